@@ -1,0 +1,45 @@
+#include "AppPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString localAppData(const QProcessEnvironment& environment)
+{
+    const QString local = environment.value(QStringLiteral("LOCALAPPDATA"));
+    if (!local.isEmpty())
+        return QDir::fromNativeSeparators(local);
+    // Outside Windows the XDG data home takes LOCALAPPDATA's place.
+    const QString xdg = environment.value(QStringLiteral("XDG_DATA_HOME"));
+    if (!xdg.isEmpty())
+        return QDir::fromNativeSeparators(xdg);
+    return QDir::fromNativeSeparators(environment.value(QStringLiteral("HOME"), QDir::homePath())) +
+           QStringLiteral("/.local/share");
+}
+
+} // namespace
+
+bool AppPaths::isDevelopmentTree(const QString& executableDir)
+{
+    return QFileInfo::exists(executableDir + QStringLiteral("/../CMakeCache.txt"));
+}
+
+AppPaths AppPaths::resolve(const QString& executableDir, const QProcessEnvironment& environment)
+{
+    AppPaths paths;
+    paths.packaged = !isDevelopmentTree(executableDir);
+    paths.bundle_dir = QDir(executableDir).absolutePath();
+    if (paths.packaged) {
+        // Installed layout: <prefix>/bin/Dorvik beside <prefix>/share/dorvik.
+        const QString shared = paths.bundle_dir + QStringLiteral("/../share/dorvik");
+        if (QFileInfo(shared).isDir())
+            paths.bundle_dir = QDir(shared).absolutePath();
+    }
+    paths.path_to_img = paths.bundle_dir + QStringLiteral("/img");
+    paths.path_to_theme = paths.bundle_dir + QStringLiteral("/theme");
+    paths.TempDir = QDir::fromNativeSeparators(QDir::tempPath()) + QStringLiteral("/TiaOpenness");
+    paths.DataPath = localAppData(environment) + QStringLiteral("/Halvern/Dorvik/data");
+    paths.SettingPath = paths.DataPath + QStringLiteral("/setting");
+    return paths;
+}

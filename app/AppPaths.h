@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+
+// The program's folders, fixed once at start-up.
+struct AppPaths
+{
+    bool packaged = false;
+    QString bundle_dir;
+    QString path_to_img;
+    QString path_to_theme;
+    QString TempDir;
+    QString DataPath;
+    QString SettingPath;
+
+    QString storeFile() const { return DataPath + QStringLiteral("/Dorvik.db"); }
+    QString settingsFile() const { return SettingPath + QStringLiteral("/Settings"); }
+
+    // executableDir: the folder of the running program. A program that runs from a CMake
+    // build tree is a development run; anywhere else it is the installed, packaged program.
+    static AppPaths resolve(const QString& executableDir, const QProcessEnvironment& environment);
+    static bool isDevelopmentTree(const QString& executableDir);
+};

@@ -1,0 +1,225 @@
+#include "DorvikApplication.h"
+
+#include "MainWindow.h"
+#include "MonitorCheck.h"
+#include "SettingsWindow.h"
+#include "Version.h"
+#include "register/MachineListLoading.h"
+#include "ui/Dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+const char* const WidthKeys[] = {"Drawing_nr_width", "Machine_Name_width", "Ip_adres_width",
+                                 "CPU_width",        "HMI_width",          "IO_width"};
+const char* const StretchKeys[] = {"Drawing_nr_stretch", "Machine_Name_stretch", "Ip_adres_stretch",
+                                   "CPU_stretch",        "HMI_stretch",          "IO_stretch"};
+
+ColumnLayout layoutFromSettings(const GlobalSettings& settings)
+{
+    ColumnLayout layout;
+    for (int column = 0; column < MachineListModel::ColumnCount; ++column) {
+        layout.widths[column] = settings.integer(WidthKeys[column]);
+        layout.stretch[column] = settings.integer(StretchKeys[column]) != 0;
+    }
+    return layout;
+}
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+DorvikApplication::DorvikApplication(AppPaths paths)
+    : m_paths(std::move(paths)), m_store(m_paths.storeFile())
+{}
+
+DorvikApplication::~DorvikApplication()
+{
+    delete m_root;
+}
+
+bool DorvikApplication::stop(const QString& report)
+{
+    std::fprintf(stderr, "%s: %s\n", qPrintable(dorvik::titleText()), qPrintable(report));
+    ui::showError(nullptr, dorvik::titleText(), report);
+    delete m_root;
+    return false;
+}
+
+bool DorvikApplication::start()
+{
+    // A leftover from an earlier run, or a folder that cannot be made, is fine here:
+    // the TIA toolbox makes it again when it needs it.
+    QDir().mkpath(m_paths.TempDir);
+
+    m_root = new MainWindow();
+    QString themeError;
+    if (!m_theme.load(m_paths.path_to_theme, &themeError))
+        return stop(themeError);
+    m_root->setWindowIcon(QIcon(m_paths.path_to_img + QStringLiteral("/BrinLogo.ico")));
+    m_theme.set_theme(QStringLiteral("light"));
+
+    if (!QDir().mkpath(m_paths.DataPath) || !QDir().mkpath(m_paths.SettingPath))
+        return stop(QStringLiteral("The data folder %1 cannot be created.")
+                        .arg(native(m_paths.SettingPath)));
+
+    m_settings = GlobalSettings();
+    try {
+        m_store.FirstStartSql();
+    } catch (const StoreError& error) {
+        return stop(QStringLiteral("The machine store %1 cannot be opened: %2")
+                        .arg(native(m_store.filePath()), error.message()));
+    }
+
+    connect(m_root, &MainWindow::closeRequested, this, &DorvikApplication::quitRequested);
+    if (!buildWindow())
+        return false;
+
+    load_data_on_start();
+    placeWindow();
+    m_root->finishContents(layoutFromSettings(m_settings));
+    connect(m_root->settingsAction, &QAction::triggered, this,
+            &DorvikApplication::show_settings_window);
+    connect(m_root->showAllAction, &QAction::triggered, this, &DorvikApplication::ShowAll);
+
+    if (m_settings.text("LocalProjectPath").isEmpty())
+        QTimer::singleShot(SettingsWindowDelayMs, this, &DorvikApplication::show_settings_window);
+    m_root->show();
+    return true;
+}
+
+bool DorvikApplication::buildWindow()
+{
+    ToolbarIcons icons;
+    struct IconFile
+    {
+        QIcon* icon;
+        const char* name;
+    } files[] = {{&icons.pdf, "pdf.png"},
+                 {&icons.csv, "csv.png"},
+                 {&icons.tia, "tia.png"},
+                 {&icons.smartclient, "smartclient.png"}};
+    for (const IconFile& file : files) {
+        const QString path = m_paths.path_to_img + QLatin1Char('/') + QLatin1String(file.name);
+        const QPixmap image(path);
+        if (image.isNull())
+            return stop(
+                QStringLiteral("The toolbar icon %1 is missing or unreadable.").arg(native(path)));
+        *file.icon = QIcon(image.scaled(MachineToolbar::IconSize, MachineToolbar::IconSize,
+                                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    m_root->buildContents(icons);
+    return true;
+}
+
+void DorvikApplication::load_data_on_start()
+{
+    const SettingsLoad loaded = loadSettingsFile(m_paths.settingsFile(), m_settings);
+    if (!loaded.exists)
+        return;
+    if (!loaded.merge.clean())
+        ui::showWarning(m_root, QStringLiteral("Settings"),
+                        native(m_paths.settingsFile()) + QStringLiteral(":\n") + loaded.problem());
+    load_data();
+    m_root->machines()->sortMachineView(MachineListModel::DrawingNr, false);
+}
+
+void DorvikApplication::placeWindow()
+{
+    QList<QRect> monitors;
+    for (const QScreen* screen : QGuiApplication::screens())
+        monitors.append(screen->geometry());
+    checkSavedPosition(m_settings, monitors);
+    m_root->resize(m_settings.integer("Width"), m_settings.integer("Height"));
+    m_root->move(m_settings.integer("rootx"), m_settings.integer("rooty"));
+}
+
+void DorvikApplication::reportStoreError(const StoreError& error)
+{
+    ui::showError(m_root, QStringLiteral("Error"),
+                  QStringLiteral("The machine store %1 could not be used:\n%2")
+                      .arg(native(m_store.filePath()), error.message()));
+}
+
+void DorvikApplication::load_data()
+{
+    try {
+        loadMachineList(*m_root->machines(), m_store);
+    } catch (const StoreError& error) {
+        reportStoreError(error);
+        return;
+    }
+    m_root->setWindowTitle(dorvik::titleText());
+}
+
+void DorvikApplication::show_settings_window()
+{
+    if (!m_root)
+        return;
+    auto* window = new SettingsWindow(
+        m_root, m_settings.text("LocalProjectPath"),
+        [this](const QString& folder) { m_settings.setText("LocalProjectPath", folder); });
+    window->show();
+}
+
+void DorvikApplication::ShowAll()
+{
+    const int widths[] = {70, 280, 30, 80, 80, 80};
+    ColumnLayout layout;
+    for (int column = 0; column < MachineListModel::ColumnCount; ++column) {
+        m_settings.setInteger(WidthKeys[column], widths[column]);
+        m_settings.setInteger(StretchKeys[column], 1);
+        layout.widths[column] = widths[column];
+        layout.stretch[column] = true;
+    }
+    m_root->tree()->applyColumnLayout(layout);
+}
+
+void DorvikApplication::on_closing()
+{
+    if (!m_root)
+        return;
+    const ColumnLayout layout = m_root->tree()->columnLayout();
+    for (int column = 0; column < MachineListModel::ColumnCount; ++column) {
+        m_settings.setInteger(WidthKeys[column], layout.widths[column]);
+        m_settings.setInteger(StretchKeys[column], layout.stretch[column] ? 1 : 0);
+    }
+    m_settings.setInteger("Width", m_root->width());
+    m_settings.setInteger("Height", m_root->height());
+    m_settings.setInteger("rootx", m_root->x());
+    m_settings.setInteger("rooty", m_root->y());
+
+    QString error;
+    if (!saveSettingsFile(m_paths.settingsFile(), m_settings, &error))
+        ui::showError(m_root, QStringLiteral("Error"),
+                      QStringLiteral("The Settings file %1 could not be written: %2")
+                          .arg(native(m_paths.settingsFile()), error));
+
+    QDir temp(m_paths.TempDir);
+    if (temp.exists())
+        temp.removeRecursively();
+    delete m_root;
+}
+
+int DorvikApplication::run()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (!start())
+        return 1;
+    QEventLoop loop;
+    connect(this, &DorvikApplication::quitRequested, &loop, &QEventLoop::quit);
+    loop.exec();
+    on_closing();
+    return 0;
+}

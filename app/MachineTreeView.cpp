@@ -1,0 +1,223 @@
+#include "MachineTreeView.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+namespace {
+
+class RowHeightDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(MachineTreeView::RowHeight);
+        return size;
+    }
+};
+
+} // namespace
+
+MachineTreeView::MachineTreeView(MachineListModel* model, QWidget* parent)
+    : QTreeView(parent), m_model(model), m_headerMenu(new QMenu(this)), m_itemMenu(new QMenu(this))
+{
+    setObjectName(QStringLiteral("tree"));
+    setModel(model);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    verticalScrollBar()->setObjectName(QStringLiteral("scrollbar"));
+    setItemDelegate(new RowHeightDelegate(this));
+    setContextMenuPolicy(Qt::CustomContextMenu);
+
+    QHeaderView* heading = header();
+    heading->setStretchLastSection(false);
+    heading->setSectionsMovable(false);
+    heading->setMinimumSectionSize(0);
+    heading->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    heading->setSectionResizeMode(QHeaderView::Interactive);
+    heading->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    m_headerMenu->setObjectName(QStringLiteral("Header_menu"));
+    m_itemMenu->setObjectName(QStringLiteral("Item_menu"));
+
+    connect(heading, &QHeaderView::customContextMenuRequested, this,
+            &MachineTreeView::onHeaderContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &MachineTreeView::onContextMenu);
+    connect(heading, &QHeaderView::sectionResized, this, &MachineTreeView::onSectionResized);
+}
+
+void MachineTreeView::enableHeadingSort()
+{
+    m_model->resetHeadingDirections();
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(true);
+    header()->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        const bool reverse = m_model->headingSortsDescending(column);
+        m_model->sortMachineView(column, reverse);
+        header()->setSortIndicator(column, reverse ? Qt::DescendingOrder : Qt::AscendingOrder);
+    });
+}
+
+QSize MachineTreeView::sizeHint() const
+{
+    QSize size = QTreeView::sizeHint();
+    size.setHeight(header()->sizeHint().height() + VisibleRows * RowHeight + 2 * frameWidth());
+    return size;
+}
+
+void MachineTreeView::setWidth(int column, int width)
+{
+    const bool wasLayingOut = m_layingOut;
+    m_layingOut = true;
+    header()->resizeSection(column, width);
+    m_layingOut = wasLayingOut;
+}
+
+void MachineTreeView::applyColumnLayout(const ColumnLayout& layout)
+{
+    m_stretch = layout.stretch;
+    for (int column = 0; column < MachineListModel::ColumnCount; ++column)
+        setWidth(column, std::max(0, layout.widths[column]));
+}
+
+ColumnLayout MachineTreeView::columnLayout() const
+{
+    ColumnLayout layout;
+    layout.stretch = m_stretch;
+    for (int column = 0; column < MachineListModel::ColumnCount; ++column)
+        layout.widths[column] = header()->sectionSize(column);
+    return layout;
+}
+
+void MachineTreeView::resizeEvent(QResizeEvent* event)
+{
+    QTreeView::resizeEvent(event);
+    if (event->oldSize().width() < 0) {
+        int total = 0;
+        for (int column = 0; column < MachineListModel::ColumnCount; ++column)
+            total += header()->sectionSize(column);
+        stretchColumns(event->size().width() - total);
+    } else {
+        stretchColumns(event->size().width() - event->oldSize().width());
+    }
+}
+
+// When the list changes width, the stretchable columns share out the change, never going
+// below their minimum widths; setting widths by hand leaves the rest of the list empty.
+void MachineTreeView::stretchColumns(int difference)
+{
+    std::vector<int> stretchable;
+    for (int column = 0; column < MachineListModel::ColumnCount; ++column) {
+        if (m_stretch[column] && header()->sectionSize(column) > 0)
+            stretchable.push_back(column);
+    }
+    while (difference != 0 && !stretchable.empty()) {
+        const int share = difference / static_cast<int>(stretchable.size());
+        const int remainder = difference % static_cast<int>(stretchable.size());
+        std::vector<int> stillFree;
+        int applied = 0;
+        for (size_t i = 0; i < stretchable.size(); ++i) {
+            const int column = stretchable[i];
+            const int wanted = share + (i + 1 == stretchable.size() ? remainder : 0);
+            const int current = header()->sectionSize(column);
+            const int target = std::max(current + wanted, MinimumWidths[column]);
+            applied += target - current;
+            setWidth(column, target);
+            if (target > MinimumWidths[column])
+                stillFree.push_back(column);
+        }
+        difference -= applied;
+        if (applied == 0 || difference > 0)
+            break;
+        stretchable = std::move(stillFree);
+    }
+}
+
+void MachineTreeView::onSectionResized(int column, int, int newSize)
+{
+    if (m_layingOut || newSize == 0 || newSize >= MinimumWidths[column])
+        return;
+    setWidth(column, MinimumWidths[column]);
+}
+
+void MachineTreeView::onHeaderContextMenu(const QPoint& position)
+{
+    const int column = header()->logicalIndexAt(position);
+    if (column < 0)
+        return;
+    m_headerColumn = column;
+    m_headerMenu->popup(header()->viewport()->mapToGlobal(position));
+}
+
+void MachineTreeView::onContextMenu(const QPoint& position)
+{
+    const QModelIndex index = indexAt(position);
+    if (!index.isValid())
+        return;
+    setFocus(Qt::MouseFocusReason);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                 QItemSelectionModel::Rows);
+    Q_EMIT itemMenuAboutToShow(index.row());
+    m_itemMenu->popup(viewport()->mapToGlobal(position));
+}
+
+void MachineTreeView::HideColumn()
+{
+    if (m_headerColumn < 0)
+        return;
+    m_stretch[m_headerColumn] = false;
+    setWidth(m_headerColumn, 0);
+}
+
+void MachineTreeView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::ShiftModifier &&
+        (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up)) {
+        extendSelection(event->key() == Qt::Key_Down ? 1 : -1);
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void MachineTreeView::shift_down()
+{
+    extendSelection(1);
+}
+
+void MachineTreeView::shift_up()
+{
+    extendSelection(-1);
+}
+
+// Adds the focus row and its neighbour to the selection and moves the focus there; the
+// selection only ever grows this way.
+void MachineTreeView::extendSelection(int step)
+{
+    const QModelIndex focus = currentIndex();
+    if (!focus.isValid())
+        return;
+    const int next = focus.row() + step;
+    if (next < 0 || next >= m_model->rowCount())
+        return;
+    const QModelIndex target = m_model->index(next, focus.column());
+    QItemSelection both(m_model->index(focus.row(), 0),
+                        m_model->index(focus.row(), MachineListModel::ColumnCount - 1));
+    both.select(m_model->index(next, 0), m_model->index(next, MachineListModel::ColumnCount - 1));
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+    selectionModel()->select(both, QItemSelectionModel::Select);
+    scrollTo(target);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ui/MachineListModel.h"
+
+#include <QTreeView>
+
+#include <array>
+
+class QMenu;
+
+struct ColumnLayout
+{
+    std::array<int, MachineListModel::ColumnCount> widths{};
+    std::array<bool, MachineListModel::ColumnCount> stretch{};
+};
+
+// The machine list `tree`: headings that sort, per-column minimum widths and stretch flags,
+// the header menu, the row menu and the Shift+Up/Down selection extension.
+class MachineTreeView final : public QTreeView
+{
+    Q_OBJECT
+
+public:
+    static constexpr int RowHeight = 20;
+    static constexpr int VisibleRows = 19;
+    static constexpr std::array<int, MachineListModel::ColumnCount> MinimumWidths = {80, 250, 25,
+                                                                                     50, 50,  50};
+
+    MachineTreeView(MachineListModel* model, QWidget* parent);
+
+    MachineListModel* machines() const { return m_model; }
+    QMenu* headerMenu() const { return m_headerMenu; }
+    QMenu* itemMenu() const { return m_itemMenu; }
+
+    void applyColumnLayout(const ColumnLayout& layout);
+    ColumnLayout columnLayout() const;
+    // Each heading's click sorts its column, ascending first.
+    void enableHeadingSort();
+
+    void HideColumn();
+    void shift_down();
+    void shift_up();
+    int rememberedColumn() const { return m_headerColumn; }
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    // A right-click made `row` the only selected row; the item menu is about to pop up.
+    void itemMenuAboutToShow(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void onHeaderContextMenu(const QPoint& position);
+    void onContextMenu(const QPoint& position);
+    void onSectionResized(int column, int oldSize, int newSize);
+    void stretchColumns(int difference);
+    void extendSelection(int step);
+    void setWidth(int column, int width);
+
+    MachineListModel* m_model;
+    QMenu* m_headerMenu;
+    QMenu* m_itemMenu;
+    std::array<bool, MachineListModel::ColumnCount> m_stretch{};
+    int m_headerColumn = -1;
+    bool m_layingOut = false;
+};

@@ -1,0 +1,110 @@
+#include "MainWindow.h"
+
+#include "Version.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+MainWindow::MainWindow() : m_machines(new MachineListModel(this))
+{
+    setObjectName(QStringLiteral("root"));
+    setWindowTitle(dorvik::titleText());
+    resize(1050, 500);
+    setMinimumSize(600, 400);
+
+    addMachineAction = newAction("addMachineAction", QStringLiteral("Add Machine"));
+    exportCsvAction = newAction("exportCsvAction", QStringLiteral("Export as csv"));
+    importCsvAction = newAction("importCsvAction", QStringLiteral("Import from csv"));
+    settingsAction = newAction("settingsAction", QStringLiteral("Settings"));
+    exitAction = newAction("exitAction", QStringLiteral("Exit"));
+    pingAllAction = newAction("pingAllAction", QStringLiteral("Ping all"));
+    createFoldersAction = newAction("createFoldersAction", QStringLiteral("Create folders"));
+    aboutAction = newAction("aboutAction", QStringLiteral("About..."));
+    updateAction = newAction("updateAction", QStringLiteral("Update"));
+    whatIsNewAction = newAction("whatIsNewAction", QStringLiteral("What is new"));
+    hideColumnAction = newAction("hideColumnAction", QStringLiteral("Hide column"));
+    showAllAction = newAction("showAllAction", QStringLiteral("Show all columns"));
+    editRowAction = newAction("editRowAction", QStringLiteral("Edit"));
+    deleteRowAction = newAction("deleteRowAction", QStringLiteral("Delete"));
+    deleteKeyAction = newAction("deleteKeyAction", QStringLiteral("Delete"));
+
+    connect(exitAction, &QAction::triggered, this, &MainWindow::closeRequested);
+}
+
+QAction* MainWindow::newAction(const char* name, const QString& text)
+{
+    auto* action = new QAction(text, this);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+void MainWindow::buildContents(const ToolbarIcons& icons)
+{
+    auto* middle_frame = new QWidget(this);
+    middle_frame->setObjectName(QStringLiteral("middle_frame"));
+    auto* layout = new QVBoxLayout(middle_frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_toolbar = new MachineToolbar(icons, middle_frame);
+    m_tree = new MachineTreeView(m_machines, middle_frame);
+    layout->addWidget(m_toolbar);
+    layout->addWidget(m_tree, 1);
+    setCentralWidget(middle_frame);
+
+    m_tree->headerMenu()->addAction(hideColumnAction);
+    m_tree->headerMenu()->addAction(showAllAction);
+    m_tree->itemMenu()->addAction(editRowAction);
+    m_tree->itemMenu()->addAction(deleteRowAction);
+    m_tree->itemMenu()->addSeparator();
+    connect(hideColumnAction, &QAction::triggered, m_tree, &MachineTreeView::HideColumn);
+}
+
+void MainWindow::finishContents(const ColumnLayout& layout)
+{
+    m_tree->enableHeadingSort();
+    m_tree->applyColumnLayout(layout);
+
+    // Keys that act wherever the focus is inside this window, and in no other window.
+    addMachineAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    addMachineAction->setShortcutContext(Qt::WindowShortcut);
+    deleteKeyAction->setShortcut(QKeySequence(Qt::Key_Delete));
+    deleteKeyAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(deleteKeyAction);
+
+    buildMenuBar();
+}
+
+void MainWindow::buildMenuBar()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("fileMenu"));
+    file->addAction(addMachineAction);
+    file->addSeparator();
+    file->addAction(exportCsvAction);
+    file->addAction(importCsvAction);
+    file->addSeparator();
+    file->addAction(settingsAction);
+    file->addSeparator();
+    file->addAction(exitAction);
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("Edit"));
+    edit->setObjectName(QStringLiteral("editMenu"));
+    edit->addAction(pingAllAction);
+    edit->addAction(createFoldersAction);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("helpMenu"));
+    help->addAction(aboutAction);
+    help->addAction(updateAction);
+    help->addAction(whatIsNewAction);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    Q_EMIT closeRequested();
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "MachineToolbar.h"
+#include "MachineTreeView.h"
+
+#include <QMainWindow>
+
+class QAction;
+
+// `root`: the toolbar above the machine list, with the menu bar. The window only holds the
+// widgets; what the actions do is wired by the parts that own them.
+class MainWindow final : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    MainWindow();
+
+    void buildContents(const ToolbarIcons& icons);
+    // Headings, keys and menu bar: the last step of building, after the first load.
+    void finishContents(const ColumnLayout& layout);
+
+    MachineListModel* machines() const { return m_machines; }
+    MachineTreeView* tree() const { return m_tree; }
+    MachineToolbar* toolbar() const { return m_toolbar; }
+
+    // File
+    QAction* addMachineAction = nullptr;
+    QAction* exportCsvAction = nullptr;
+    QAction* importCsvAction = nullptr;
+    QAction* settingsAction = nullptr;
+    QAction* exitAction = nullptr;
+    // Edit
+    QAction* pingAllAction = nullptr;
+    QAction* createFoldersAction = nullptr;
+    // Help
+    QAction* aboutAction = nullptr;
+    QAction* updateAction = nullptr;
+    QAction* whatIsNewAction = nullptr;
+    // Pop-up menus
+    QAction* hideColumnAction = nullptr;
+    QAction* showAllAction = nullptr;
+    QAction* editRowAction = nullptr;
+    QAction* deleteRowAction = nullptr;
+    // The main window's Delete key (`key_del`).
+    QAction* deleteKeyAction = nullptr;
+
+Q_SIGNALS:
+    // The title bar's close button only asks for the event loop to end.
+    void closeRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QAction* newAction(const char* name, const QString& text);
+    void buildMenuBar();
+
+    MachineListModel* m_machines;
+    MachineTreeView* m_tree = nullptr;
+    MachineToolbar* m_toolbar = nullptr;
+};

@@ -1,0 +1,21 @@
+#include "MonitorCheck.h"
+
+#include "GlobalSettings.h"
+
+std::optional<QRect> get_monitor_from_coord(const QList<QRect>& monitors, int x, int y)
+{
+    for (auto it = monitors.crbegin(); it != monitors.crend(); ++it) {
+        const QRect& m = *it;
+        if (m.left() <= x && x <= m.left() + m.width() && m.top() <= y && y <= m.top() + m.height())
+            return m;
+    }
+    return std::nullopt;
+}
+
+void checkSavedPosition(GlobalSettings& settings, const QList<QRect>& monitors)
+{
+    if (get_monitor_from_coord(monitors, settings.integer("rootx"), settings.integer("rooty")))
+        return;
+    settings.setInteger("rootx", 10);
+    settings.setInteger("rooty", 10);
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "CliCommand.h"
+
+int listMachines(CliContext& context, const QStringList& arguments);

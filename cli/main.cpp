@@ -1,0 +1,83 @@
+// dorvik-cli: the register and the other logic of Dorvik from the command line, on the
+// same store and folders as the window, with no widget library.
+#include "CliCommand.h"
+#include "ConsoleDialogs.h"
+#include "app/Version.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcessEnvironment>
+
+#include <cstdio>
+
+namespace {
+
+void printHelp(QTextStream& out)
+{
+    out << "Usage: dorvik-cli COMMAND [ARGUMENTS]\n\n"
+        << "Works on the machine register of " << dorvik::titleText()
+        << " (LOCALAPPDATA/Halvern/Dorvik/data).\n\nCommands:\n";
+    for (const CliCommand& command : cliCommands()) {
+        out << "  " << command.words.join(QLatin1Char(' '));
+        if (!command.arguments.isEmpty())
+            out << ' ' << command.arguments;
+        out << "\n      " << command.summary << '\n';
+    }
+    out << "  --help\n      this text\n\n"
+        << "Exit status: 0 success, 1 failure (one line on standard error), 2 usage error.\n";
+}
+
+const CliCommand* findCommand(const QStringList& arguments)
+{
+    const CliCommand* best = nullptr;
+    for (const CliCommand& command : cliCommands()) {
+        if (arguments.mid(0, command.words.size()) == command.words &&
+            (!best || command.words.size() > best->words.size()))
+            best = &command;
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    ConsoleDialogs dialogs(err);
+    ui::setDialogs(&dialogs);
+
+    const QStringList arguments = application.arguments().mid(1);
+    if (arguments.isEmpty() || arguments.first() == QLatin1String("--help") ||
+        arguments.first() == QLatin1String("-h")) {
+        printHelp(arguments.isEmpty() ? err : out);
+        return arguments.isEmpty() ? 2 : 0;
+    }
+    const CliCommand* command = findCommand(arguments);
+    if (!command) {
+        err << "dorvik-cli: unknown command '" << arguments.join(QLatin1Char(' '))
+            << "'; see dorvik-cli --help\n";
+        return 2;
+    }
+
+    CliContext context{AppPaths::resolve(QCoreApplication::applicationDirPath(),
+                                         QProcessEnvironment::systemEnvironment()),
+                       MachineStore(QString()), out, err};
+    context.store = MachineStore(context.paths.storeFile());
+    try {
+        if (!QDir().mkpath(context.paths.DataPath) || !QDir().mkpath(context.paths.SettingPath))
+            throw std::runtime_error(QString(QStringLiteral("cannot create the data folder ") +
+                                             QDir::toNativeSeparators(context.paths.SettingPath))
+                                         .toStdString());
+        context.store.FirstStartSql();
+        return command->run(context, arguments.mid(command->words.size()));
+    } catch (const UsageError& error) {
+        err << "dorvik-cli: " << error.what() << "; see dorvik-cli --help\n";
+        return 2;
+    } catch (const std::exception& error) {
+        out.flush();
+        err << "dorvik-cli: " << QString::fromUtf8(error.what()).simplified() << '\n';
+        return 1;
+    }
+}

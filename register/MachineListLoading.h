@@ -1,0 +1,9 @@
+#pragma once
+
+class MachineListModel;
+class MachineStore;
+
+// Replaces the list's rows with the stored machines, in storage order, each tagged with its
+// group, then sorts by drawing number ascending. Throws StoreError when the store fails;
+// the list is then left as it was.
+void loadMachineList(MachineListModel& list, const MachineStore& store);

@@ -1,0 +1,155 @@
+#include "app/GlobalSettings.h"
+#include "app/MonitorCheck.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray DefaultFile =
+    R"({"Drawing_nr_width": 80, "Machine_Name_width": 280, "Ip_adres_width": 30, "CPU_width": 60, )"
+    R"("HMI_width": 60, "IO_width": 60, "Drawing_nr_stretch": 1, "Machine_Name_stretch": 1, )"
+    R"("Ip_adres_stretch": 1, "CPU_stretch": 1, "HMI_stretch": 1, "IO_stretch": 1, "Width": 1050, )"
+    R"("Height": 400, "rootx": 10, "rooty": 10, "Online": 1, "Project": "", "LocalProjectPath": "", )"
+    R"("ShowProjects": 1, "ProjectState": "", "ProjectId": 0})";
+
+TEST(GlobalSettings, DefaultsAreWrittenAsOneLineInTheirOrder)
+{
+    EXPECT_EQ(GlobalSettings().fileText(), DefaultFile);
+    EXPECT_EQ(GlobalSettings::keys().size(), 22);
+}
+
+TEST(GlobalSettings, MergeKeepsUnknownKeysAfterTheKnownOnesInFileOrder)
+{
+    GlobalSettings settings;
+    const auto result = settings.merge(
+        R"({"zeta": {"b": [1, 2.5, null, true]}, "rootx": -1920, "alpha": "caf\u00e9 \ud83d\ude00",)"
+        R"( "LocalProjectPath": "D:\\Projects/Plant \u00c5", "Width": 1200})");
+    EXPECT_TRUE(result.clean());
+    const QByteArray text = settings.fileText();
+    EXPECT_TRUE(text.startsWith(R"({"Drawing_nr_width": 80,)"));
+    EXPECT_TRUE(text.contains(R"("Width": 1200, "Height": 400, "rootx": -1920, "rooty": 10,)"));
+    EXPECT_TRUE(text.endsWith(
+        R"("ProjectId": 0, "zeta": {"b": [1, 2.5, null, true]}, "alpha": "caf\u00e9 \ud83d\ude00"})"));
+    EXPECT_TRUE(text.contains(R"("LocalProjectPath": "D:\\Projects/Plant \u00c5")"));
+    EXPECT_EQ(settings.text("LocalProjectPath"), QString::fromUtf8("D:\\Projects/Plant \u00c5"));
+    for (char c : text)
+        EXPECT_TRUE(static_cast<unsigned char>(c) < 0x80);
+}
+
+TEST(GlobalSettings, WrongTypesFallBackPerKeyAndAreReported)
+{
+    GlobalSettings settings;
+    const auto result =
+        settings.merge(R"({"Width": "wide", "Height": 700, "LocalProjectPath": 5, "Online": true,)"
+                       R"( "rootx": 1.5, "custom": "kept"})");
+    EXPECT_TRUE(result.fileUsable);
+    EXPECT_EQ(result.badKeys, (QStringList{"Width", "LocalProjectPath", "Online", "rootx"}));
+    EXPECT_EQ(settings.integer("Width"), 1050);
+    EXPECT_EQ(settings.integer("Height"), 700);
+    EXPECT_EQ(settings.text("LocalProjectPath"), QString());
+    EXPECT_EQ(settings.integer("rootx"), 10);
+    EXPECT_TRUE(settings.fileText().endsWith(R"("custom": "kept"})"));
+}
+
+class SettingsFileTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("Settings"));
+
+    void write(const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QByteArray read(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(SettingsFileTest, UnusableFilesAreKeptBesideWithoutOverwriting)
+{
+    struct Case
+    {
+        const char* contents;
+        bool usable;
+    } cases[] = {
+        {"{\"Width\": 9", false},         // cut short
+        {"[1, 2]", false},                // not an object
+        {"{\"Width\": \"x\"}", true},     // one wrong type
+        {"{\"a\": \"\xff\xfe\"}", false}, // not UTF-8
+    };
+    QStringList kept;
+    for (const Case& c : cases) {
+        write(c.contents);
+        GlobalSettings settings;
+        const SettingsLoad load = loadSettingsFile(path, settings);
+        EXPECT_TRUE(load.exists);
+        EXPECT_EQ(load.merge.fileUsable, c.usable) << c.contents;
+        EXPECT_FALSE(load.problem().isEmpty());
+        EXPECT_EQ(read(load.keptCopy), QByteArray(c.contents));
+        EXPECT_EQ(settings.integer("Width"), 1050);
+        kept << load.keptCopy;
+    }
+    EXPECT_EQ(kept,
+              (QStringList{path + ".bad", path + ".bad.1", path + ".bad.2", path + ".bad.3"}));
+}
+
+TEST_F(SettingsFileTest, MissingFileLeavesDefaultsAndSaveWritesExactBytes)
+{
+    GlobalSettings settings;
+    EXPECT_FALSE(loadSettingsFile(path, settings).exists);
+    QString error;
+    ASSERT_TRUE(saveSettingsFile(path, settings, &error)) << error.toStdString();
+    EXPECT_EQ(read(path), DefaultFile);
+
+    GlobalSettings reread;
+    const SettingsLoad load = loadSettingsFile(path, reread);
+    EXPECT_TRUE(load.merge.clean());
+    EXPECT_TRUE(load.keptCopy.isEmpty());
+    EXPECT_EQ(reread.fileText(), DefaultFile);
+}
+
+TEST_F(SettingsFileTest, SaveIntoMissingFolderFailsWithReason)
+{
+    QString error;
+    EXPECT_FALSE(
+        saveSettingsFile(dir.filePath(QStringLiteral("gone/Settings")), GlobalSettings(), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(MonitorCheck, EdgesCountAndTheLastMonitorWins)
+{
+    const QList<QRect> monitors = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    struct Case
+    {
+        int x, y;
+        std::optional<QRect> expected;
+    } cases[] = {
+        {0, 0, monitors[0]},       {1920, 1080, monitors[0]}, // bottom-right corner of the first
+        {1920, 500, monitors[1]}, // shared edge: the later monitor is tried first
+        {3200, 1024, monitors[1]}, {3201, 10, std::nullopt},
+        {-8, -8, std::nullopt}, // a maximised window's corner
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(get_monitor_from_coord(monitors, c.x, c.y), c.expected) << c.x << "," << c.y;
+
+    GlobalSettings settings;
+    settings.setInteger("rootx", -8);
+    settings.setInteger("rooty", -8);
+    checkSavedPosition(settings, monitors);
+    EXPECT_EQ(settings.integer("rootx"), 10);
+    EXPECT_EQ(settings.integer("rooty"), 10);
+    settings.setInteger("rootx", 3200);
+    settings.setInteger("rooty", 1024);
+    checkSavedPosition(settings, monitors);
+    EXPECT_EQ(settings.integer("rootx"), 3200);
+}
+
+} // namespace

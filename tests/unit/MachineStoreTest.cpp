@@ -1,0 +1,192 @@
+#include "register/MachineStore.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using store::Value;
+
+Value text(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+Value integer(qint64 n)
+{
+    return QVariant::fromValue<qint64>(n);
+}
+
+class MachineStoreTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("Dorvik.db"));
+    MachineStore store{path};
+
+    void insert(const char* drawing, const char* octet, const char* slave,
+                const char* group = "Cold")
+    {
+        store.InsertMachine(text(drawing), text("Machine"), text(octet), integer(1),
+                            text("Not started"), text("Not started"), text("Not started"),
+                            text(group), text(slave));
+    }
+
+    void raw(const char* sql)
+    {
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec(sql);
+    }
+};
+
+TEST_F(MachineStoreTest, FirstStartCreatesTableWithAllColumnsInOrder)
+{
+    store.FirstStartSql();
+    store.FirstStartSql(); // a second start changes nothing
+    SQLite::Database db(path.toStdString());
+    SQLite::Statement info(db, "SELECT name, type FROM pragma_table_info('tbMachines')");
+    QStringList columns;
+    while (info.executeStep())
+        columns << QString::fromStdString(info.getColumn(0).getString() + " " +
+                                          info.getColumn(1).getString());
+    EXPECT_EQ(columns.join(QLatin1Char(',')),
+              QStringLiteral("id INTEGER,DrawingNr TEXT,Name TEXT,ipAdres INTEGER,"
+                             "Projectid INTEGER,Extra1 TEXT,Extra2 TEXT,Extra3 TEXT,Tags TEXT,"
+                             "PosNr INTEGER,SlaveNumber INTEGER"));
+    EXPECT_TRUE(store.SelectMachines().isEmpty());
+}
+
+TEST_F(MachineStoreTest, MigrationAddsSlaveNumberZeroAndKeepsExtraColumns)
+{
+    raw("CREATE TABLE tbMachines (id INTEGER PRIMARY KEY AUTOINCREMENT, DrawingNr TEXT, Name "
+        "TEXT, ipAdres INTEGER, Projectid INTEGER, Extra1 TEXT, Extra2 TEXT, Extra3 TEXT, Tags "
+        "TEXT, PosNr INTEGER, Remark TEXT)");
+    raw("INSERT INTO tbMachines (DrawingNr, Name, ipAdres, Projectid, Tags, Remark) VALUES "
+        "('A1', 'One', 5, 1, 'Cold', 'x'), ('A2', 'Two', '', 1, 'Washing', 'y')");
+    store.FirstStartSql();
+    EXPECT_EQ(store.GetSlaveNumber(QStringLiteral("A1")), integer(0));
+    EXPECT_EQ(store.GetSlaveNumber(QStringLiteral("A2")), integer(0));
+    insert("A3", "7", "2");
+    const ExportRows rows = store.SelectExportRows(1);
+    ASSERT_EQ(rows.rows.size(), 3);
+    EXPECT_EQ(rows.rows[2][7], integer(2));
+}
+
+TEST_F(MachineStoreTest, ValuesComeBackWithSqliteTypeAffinity)
+{
+    store.FirstStartSql();
+    insert("12A1234567", "12", "3");
+    insert("01234567", "", "", "Transfer");
+    insert("X", "abc", "4");
+    const QList<MachineRecord> machines = store.SelectMachines();
+    ASSERT_EQ(machines.size(), 3);
+    EXPECT_EQ(machines[0].ipAdres, integer(12));
+    EXPECT_EQ(machines[1].DrawingNr, text("01234567")); // a TEXT column keeps leading zeros
+    EXPECT_EQ(machines[1].ipAdres, text(""));
+    EXPECT_FALSE(machines[1].ipAdres.isNull());
+    EXPECT_EQ(machines[2].ipAdres, text("abc"));
+    EXPECT_EQ(store.GetSlaveNumber(QStringLiteral("12A1234567")), integer(3));
+    EXPECT_EQ(store.GetSlaveNumber(QStringLiteral("01234567")), text(""));
+    EXPECT_EQ(machines[0].Extra1, text("Not started"));
+}
+
+TEST_F(MachineStoreTest, MissingValuesAreNullAndShowAsEmptyText)
+{
+    store.FirstStartSql();
+    store.InsertMachine(text("N1"), Value(), Value(), integer(1), Value(), Value(), Value(),
+                        Value(), Value());
+    const MachineRecord machine = store.SelectMachines().value(0);
+    EXPECT_TRUE(machine.Name.isNull());
+    EXPECT_EQ(store::textOf(machine.ipAdres), QString());
+    EXPECT_EQ(store::textOf(integer(42)), QStringLiteral("42"));
+    EXPECT_EQ(store.GetTags(QStringLiteral("N1")), Value());
+}
+
+TEST_F(MachineStoreTest, LookupsAreExactAndAnswerFromTheFirstRow)
+{
+    store.FirstStartSql();
+    insert("12A1234567", "1", "1", "Cold");
+    insert("12A1234567", "2", "2", "Chicks");
+    insert("12a1234567", "3", "3", "Utility");
+    EXPECT_EQ(store.GetSlaveNumber(QStringLiteral("12A1234567")), integer(1));
+    EXPECT_EQ(store.GetTags(QStringLiteral("12A1234567")), text("Cold"));
+    EXPECT_EQ(store.GetTags(QStringLiteral("12a1234567")), text("Utility"));
+    EXPECT_FALSE(store.GetSlaveNumber(QStringLiteral("12A123456")).has_value());
+    EXPECT_FALSE(store.DrawingNrExists(QStringLiteral("12A1234567 ")));
+    EXPECT_TRUE(store.DrawingNrExists(QStringLiteral("12a1234567")));
+
+    store.UpdateMachine(QStringLiteral("12A1234567"), text("B"), text("New"), text("9"),
+                        text("Washing"), text("5"));
+    EXPECT_FALSE(store.DrawingNrExists(QStringLiteral("12A1234567")));
+    const ExportRows rows = store.SelectExportRows(1);
+    EXPECT_EQ(rows.rows[0][0], text("B"));
+    EXPECT_EQ(rows.rows[1][2], integer(9));
+    EXPECT_EQ(rows.rows[1][3], text("Not started")); // Extra1 untouched
+
+    store.DeleteMachine(QStringLiteral("B"));
+    ASSERT_EQ(store.SelectMachines().size(), 1);
+    store.DeleteMachine(QStringLiteral("nobody")); // not an error
+    EXPECT_EQ(store.SelectMachines().value(0).DrawingNr, text("12a1234567"));
+}
+
+TEST_F(MachineStoreTest, ValuesAreBoundNeverSpliced)
+{
+    store.FirstStartSql();
+    insert("x'); DROP TABLE tbMachines; --", "1", "1");
+    EXPECT_TRUE(store.DrawingNrExists(QStringLiteral("x'); DROP TABLE tbMachines; --")));
+    EXPECT_EQ(store.SelectMachines().size(), 1);
+}
+
+TEST_F(MachineStoreTest, ExportRowsOfEmptyTableStillNameTheColumns)
+{
+    store.FirstStartSql();
+    const ExportRows rows = store.SelectExportRows(1);
+    EXPECT_EQ(rows.columns, (QStringList{"DrawingNr", "Name", "ipAdres", "Extra1", "Extra2",
+                                         "Extra3", "Tags", "SlaveNumber"}));
+    EXPECT_TRUE(rows.rows.isEmpty());
+}
+
+TEST_F(MachineStoreTest, OtherProjectsAreNotListed)
+{
+    store.FirstStartSql();
+    insert("P1", "1", "1");
+    store.InsertMachine(text("P2"), text("n"), text("1"), integer(2), Value(), Value(), Value(),
+                        Value(), text("1"));
+    EXPECT_EQ(store.SelectMachines().size(), 1);
+    EXPECT_EQ(store.SelectExportRows(2).rows.size(), 1);
+}
+
+TEST_F(MachineStoreTest, FailuresBecomeStoreErrors)
+{
+    MachineStore missingFolder(dir.filePath(QStringLiteral("no/such/folder/Dorvik.db")));
+    EXPECT_THROW(missingFolder.FirstStartSql(), StoreError);
+
+    store.FirstStartSql();
+    SQLite::Database locker(path.toStdString(), SQLite::OPEN_READWRITE);
+    locker.exec("BEGIN EXCLUSIVE");
+    // The wait is bounded; shorten nothing, just prove it fails rather than hangs forever.
+    EXPECT_THROW(insert("L", "1", "1"), StoreError);
+    locker.exec("ROLLBACK");
+    EXPECT_NO_THROW(insert("L", "1", "1"));
+}
+
+TEST_F(MachineStoreTest, WriterWaitsForAShortLock)
+{
+    store.FirstStartSql();
+    SQLite::Database locker(path.toStdString(), SQLite::OPEN_READWRITE);
+    locker.exec("BEGIN EXCLUSIVE");
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        locker.exec("COMMIT");
+    });
+    EXPECT_NO_THROW(insert("W", "1", "1"));
+    release.join();
+    EXPECT_TRUE(store.DrawingNrExists(QStringLiteral("W")));
+}
+
+} // namespace

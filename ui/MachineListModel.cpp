@@ -1,0 +1,206 @@
+#include "MachineListModel.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+struct TagColour
+{
+    const char* tag;
+    QColor colour;
+};
+
+} // namespace
+
+MachineListModel::MachineListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+const QStringList& MachineListModel::columnIdentifiers()
+{
+    static const QStringList ids = {QStringLiteral("Drawing nr"), QStringLiteral("Machine Name"),
+                                    QStringLiteral("Ip-adres"),   QStringLiteral("CPU"),
+                                    QStringLiteral("HMI"),        QStringLiteral("IO")};
+    return ids;
+}
+
+const QStringList& MachineListModel::headings()
+{
+    static const QStringList names = {QStringLiteral("Drawing nr"), QStringLiteral("Machine Name"),
+                                      QStringLiteral("Ip"),         QStringLiteral("CPU (.1)"),
+                                      QStringLiteral("HMI (.2)"),   QStringLiteral("IO (.3)")};
+    return names;
+}
+
+int MachineListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int MachineListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant MachineListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const Row& r = row(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return r.cells[index.column()];
+    case Qt::ForegroundRole: {
+        const QColor colour = tagForeground(r.tags);
+        return colour.isValid() ? QVariant(colour) : QVariant();
+    }
+    case Qt::BackgroundRole: {
+        const QColor colour = tagBackground(r.tags);
+        return colour.isValid() ? QVariant(colour) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant MachineListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return {};
+    if (role == Qt::DisplayRole)
+        return headings()[section];
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    return {};
+}
+
+void MachineListModel::setRows(std::vector<Row> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    for (Row& r : m_rows)
+        r.id = m_nextId++;
+    endResetModel();
+}
+
+int MachineListModel::appendRow(const Cells& cells, const QStringList& tags)
+{
+    const int position = rowCount();
+    beginInsertRows(QModelIndex(), position, position);
+    m_rows.push_back(Row{m_nextId++, cells, tags});
+    endInsertRows();
+    return position;
+}
+
+void MachineListModel::removeRowAt(int row)
+{
+    beginRemoveRows(QModelIndex(), row, row);
+    m_rows.erase(m_rows.begin() + row);
+    endRemoveRows();
+}
+
+void MachineListModel::setCell(int row, int column, const QString& text)
+{
+    m_rows[static_cast<size_t>(row)].cells[column] = text;
+    const QModelIndex changed = index(row, column);
+    Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
+}
+
+void MachineListModel::setTags(int row, const QStringList& tags)
+{
+    m_rows[static_cast<size_t>(row)].tags = tags;
+    Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1),
+                       {Qt::ForegroundRole, Qt::BackgroundRole});
+}
+
+int MachineListModel::rowOfId(quint64 id) const
+{
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].id == id)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int compareByCharacterCode(const QString& a, const QString& b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    const QChar* pa = a.constData();
+    const QChar* pb = b.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t ca = pa[i].unicode();
+        char16_t cb = pb[i].unicode();
+        if (ca == cb)
+            continue;
+        // Surrogates stand for code points above every other UTF-16 unit.
+        auto fix = [](char16_t c) -> int {
+            if (c >= 0xE000)
+                return c - 0x800;
+            if (c >= 0xD800)
+                return c + 0x2000;
+            return c;
+        };
+        return fix(ca) < fix(cb) ? -1 : 1;
+    }
+    if (a.size() == b.size())
+        return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+void MachineListModel::sortMachineView(int column, bool reverse)
+{
+    std::vector<size_t> order(m_rows.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+        const Row& a = m_rows[x];
+        const Row& b = m_rows[y];
+        const int byText = compareByCharacterCode(a.cells[column], b.cells[column]);
+        const bool less = byText != 0 ? byText < 0 : a.id < b.id;
+        const bool greater = byText != 0 ? byText > 0 : a.id > b.id;
+        return reverse ? greater : less;
+    });
+
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> newPosition(m_rows.size());
+    std::vector<Row> sorted;
+    sorted.reserve(m_rows.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        newPosition[order[i]] = static_cast<int>(i);
+        sorted.push_back(std::move(m_rows[order[i]]));
+    }
+    m_rows = std::move(sorted);
+    const QModelIndexList persistent = persistentIndexList();
+    QModelIndexList moved;
+    moved.reserve(persistent.size());
+    for (const QModelIndex& old : persistent)
+        moved.append(index(newPosition[static_cast<size_t>(old.row())], old.column()));
+    changePersistentIndexList(persistent, moved);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+
+    m_headingReverse[column] = !reverse;
+}
+
+QColor MachineListModel::tagForeground(const QStringList& tags)
+{
+    if (tags.contains(QStringLiteral("Offline")))
+        return QColor(0xFF, 0x00, 0x00);
+    if (tags.contains(QStringLiteral("Online")))
+        return QColor(0x00, 0x80, 0x00);
+    return {};
+}
+
+QColor MachineListModel::tagBackground(const QStringList& tags)
+{
+    static const TagColour groups[] = {
+        {"Cold", QColor(0xAD, 0xD8, 0xE6)},    {"Transfer", QColor(0xFF, 0xFF, 0xFF)},
+        {"Chicks", QColor(0xFF, 0xFF, 0x00)},  {"Washing", QColor(0xFF, 0xA5, 0x00)},
+        {"Utility", QColor(0xD3, 0xD3, 0xD3)},
+    };
+    for (const QString& tag : tags) {
+        for (const TagColour& group : groups) {
+            if (tag == QLatin1String(group.tag))
+                return group.colour;
+        }
+    }
+    return {};
+}

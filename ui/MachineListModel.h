@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+// The rows of the machine list: six text cells and a list of tags each. Every row gets an
+// identifier on insertion; identifiers only grow, so their order is insertion order.
+class MachineListModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column
+    {
+        DrawingNr = 0,
+        MachineName,
+        IpAdres,
+        CPU,
+        HMI,
+        IO,
+        ColumnCount
+    };
+    using Cells = std::array<QString, ColumnCount>;
+
+    struct Row
+    {
+        quint64 id = 0;
+        Cells cells;
+        QStringList tags;
+    };
+
+    explicit MachineListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    static const QStringList& columnIdentifiers();
+    static const QStringList& headings();
+
+    // Replaces every row at once.
+    void setRows(std::vector<Row> rows);
+    int appendRow(const Cells& cells, const QStringList& tags);
+    void removeRowAt(int row);
+
+    const Row& row(int row) const { return m_rows[static_cast<size_t>(row)]; }
+    const QString& cell(int row, int column) const { return this->row(row).cells[column]; }
+    void setCell(int row, int column, const QString& text);
+    const QStringList& tags(int row) const { return this->row(row).tags; }
+    void setTags(int row, const QStringList& tags);
+    int rowOfId(quint64 id) const;
+
+    // Stable sort by the column's text compared by character code; equal texts are ordered
+    // by row identifier, ascending or descending with the rest.
+    void sortMachineView(int column, bool reverse);
+    // Each heading keeps its own direction: the next click sorts the other way round.
+    bool headingSortsDescending(int column) const { return m_headingReverse[column]; }
+    void resetHeadingDirections() { m_headingReverse.fill(false); }
+
+    static QColor tagForeground(const QStringList& tags);
+    static QColor tagBackground(const QStringList& tags);
+
+private:
+    std::vector<Row> m_rows;
+    quint64 m_nextId = 1;
+    std::array<bool, ColumnCount> m_headingReverse{};
+};
+
+// Character-code order of two texts, as code points (not UTF-16 units).
+int compareByCharacterCode(const QString& a, const QString& b);
