@@ -1,5 +1,6 @@
 #include "DorvikApplication.h"
 
+#include "ActionWiring.h"
 #include "MainWindow.h"
 #include "MonitorCheck.h"
 #include "SettingsWindow.h"
@@ -89,9 +90,7 @@ bool DorvikApplication::start()
     load_data_on_start();
     placeWindow();
     m_root->finishContents(layoutFromSettings(m_settings));
-    connect(m_root->settingsAction, &QAction::triggered, this,
-            &DorvikApplication::show_settings_window);
-    connect(m_root->showAllAction, &QAction::triggered, this, &DorvikApplication::ShowAll);
+    wireActions(*this);
 
     if (m_settings.text("LocalProjectPath").isEmpty())
         QTimer::singleShot(SettingsWindowDelayMs, this, &DorvikApplication::show_settings_window);
