@@ -1,0 +1,194 @@
+#include "AppFixture.h"
+
+#include "app/MainWindow.h"
+#include "app/SettingsWindow.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+class MainWindowTest : public AppFixture
+{
+protected:
+    void startWith(std::initializer_list<const char*> drawings)
+    {
+        for (const char* drawing : drawings)
+            addMachine(drawing, "Machine", "1", "Cold");
+        writeSettingsFile(R"({"LocalProjectPath": "/plant"})");
+        ASSERT_TRUE(startApp());
+        root()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(root()));
+    }
+    QHeaderView* header() const { return root()->tree()->header(); }
+    void clickHeading(int column)
+    {
+        QTest::mouseClick(header()->viewport(), Qt::LeftButton, {},
+                          QPoint(header()->sectionViewportPosition(column) + 4, 4));
+    }
+    QStringList drawings() const
+    {
+        QStringList list;
+        for (int row = 0; row < root()->machines()->rowCount(); ++row)
+            list << root()->machines()->cell(row, 0);
+        return list;
+    }
+    QList<int> selectedRows() const
+    {
+        QList<int> rows;
+        for (const QModelIndex& index : root()->tree()->selectionModel()->selectedRows())
+            rows << index.row();
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+};
+
+TEST_F(MainWindowTest, MenusAndToolbarAreInPlace)
+{
+    startWith({});
+    QStringList menus;
+    for (QAction* action : root()->menuBar()->actions())
+        menus << action->text();
+    EXPECT_EQ(menus, (QStringList{"File", "Edit", "Help"}));
+    QStringList file;
+    for (QAction* action : root()->menuBar()->actions()[0]->menu()->actions())
+        file << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(file, (QStringList{"Add Machine", "-", "Export as csv", "Import from csv", "-",
+                                 "Settings", "-", "Exit"}));
+    EXPECT_EQ(root()->addMachineAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+    QStringList texts;
+    for (QToolButton* button : root()->toolbar()->buttons()) {
+        texts << button->text();
+        EXPECT_EQ(button->height(), 60);
+        EXPECT_EQ(button->iconSize(), QSize(25, 25));
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    }
+    EXPECT_EQ(texts, (QStringList{"Get HMI\nsettings", "Sm@rt\nClient", "Drawing", "Tia\nportal",
+                                  "Retrieve", "Archive"}));
+    QStringList headings;
+    for (int column = 0; column < 6; ++column)
+        headings
+            << root()->machines()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(headings,
+              (QStringList{"Drawing nr", "Machine Name", "Ip", "CPU (.1)", "HMI (.2)", "IO (.3)"}));
+}
+
+TEST_F(MainWindowTest, HeadingClicksAlternatePerColumnStartingAscending)
+{
+    startWith({"b", "a", "c"});
+    EXPECT_EQ(drawings(), (QStringList{"a", "b", "c"}));
+    clickHeading(0);
+    EXPECT_EQ(drawings(), (QStringList{"a", "b", "c"}));
+    clickHeading(0);
+    EXPECT_EQ(drawings(), (QStringList{"c", "b", "a"}));
+    clickHeading(1); // all names equal: insertion (storage) order
+    EXPECT_EQ(drawings(), (QStringList{"b", "a", "c"}));
+    clickHeading(0);
+    EXPECT_EQ(drawings(), (QStringList{"a", "b", "c"}));
+
+    app->load_data(); // as after an import: the next click on "Drawing nr" sorts descending
+    clickHeading(0);
+    EXPECT_EQ(drawings(), (QStringList{"c", "b", "a"}));
+}
+
+TEST_F(MainWindowTest, HiddenColumnSurvivesARestartUntilShowAll)
+{
+    startWith({"a"});
+    const QPoint onIp(header()->sectionViewportPosition(MachineListModel::IpAdres) + 3, 3);
+    Q_EMIT header()->customContextMenuRequested(onIp);
+    EXPECT_TRUE(root()->tree()->headerMenu()->isVisible());
+    root()->tree()->headerMenu()->hide();
+    root()->hideColumnAction->trigger();
+    EXPECT_EQ(header()->sectionSize(MachineListModel::IpAdres), 0);
+    closeApp();
+    const auto written = nlohmann::json::parse(settingsFile().toStdString());
+    EXPECT_EQ(written["Ip_adres_width"], 0);
+    EXPECT_EQ(written["Ip_adres_stretch"], 0);
+
+    ASSERT_TRUE(startApp());
+    EXPECT_EQ(header()->sectionSize(MachineListModel::IpAdres), 0);
+    root()->showAllAction->trigger();
+    const int expected[] = {70, 280, 30, 80, 80, 80};
+    for (int column = 0; column < 6; ++column)
+        EXPECT_EQ(header()->sectionSize(column), expected[column]) << column;
+    EXPECT_EQ(app->global_settings().integer("Ip_adres_stretch"), 1);
+}
+
+TEST_F(MainWindowTest, RightClickOutsideRowsAndHeadingsShowsNoMenu)
+{
+    startWith({});
+    Q_EMIT root()->tree()->customContextMenuRequested(QPoint(20, 20));
+    EXPECT_FALSE(root()->tree()->itemMenu()->isVisible());
+    Q_EMIT header()->customContextMenuRequested(QPoint(header()->length() + 50, 3));
+    EXPECT_FALSE(root()->tree()->headerMenu()->isVisible());
+}
+
+TEST_F(MainWindowTest, ShiftArrowsOnlyExtendTheSelectionAndStopAtTheEnds)
+{
+    startWith({"a", "b", "c"});
+    MachineTreeView* tree = root()->tree();
+    tree->setFocus();
+    tree->setCurrentIndex(root()->machines()->index(0, 0));
+    QTest::keyClick(tree, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(selectedRows(), QList<int>{0});
+    EXPECT_EQ(tree->currentIndex().row(), 0);
+
+    QTest::keyClick(tree, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(tree, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(selectedRows(), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(tree->currentIndex().row(), 2);
+    QTest::keyClick(tree, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(tree->currentIndex().row(), 2);
+
+    QTest::keyClick(tree, Qt::Key_Up, Qt::ShiftModifier); // never shrinks the selection
+    EXPECT_EQ(selectedRows(), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(tree->currentIndex().row(), 1);
+}
+
+TEST_F(MainWindowTest, WindowKeysFireTheirActionsOnlyUnmodifiedByShift)
+{
+    startWith({"a"});
+    QSignalSpy add(root()->addMachineAction, &QAction::triggered);
+    QSignalSpy del(root()->deleteKeyAction, &QAction::triggered);
+    root()->tree()->setFocus();
+    QTest::keyClick(root()->tree(), Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(root()->tree(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(root()->tree(), Qt::Key_Delete);
+    EXPECT_EQ(add.count(), 1);
+    EXPECT_EQ(del.count(), 1);
+}
+
+TEST_F(MainWindowTest, SettingsWindowSetsTheProjectFolderOnlyOnSave)
+{
+    startWith({});
+    root()->settingsAction->trigger();
+    auto* window = root()->findChild<SettingsWindow*>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->size(), QSize(320, 110));
+    EXPECT_EQ(window->pos(), QPoint(root()->x() + root()->width() / 2 - 160,
+                                    root()->y() + root()->height() / 2 - 55));
+    EXPECT_EQ(window->entry()->text(), QStringLiteral("/plant"));
+
+    auto* browse = window->findChild<QPushButton*>(QStringLiteral("browseButton"));
+    browse->click(); // cancelled
+    EXPECT_EQ(window->entry()->text(), QStringLiteral("/plant"));
+    dialogs.files.push_back(QStringLiteral("/srv/new plant"));
+    browse->click();
+    EXPECT_EQ(window->entry()->text(), QStringLiteral("/srv/new plant"));
+    EXPECT_EQ(app->global_settings().text("LocalProjectPath"), QStringLiteral("/plant"));
+
+    window->entry()->setText(QStringLiteral(" typed "));
+    window->findChild<QPushButton*>(QStringLiteral("saveSettingsButton"))->click();
+    EXPECT_EQ(app->global_settings().text("LocalProjectPath"), QStringLiteral(" typed "));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return root()->findChild<SettingsWindow*>() == nullptr; }));
+}
+
+} // namespace

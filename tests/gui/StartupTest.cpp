@@ -1,0 +1,194 @@
+#include "AppFixture.h"
+
+#include "app/MainWindow.h"
+#include "app/SettingsWindow.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json parse(const QByteArray& bytes)
+{
+    return Json::parse(bytes.toStdString());
+}
+
+using StartupTest = AppFixture;
+
+TEST_F(StartupTest, FirstStartOnACleanMachine)
+{
+    ASSERT_TRUE(startApp());
+    const AppPaths p = paths();
+    EXPECT_TRUE(QFileInfo(p.SettingPath).isDir());
+    EXPECT_TRUE(QFileInfo(p.TempDir).isDir());
+    EXPECT_EQ(p.TempDir, home.filePath(QStringLiteral("tmp/TiaOpenness")));
+    {
+        SQLite::Database db(p.storeFile().toStdString());
+        EXPECT_NO_THROW(SQLite::Statement(db, "SELECT SlaveNumber FROM tbMachines"));
+    }
+    EXPECT_EQ(root()->windowTitle(), QStringLiteral("Dorvik V1.2.0"));
+    EXPECT_EQ(root()->size(), QSize(1050, 400));
+    EXPECT_EQ(root()->pos(), QPoint(10, 10));
+    EXPECT_EQ(root()->minimumSize(), QSize(600, 400));
+    EXPECT_EQ(root()->machines()->rowCount(), 0);
+    for (QToolButton* button : root()->toolbar()->buttons())
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+
+    EXPECT_EQ(root()->findChild<SettingsWindow*>(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return root()->findChild<SettingsWindow*>() != nullptr; }));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    closeApp();
+    const Json written = parse(settingsFile());
+    EXPECT_EQ(written["Width"], 1050);
+    EXPECT_EQ(written["Height"], 400);
+    EXPECT_EQ(written["rootx"], 10);
+    EXPECT_EQ(written["rooty"], 10);
+    EXPECT_EQ(written["LocalProjectPath"], "");
+    EXPECT_FALSE(QFileInfo::exists(p.TempDir));
+}
+
+TEST_F(StartupTest, StoreIsListedOnlyOnceASettingsFileExists)
+{
+    addMachine("B200", "Washer", "4", "Washing");
+    addMachine("A100", "Conveyor", "", "");
+    ASSERT_TRUE(startApp());
+    EXPECT_EQ(root()->machines()->rowCount(), 0);
+    closeApp();
+
+    ASSERT_TRUE(startApp());
+    MachineListModel* list = root()->machines();
+    ASSERT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(list->cell(0, 0), QStringLiteral("A100"));
+    EXPECT_EQ(list->cell(0, MachineListModel::IpAdres), QString());
+    EXPECT_TRUE(list->tags(0).isEmpty());
+    EXPECT_EQ(list->tags(1), QStringList{QStringLiteral("Washing")});
+    EXPECT_EQ(list->cell(1, MachineListModel::IpAdres), QStringLiteral("4"));
+}
+
+TEST_F(StartupTest, ASetProjectFolderOpensNoSettingsWindow)
+{
+    writeSettingsFile(R"({"LocalProjectPath": "/plant"})");
+    ASSERT_TRUE(startApp());
+    QTest::qWait(4 * DorvikApplication::SettingsWindowDelayMs);
+    EXPECT_EQ(root()->findChild<SettingsWindow*>(), nullptr);
+}
+
+const QByteArray StoredSettings =
+    R"({"Drawing_nr_width": 90, "Machine_Name_width": 260, "Ip_adres_width": 0, "CPU_width": 60, )"
+    R"("HMI_width": 61, "IO_width": 62, "Drawing_nr_stretch": 0, "Machine_Name_stretch": 0, )"
+    R"("Ip_adres_stretch": 0, "CPU_stretch": 0, "HMI_stretch": 0, "IO_stretch": 0, "Width": 700, )"
+    R"("Height": 450, "rootx": 100, "rooty": 50, "Online": 1, "Project": "", )"
+    R"("LocalProjectPath": "/srv/Projecten \u00e9\u00c5 \\share", "ShowProjects": 1, )"
+    R"("ProjectState": "", "ProjectId": 0, "zExtra": [1, {"a": null}], "Alpha": "\u2603"})";
+
+TEST_F(StartupTest, ExitAndCloseButtonLeaveTheSameExactSettingsFile)
+{
+    for (const bool viaMenu : {true, false}) {
+        writeSettingsFile(StoredSettings);
+        ASSERT_TRUE(startApp());
+        QSignalSpy quit(app.get(), &DorvikApplication::quitRequested);
+        if (viaMenu)
+            root()->exitAction->trigger();
+        else
+            root()->close();
+        EXPECT_EQ(quit.count(), 1);
+        EXPECT_TRUE(root()->isVisible()); // only the loop ends; on_closing closes
+        closeApp();
+        EXPECT_EQ(settingsFile(), StoredSettings) << (viaMenu ? "Exit" : "close button");
+    }
+}
+
+TEST_F(StartupTest, SavedPositionOffEveryMonitorFallsBackTo10)
+{
+    writeSettingsFile(R"({"rootx": -30000, "rooty": 5, "Width": 640, "Height": 420})");
+    ASSERT_TRUE(startApp());
+    EXPECT_EQ(root()->pos(), QPoint(10, 10));
+    EXPECT_EQ(root()->size(), QSize(640, 420));
+}
+
+TEST_F(StartupTest, BadSettingsFileIsKeptAndReportedOnce)
+{
+    addMachine("A1", "Machine", "3", "Cold");
+    const QByteArray broken = R"({"Width": 800, "Height": "tall", "mine": 1)"; // cut short
+    writeSettingsFile(broken);
+    ASSERT_TRUE(startApp());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].kind, ui::MessageKind::Warning);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("Settings.bad")));
+    EXPECT_EQ(root()->machines()->rowCount(), 1);
+    EXPECT_EQ(root()->size(), QSize(1050, 400));
+    closeApp();
+
+    QFile kept(paths().settingsFile() + QStringLiteral(".bad"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), broken);
+    EXPECT_EQ(parse(settingsFile())["Width"], 1050);
+}
+
+TEST_F(StartupTest, WrongTypeKeepsTheOtherSettings)
+{
+    writeSettingsFile(R"({"Width": 800, "Height": "tall", "LocalProjectPath": "/p", "mine": 1})");
+    ASSERT_TRUE(startApp());
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(root()->size(), QSize(800, 400));
+    closeApp();
+    const Json written = parse(settingsFile());
+    EXPECT_EQ(written["LocalProjectPath"], "/p");
+    EXPECT_EQ(written["Height"], 400);
+    EXPECT_EQ(written.back(), 1); // the unknown key is kept, last
+}
+
+TEST_F(StartupTest, StartStopsWithAReportWhenSomethingEssentialIsMissing)
+{
+    QTemporaryDir empty;
+    struct Case
+    {
+        const char* what;
+        std::function<void(AppPaths&)> breakIt;
+        const char* named;
+    } cases[] = {
+        {"theme", [&](AppPaths& p) { p.path_to_theme = empty.path(); }, "light.qss"},
+        {"icon", [&](AppPaths& p) { p.path_to_img = empty.path(); }, "pdf.png"},
+        {"store",
+         [&](AppPaths& p) {
+             QFile::remove(p.storeFile());
+             QDir().mkpath(p.storeFile()); // a folder where the file should be
+         },
+         "Dorvik.db"},
+    };
+    for (const Case& c : cases) {
+        dialogs.messages.clear();
+        AppPaths broken = paths();
+        c.breakIt(broken);
+        EXPECT_FALSE(startApp(broken)) << c.what;
+        EXPECT_EQ(app->root(), nullptr) << c.what;
+        ASSERT_EQ(dialogs.messages.size(), 1) << c.what;
+        EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Dorvik V1.2.0"));
+        EXPECT_TRUE(dialogs.messages[0].text.contains(QLatin1String(c.named)))
+            << dialogs.messages[0].text.toStdString();
+    }
+}
+
+TEST_F(StartupTest, UnwritableSettingsFileIsReportedAtClose)
+{
+    ASSERT_TRUE(startApp());
+    QDir(paths().SettingPath).removeRecursively();
+    QFile::remove(paths().SettingPath);
+    QDir().mkpath(paths().settingsFile()); // a folder where the file should be
+    closeApp();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("Settings")));
+    EXPECT_FALSE(QFileInfo::exists(paths().TempDir));
+}
+
+} // namespace
