@@ -1,0 +1,97 @@
+#include "register/MachineStore.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Result
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+class CliTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir home;
+
+    QString dataPath() const { return home.filePath(QStringLiteral("Halvern/Dorvik/data")); }
+
+    Result run(const QStringList& arguments) const
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LOCALAPPDATA"), home.path());
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(DORVIK_BUNDLE_DIR "/dorvik-cli"), arguments);
+        EXPECT_TRUE(process.waitForFinished(30000));
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+};
+
+TEST_F(CliTest, ListsMachinesInStoreOrderFromTheWindowsStore)
+{
+    const Result empty = run({QStringLiteral("machines"), QStringLiteral("list")});
+    EXPECT_EQ(empty.status, 0) << empty.err.toStdString();
+    EXPECT_EQ(empty.out, QString());
+    EXPECT_TRUE(QFileInfo::exists(dataPath() + QStringLiteral("/Dorvik.db")));
+    EXPECT_TRUE(QFileInfo(dataPath() + QStringLiteral("/setting")).isDir());
+
+    MachineStore store(dataPath() + QStringLiteral("/Dorvik.db"));
+    store.InsertMachine(QStringLiteral("0200"), QString::fromUtf8("W\u00e4scher"),
+                        QStringLiteral("12"), QVariant::fromValue<qint64>(1),
+                        QStringLiteral("Not started"), QStringLiteral("Not started"),
+                        QStringLiteral("Not started"), QStringLiteral("Washing"),
+                        QStringLiteral("3"));
+    store.InsertMachine(QStringLiteral("0100"), QStringLiteral("Conveyor"), QString(),
+                        QVariant::fromValue<qint64>(1), QVariant(), QVariant(), QVariant(),
+                        QVariant(), QVariant());
+    const Result listed = run({QStringLiteral("machines"), QStringLiteral("list")});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.out, QString::fromUtf8("0200\tW\u00e4scher\t12\tNot started\tNot started\tNot "
+                                            "started\tWashing\t3\n0100\tConveyor\t\t\t\t\t\t\n"));
+}
+
+TEST_F(CliTest, ExitStatusTellsUsageFromFailure)
+{
+    struct Case
+    {
+        QStringList arguments;
+        int status;
+    } cases[] = {
+        {{QStringLiteral("--help")}, 0},
+        {{}, 2},
+        {{QStringLiteral("frobnicate")}, 2},
+        {{QStringLiteral("machines"), QStringLiteral("list"), QStringLiteral("extra")}, 2},
+    };
+    for (const Case& c : cases) {
+        const Result result = run(c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments.join(' ').toStdString();
+    }
+    EXPECT_TRUE(run({QStringLiteral("--help")}).out.contains(QStringLiteral("machines list")));
+
+    QFile::remove(dataPath() + QStringLiteral("/Dorvik.db"));
+    QDir().mkpath(dataPath() + QStringLiteral("/Dorvik.db")); // a folder where the store should be
+    const Result failed = run({QStringLiteral("machines"), QStringLiteral("list")});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err.count(QLatin1Char('\n')), 1) << failed.err.toStdString();
+}
+
+TEST_F(CliTest, LinksNoWidgetLibrary)
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(DORVIK_BUNDLE_DIR "/dorvik-cli")});
+    if (!ldd.waitForFinished(30000) || ldd.exitCode() != 0)
+        GTEST_SKIP() << "ldd is not available";
+    const QString libraries = QString::fromUtf8(ldd.readAllStandardOutput());
+    EXPECT_TRUE(libraries.contains(QStringLiteral("Qt6Core")));
+    EXPECT_FALSE(libraries.contains(QStringLiteral("Qt6Widgets")));
+}
+
+} // namespace
