@@ -119,30 +119,35 @@ void MachineTreeView::resizeEvent(QResizeEvent* event)
 // below their minimum widths; setting widths by hand leaves the rest of the list empty.
 void MachineTreeView::stretchColumns(int difference)
 {
-    std::vector<int> stretchable;
-    for (int column = 0; column < MachineListModel::ColumnCount; ++column) {
-        if (m_stretch[column] && header()->sectionSize(column) > 0)
-            stretchable.push_back(column);
-    }
-    while (difference != 0 && !stretchable.empty()) {
-        const int share = difference / static_cast<int>(stretchable.size());
-        const int remainder = difference % static_cast<int>(stretchable.size());
-        std::vector<int> stillFree;
+    // Shares follow the columns' present widths, so the name column takes most of the room.
+    while (difference != 0) {
+        std::vector<int> stretchable;
+        int stretchableWidth = 0;
+        for (int column = 0; column < MachineListModel::ColumnCount; ++column) {
+            const int width = header()->sectionSize(column);
+            const bool canGive = difference > 0 || width > MinimumWidths[column];
+            if (m_stretch[column] && width > 0 && canGive) {
+                stretchable.push_back(column);
+                stretchableWidth += width;
+            }
+        }
+        if (stretchable.empty() || stretchableWidth == 0)
+            return;
         int applied = 0;
         for (size_t i = 0; i < stretchable.size(); ++i) {
             const int column = stretchable[i];
-            const int wanted = share + (i + 1 == stretchable.size() ? remainder : 0);
             const int current = header()->sectionSize(column);
-            const int target = std::max(current + wanted, MinimumWidths[column]);
+            const int share = i + 1 == stretchable.size()
+                                  ? difference - applied
+                                  : static_cast<int>(static_cast<qint64>(difference) * current /
+                                                     stretchableWidth);
+            const int target = std::max(current + share, MinimumWidths[column]);
             applied += target - current;
             setWidth(column, target);
-            if (target > MinimumWidths[column])
-                stillFree.push_back(column);
         }
-        difference -= applied;
         if (applied == 0 || difference > 0)
-            break;
-        stretchable = std::move(stillFree);
+            return;
+        difference -= applied;
     }
 }
 
