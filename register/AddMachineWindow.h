@@ -1,0 +1,18 @@
+#pragma once
+
+#include "MachineWindow.h"
+
+// The "Add machine" window: stays open for the next machine after each addition.
+class AddMachineWindow final : public MachineWindow
+{
+    Q_OBJECT
+
+public:
+    AddMachineWindow(QWidget* mainWindow, MachineListModel* list, MachineStore store);
+
+    // `add_newmachine`, also bound to Return anywhere in the window.
+    void add_newmachine();
+};
+
+// `NewRow`: opens one more Add window over mainWindow.
+AddMachineWindow* NewRow(QWidget* mainWindow, MachineListModel* list, const MachineStore& store);

@@ -1,0 +1,119 @@
+#include "CsvFormat.h"
+
+namespace {
+
+constexpr char16_t Quote = u'"';
+constexpr char16_t Comma = u',';
+constexpr char16_t CR = u'\r';
+constexpr char16_t LF = u'\n';
+
+class CsvScanner
+{
+public:
+    explicit CsvScanner(QStringView text) : m_text(text) {}
+
+    QList<CsvRecord> records()
+    {
+        QList<CsvRecord> result;
+        while (!atEnd()) {
+            if (atLineEnd()) {
+                skipLineEnd();
+                continue;
+            }
+            result.append(record());
+        }
+        return result;
+    }
+
+private:
+    bool atEnd() const { return m_pos >= m_text.size(); }
+    char16_t current() const { return m_text[m_pos].unicode(); }
+    bool atLineEnd() const { return !atEnd() && (current() == CR || current() == LF); }
+
+    void skipLineEnd()
+    {
+        if (current() == CR && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == LF)
+            ++m_pos;
+        ++m_pos;
+        ++m_line;
+    }
+
+    CsvRecord record()
+    {
+        CsvRecord result;
+        result.line = m_line;
+        for (;;) {
+            result.fields.append(field());
+            if (atEnd() || current() != Comma)
+                break;
+            ++m_pos;
+        }
+        if (!atEnd())
+            skipLineEnd();
+        return result;
+    }
+
+    QString field()
+    {
+        QString value;
+        if (!atEnd() && current() == Quote)
+            readQuoted(value);
+        const qsizetype start = m_pos;
+        while (!atEnd() && current() != Comma && !atLineEnd())
+            ++m_pos;
+        value.append(m_text.mid(start, m_pos - start));
+        return value;
+    }
+
+    void readQuoted(QString& value)
+    {
+        const qsizetype startLine = m_line;
+        ++m_pos;
+        for (;;) {
+            if (atEnd())
+                throw CsvError(startLine, "a quoted field is not closed");
+            const qsizetype start = m_pos;
+            while (!atEnd() && current() != Quote) {
+                if (current() == LF ||
+                    (current() == CR && (m_pos + 1 >= m_text.size() || m_text[m_pos + 1] != LF)))
+                    ++m_line;
+                ++m_pos;
+            }
+            value.append(m_text.mid(start, m_pos - start));
+            if (atEnd())
+                continue;
+            ++m_pos; // the quote
+            if (atEnd() || current() != Quote)
+                return;
+            value.append(Quote);
+            ++m_pos;
+        }
+    }
+
+    QStringView m_text;
+    qsizetype m_pos = 0;
+    qsizetype m_line = 1;
+};
+
+} // namespace
+
+QList<CsvRecord> readCsv(QStringView text)
+{
+    return CsvScanner(text).records();
+}
+
+void appendCsvRecord(QString& out, const QStringList& fields)
+{
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            out.append(Comma);
+        out.append(Quote);
+        const QString& field = fields[i];
+        if (field.contains(Quote))
+            out.append(QString(field).replace(QStringLiteral("\""), QStringLiteral("\"\"")));
+        else
+            out.append(field);
+        out.append(Quote);
+    }
+    out.append(QStringLiteral("\r\n"));
+}

@@ -1,0 +1,50 @@
+#include "EditMachineWindow.h"
+
+#include "MachineEditing.h"
+#include "StoreErrorBox.h"
+
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTreeView>
+
+EditMachineWindow::EditMachineWindow(QWidget* mainWindow, MachineListModel* list,
+                                     MachineStore store, int row, const MachineInput& values)
+    : MachineWindow(mainWindow, list, std::move(store), QStringLiteral("Edit")),
+      m_rowId(list->row(row).id), m_oldDrawingNr(list->cell(row, MachineListModel::DrawingNr))
+{
+    setObjectName(QStringLiteral("editMachineWindow"));
+    QPushButton* save = addButton("saveButton", QStringLiteral("Save"), 0.5);
+    connect(save, &QPushButton::clicked, this, &EditMachineWindow::save_settings);
+    setInput(values);
+}
+
+void EditMachineWindow::save_settings()
+{
+    if (m_list && saveMachineEdit(this, m_store, *m_list, m_rowId, m_oldDrawingNr, input()))
+        close();
+}
+
+EditMachineWindow* EditRow(QWidget* mainWindow, QTreeView* tree, MachineListModel* list,
+                           const MachineStore& store)
+{
+    const QModelIndexList selected = tree->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return nullptr;
+    const int row = selected.first().row();
+    const QString drawingNr = list->cell(row, MachineListModel::DrawingNr);
+    MachineInput values{drawingNr, list->cell(row, MachineListModel::MachineName),
+                        list->cell(row, MachineListModel::IpAdres), QStringLiteral("0"),
+                        QStringLiteral("Transfer")};
+    try {
+        if (const auto slave = store.GetSlaveNumber(drawingNr))
+            values.slaveNr = store::textOf(*slave);
+        if (const auto tags = store.GetTags(drawingNr))
+            values.group = store::textOf(*tags);
+    } catch (const StoreError& error) {
+        showStoreError(mainWindow, store, error);
+        return nullptr;
+    }
+    auto* window = new EditMachineWindow(mainWindow, list, store, row, values);
+    window->show();
+    return window;
+}

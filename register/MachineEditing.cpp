@@ -1,0 +1,106 @@
+#include "MachineEditing.h"
+
+#include "MachineStore.h"
+#include "StoreErrorBox.h"
+#include "ui/Dialogs.h"
+#include "ui/MachineListModel.h"
+
+namespace {
+
+const QString NotStarted = QStringLiteral("Not started");
+
+bool refuseInvalid(QWidget* window, const MachineInput& input)
+{
+    const QString problem = machineInputProblem(input);
+    if (problem.isEmpty())
+        return false;
+    ui::showError(window, InvalidInputTitle, problem);
+    return true;
+}
+
+void refuseDuplicate(QWidget* window)
+{
+    ui::showError(window, QStringLiteral("Error"),
+                  QStringLiteral("Machine already exists, Drawing number name must be unique"));
+}
+
+QList<int> rowsToUpdate(const MachineListModel& list, quint64 rowId, const QString& drawingNr)
+{
+    const int row = list.rowOfId(rowId);
+    if (row >= 0)
+        return {row};
+    QList<int> rows;
+    for (int i = 0; i < list.rowCount(); ++i) {
+        if (list.cell(i, MachineListModel::DrawingNr) == drawingNr)
+            rows.append(i);
+    }
+    return rows;
+}
+
+} // namespace
+
+AddOutcome addMachine(QWidget* window, const MachineStore& store, MachineListModel& list,
+                      const MachineInput& input)
+{
+    if (refuseInvalid(window, input))
+        return AddOutcome::Refused;
+    try {
+        if (store.DrawingNrExists(input.drawingNr)) {
+            refuseDuplicate(window);
+            return AddOutcome::Duplicate;
+        }
+        store.InsertMachine(input.drawingNr, input.name, input.ipAdres,
+                            QVariant::fromValue<qint64>(1), NotStarted, NotStarted, NotStarted,
+                            input.group, input.slaveNr);
+    } catch (const StoreError& error) {
+        showStoreError(window, store, error);
+        return AddOutcome::StoreFailed;
+    }
+    list.appendRow({input.drawingNr, input.name, input.ipAdres, QString(), QString(), QString()},
+                   {input.group});
+    return AddOutcome::Added;
+}
+
+bool saveMachineEdit(QWidget* window, const MachineStore& store, MachineListModel& list,
+                     quint64 rowId, const QString& oldDrawingNr, const MachineInput& input)
+{
+    if (refuseInvalid(window, input))
+        return false;
+    try {
+        if (input.drawingNr != oldDrawingNr && store.DrawingNrExists(input.drawingNr)) {
+            refuseDuplicate(window);
+            return false;
+        }
+        store.UpdateMachine(oldDrawingNr, input.drawingNr, input.name, input.ipAdres, input.group,
+                            input.slaveNr);
+    } catch (const StoreError& error) {
+        showStoreError(window, store, error);
+        return false;
+    }
+    // The ping cells keep their texts, but an Online/Offline tag no longer belongs to the
+    // edited machine, so only the group stays.
+    for (int row : rowsToUpdate(list, rowId, oldDrawingNr)) {
+        list.setCell(row, MachineListModel::DrawingNr, input.drawingNr);
+        list.setCell(row, MachineListModel::MachineName, input.name);
+        list.setCell(row, MachineListModel::IpAdres, input.ipAdres);
+        list.setTags(row, {input.group});
+    }
+    return true;
+}
+
+void deleteMachines(QWidget* parent, const MachineStore& store, MachineListModel& list,
+                    const QList<quint64>& rowIds)
+{
+    for (quint64 id : rowIds) {
+        const int row = list.rowOfId(id);
+        if (row < 0)
+            continue;
+        try {
+            store.DeleteMachine(list.cell(row, MachineListModel::DrawingNr));
+        } catch (const StoreError& error) {
+            showStoreError(parent, store, error);
+            return;
+        }
+        list.removeRowAt(row);
+    }
+}

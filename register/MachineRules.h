@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// What the Add and Edit windows read from their entries and radio buttons.
+struct MachineInput
+{
+    QString drawingNr;
+    QString name;
+    QString ipAdres;
+    QString slaveNr;
+    QString group;
+};
+
+// Eight digits, or two digits, a letter and seven digits.
+bool validate_drawingnr(const QString& text);
+// Empty, or a number 0..255 of at most three digits (leading zeros allowed).
+bool validate_ipadres(const QString& text);
+// Empty, or one digit.
+bool validate_SlaveNr(const QString& text);
+
+// The text of the first refusal, in the windows' check order (drawing number, subnet octet,
+// slave number, name), or the empty text when the input passes. The title is always
+// InvalidInputTitle.
+QString machineInputProblem(const MachineInput& input);
+
+inline const QString InvalidInputTitle = QStringLiteral("Invalid Input");
