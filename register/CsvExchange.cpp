@@ -41,7 +41,7 @@ bool exportFailed(QWidget* parent, const QString& filePath, const QString& reaso
 bool importFailed(QWidget* parent, const QString& filePath, const QString& reason)
 {
     ui::showError(parent, ImportTitle,
-                  QStringLiteral("%1: %2\nNothing was imported.").arg(native(filePath), reason));
+                  QStringLiteral("%1: %2.\nNothing was imported.").arg(native(filePath), reason));
     return false;
 }
 
