@@ -1,0 +1,235 @@
+#include "register/CsvExchange.h"
+
+#include "RecordingDialogs.h"
+#include "register/MachineStore.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using store::Value;
+
+Value text(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+Value integer(qint64 n)
+{
+    return QVariant::fromValue<qint64>(n);
+}
+
+// What the export writes for text: the system's character set.
+QByteArray systemBytes(const QString& text)
+{
+    QStringEncoder encoder(QStringConverter::System);
+    return encoder(text);
+}
+
+class CsvExchangeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { store.FirstStartSql(); }
+
+    QString file(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+
+    void write(const QString& path, const QByteArray& bytes) const
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+
+    QByteArray read(const QString& path) const
+    {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+
+    void insertSample(const MachineStore& target) const
+    {
+        target.InsertMachine(text("12345678"), text("Say \"hi\", \\ ok"), text("12"), integer(1),
+                             text("Not started"), text("Not started"), text("Not started"),
+                             text("Cold"), text("3"));
+        target.InsertMachine(text("12A3456789"), text("W\u00e4scher\r\nline 2"), text(""),
+                             integer(1), Value(), Value(), Value(), text("Washing"), Value());
+        target.InsertMachine(text("99999999"), text("other project"), text("1"), integer(2),
+                             Value(), Value(), Value(), text("Cold"), text("0"));
+    }
+
+    bool import(const QString& path)
+    {
+        return ImportMachineData(store, 1, path, [this] { ++reloads; });
+    }
+
+    QTemporaryDir dir;
+    MachineStore store{dir.filePath(QStringLiteral("Dorvik.db"))};
+    RecordingDialogs dialogs;
+    int reloads = 0;
+};
+
+const char* const Header = "\"DrawingNr\",\"Name\",\"ipAdres\",\"Extra1\",\"Extra2\",\"Extra3\","
+                           "\"Tags\",\"SlaveNumber\"\r\n";
+
+TEST_F(CsvExchangeTest, ExportWritesEveryFieldQuotedWithCrLfAndBackslashesAsTheyAre)
+{
+    ASSERT_TRUE(ExportMachineData(store, 1, file("empty.csv")));
+    EXPECT_EQ(read(file("empty.csv")), QByteArray(Header));
+
+    insertSample(store);
+    ASSERT_TRUE(ExportMachineData(store, 1, file("register.csv")));
+    const QString expected =
+        QString::fromUtf8(Header) +
+        QString::fromUtf8("\"12345678\",\"Say \"\"hi\"\", \\ ok\",\"12\",\"Not started\",\"Not "
+                          "started\",\"Not started\",\"Cold\",\"3\"\r\n"
+                          "\"12A3456789\",\"W\u00e4scher\r\nline 2\",\"\",\"\",\"\",\"\","
+                          "\"Washing\",\"\"\r\n");
+    EXPECT_EQ(read(file("register.csv")), systemBytes(expected));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(CsvExchangeTest, ExportThenImportGivesBackEveryValue)
+{
+    const MachineStore source(dir.filePath(QStringLiteral("source.db")));
+    source.FirstStartSql();
+    insertSample(source);
+    ASSERT_TRUE(ExportMachineData(source, 1, file("register.csv")));
+    ASSERT_TRUE(import(file("register.csv")));
+    EXPECT_EQ(reloads, 1);
+
+    const QList<QList<Value>> before = source.SelectExportRows(1).rows;
+    const QList<QList<Value>> after = store.SelectExportRows(1).rows;
+    ASSERT_EQ(after.size(), before.size());
+    for (qsizetype r = 0; r < before.size(); ++r) {
+        for (qsizetype c = 0; c < before[r].size(); ++c) {
+            // An absent value comes back as the empty text; everything else as it was.
+            const Value expected = before[r][c].isNull() ? text("") : before[r][c];
+            EXPECT_EQ(after[r][c], expected) << "row " << r << " column " << c;
+        }
+    }
+}
+
+TEST_F(CsvExchangeTest, ImportTakesColumnsByNameAndStoresMissingFieldsAsAbsent)
+{
+    write(file("reordered.csv"),
+          "Tags,SlaveNumber,Remark,Name,ipAdres,DrawingNr,Extra3,Extra2,Extra1\n"
+          "Chicks,4,ignored,Hatcher,007,11111111,c,b,a\n"
+          "Utility,,x,Boiler\n");
+    ASSERT_TRUE(import(file("reordered.csv")));
+    ASSERT_TRUE(import(file("reordered.csv")));
+    EXPECT_EQ(reloads, 2);
+
+    const ExportRows stored = store.SelectExportRows(1);
+    ASSERT_EQ(stored.rows.size(), 4); // the same file twice: every machine twice
+    const QList<Value> full = {text("11111111"), text("Hatcher"), integer(7),     text("a"),
+                               text("b"),        text("c"),       text("Chicks"), integer(4)};
+    const QList<Value> short_ = {Value(), text("Boiler"), Value(),         Value(),
+                                 Value(), Value(),        text("Utility"), text("")};
+    EXPECT_EQ(stored.rows[0], full);
+    EXPECT_EQ(stored.rows[1], short_);
+    EXPECT_EQ(stored.rows[2], full);
+}
+
+TEST_F(CsvExchangeTest, BadFilesStoreNothingAndSayWhy)
+{
+    const QByteArray header = "DrawingNr,Name,ipAdres,Extra1,Extra2,Extra3,Tags,SlaveNumber\n";
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* says;
+    } cases[] = {
+        {"missing.csv", QByteArray(), "No such file"},
+        {"empty.csv", "",
+         "lacks the column(s) DrawingNr, Name, ipAdres, Extra1, Extra2, Extra3, "
+         "Tags, SlaveNumber"},
+        {"lacking.csv", "Name,DrawingNr,ipAdres,Extra1,Extra3,Tags\n1,2,3,4,5,6\n",
+         "lacks the column(s) Extra2, SlaveNumber"},
+        {"unclosed.csv", header + "1,a,,,,,Cold,0\n2,\"b\n",
+         "line 3: a quoted field is not closed"},
+        {"binary.csv", header + "1,\xff\xfe,,,,,Cold,0\n",
+         "not text in the system's character set"},
+        {"folder.csv", QByteArray(), ""},
+    };
+    QDir(dir.path()).mkdir(QStringLiteral("folder.csv"));
+    for (const Case& c : cases) {
+        if (!c.bytes.isNull())
+            write(file(c.name), c.bytes);
+        dialogs.messages.clear();
+        EXPECT_FALSE(import(file(c.name))) << c.name;
+        ASSERT_EQ(dialogs.messages.size(), 1) << c.name;
+        EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Import from csv"));
+        EXPECT_TRUE(dialogs.messages[0].text.contains(QString::fromUtf8(c.says)))
+            << dialogs.messages[0].text.toStdString();
+        EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("Nothing was imported.")));
+    }
+    EXPECT_TRUE(store.SelectExportRows(1).rows.isEmpty());
+    EXPECT_EQ(reloads, 0);
+}
+
+TEST_F(CsvExchangeTest, RecordThatCannotBeStoredKeepsTheOnesBeforeAndReloads)
+{
+    {
+        SQLite::Database db(store.filePath().toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("CREATE TRIGGER refuse BEFORE INSERT ON tbMachines WHEN NEW.Name = 'boom' "
+                "BEGIN SELECT RAISE(ABORT, 'refused by trigger'); END");
+    }
+    write(file("three.csv"), "DrawingNr,Name,ipAdres,Extra1,Extra2,Extra3,Tags,SlaveNumber\n"
+                             "1,first,,,,,Cold,0\n\n2,boom,,,,,Cold,0\n3,third,,,,,Cold,0\n");
+    EXPECT_FALSE(import(file("three.csv")));
+    EXPECT_EQ(reloads, 1);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    const QString message = dialogs.messages[0].text;
+    EXPECT_TRUE(message.contains(QStringLiteral("record 2 (line 4) could not be stored")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("refused by trigger")));
+    EXPECT_TRUE(message.contains(QStringLiteral("1 of 3 machines were stored")));
+    const ExportRows stored = store.SelectExportRows(1);
+    ASSERT_EQ(stored.rows.size(), 1);
+    EXPECT_EQ(stored.rows[0][1], text("first"));
+}
+
+TEST_F(CsvExchangeTest, FailedExportLeavesNoFileOrTheOldOne)
+{
+    insertSample(store);
+    EXPECT_FALSE(ExportMachineData(store, 1, file("no/such/folder/out.csv")));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Export as csv"));
+    EXPECT_FALSE(QFileInfo::exists(file("no/such/folder/out.csv")));
+
+    write(file("old.csv"), "old contents");
+    const MachineStore broken(dir.path()); // a folder where the store file should be
+    EXPECT_FALSE(ExportMachineData(broken, 1, file("old.csv")));
+    EXPECT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(read(file("old.csv")), QByteArray("old contents"));
+}
+
+TEST(CsvFileNameTest, CsvIsAppendedUnlessThePathHoldsItAnywhere)
+{
+    const struct
+    {
+        const char* chosen;
+        const char* used;
+    } cases[] = {
+        {"/home/e/report", "/home/e/report.csv"},
+        {"/home/e/report.csv", "/home/e/report.csv"},
+        {"/home/e/report.CSV", "/home/e/report.CSV.csv"},
+        {"/home/e/old.csv/list.txt", "/home/e/old.csv/list.txt"},
+        {"C:\\Users\\e\\a.csv.bak", "C:\\Users\\e\\a.csv.bak"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withCsvExtension(QString::fromUtf8(c.chosen)), QString::fromUtf8(c.used));
+
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("USERPROFILE"), QStringLiteral("/profiles/e"));
+    EXPECT_EQ(userDesktopFolder(environment), QStringLiteral("/profiles/e/Desktop"));
+}
+
+} // namespace
