@@ -1,0 +1,344 @@
+#include "RecordingDialogs.h"
+#include "register/AddMachineWindow.h"
+#include "register/DeleteMachine.h"
+#include "register/EditMachineWindow.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using store::Value;
+
+Value text(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+class MachineWindowsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        store.FirstStartSql();
+        tree->setModel(&list);
+        mainWindow.setGeometry(100, 80, 801, 601);
+        mainWindow.show();
+    }
+
+    // One machine in the store and as a list row; returns the row.
+    int addStored(const char* drawing, const char* name, const char* octet, const char* slave,
+                  const char* group)
+    {
+        store.InsertMachine(text(drawing), text(name), text(octet), QVariant::fromValue<qint64>(1),
+                            text("Not started"), text("Not started"), text("Not started"),
+                            text(group), text(slave));
+        return list.appendRow({QString::fromUtf8(drawing), QString::fromUtf8(name),
+                               QString::fromUtf8(octet), QString(), QString(), QString()},
+                              {QString::fromUtf8(group)});
+    }
+
+    QList<QList<Value>> stored() const { return store.SelectExportRows(1).rows; }
+
+    QStringList listDrawings() const
+    {
+        QStringList drawings;
+        for (int row = 0; row < list.rowCount(); ++row)
+            drawings << list.cell(row, MachineListModel::DrawingNr);
+        return drawings;
+    }
+
+    void select(std::initializer_list<int> rows)
+    {
+        tree->clearSelection();
+        for (int row : rows)
+            tree->selectionModel()->select(list.index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    static void type(MachineWindow* window, const char* drawing, const char* name,
+                     const char* octet, const char* slave)
+    {
+        window->drawingNrEntry()->setText(QString::fromUtf8(drawing));
+        window->nameEntry()->setText(QString::fromUtf8(name));
+        window->ipAdresEntry()->setText(QString::fromUtf8(octet));
+        window->slaveNrEntry()->setText(QString::fromUtf8(slave));
+    }
+
+    static QStringList entries(const MachineWindow* window)
+    {
+        const MachineInput input = window->input();
+        return {input.drawingNr, input.name, input.ipAdres, input.slaveNr, input.group};
+    }
+
+    static void choose(MachineWindow* window, const char* group)
+    {
+        window->findChild<QRadioButton*>(QString::fromUtf8(group))->click();
+    }
+
+    static QPushButton* button(MachineWindow* window, const char* name)
+    {
+        return window->findChild<QPushButton*>(QString::fromUtf8(name));
+    }
+
+    static QPointF centre(const QWidget* item) { return QRectF(item->geometry()).center(); }
+
+    QTemporaryDir dir;
+    MachineStore store{dir.filePath(QStringLiteral("Dorvik.db"))};
+    RecordingDialogs dialogs;
+    QWidget mainWindow;
+    QTreeView* tree = new QTreeView(&mainWindow);
+    MachineListModel list;
+};
+
+TEST_F(MachineWindowsTest, AddWindowOpensCentredWithItsItemsInPlace)
+{
+    AddMachineWindow* window = NewRow(&mainWindow, &list, store);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Add machine"));
+    EXPECT_EQ(window->minimumSize(), QSize(450, 120));
+    EXPECT_EQ(window->maximumSize(), QSize(450, 120));
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(window->isModal());
+    // Half of the odd sizes is cut off: main window's x + 400 - 225, y + 300 - 60.
+    EXPECT_EQ(window->pos(), mainWindow.pos() + QPoint(175, 240));
+
+    QStringList labels;
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        labels << label->text();
+    EXPECT_EQ(labels,
+              (QStringList{"Drawing number:", "Machine name:", "ip-adres: 172.17.", ".X", "X"}));
+    const struct
+    {
+        QWidget* item;
+        QPoint at;
+    } places[] = {
+        {window->drawingNrEntry(), {110, 5}},
+        {window->nameEntry(), {110, 30}},
+        {window->ipAdresEntry(), {110, 55}},
+        {window->slaveNrEntry(), {150, 55}},
+        {window->findChild<QRadioButton*>("Cold"), {250, 5}},
+        {window->findChild<QRadioButton*>("Transfer"), {250, 25}},
+        {window->findChild<QRadioButton*>("Chicks"), {250, 45}},
+        {window->findChild<QRadioButton*>("Washing"), {350, 5}},
+        {window->findChild<QRadioButton*>("Utility"), {350, 25}},
+    };
+    for (const auto& place : places) {
+        ASSERT_NE(place.item, nullptr);
+        EXPECT_EQ(place.item->pos(), place.at) << place.item->objectName().toStdString();
+    }
+    EXPECT_EQ(window->findChild<QRadioButton*>("Chicks")->text(), QStringLiteral("Chick process"));
+    EXPECT_NEAR(centre(button(window, "addButton")).x(), 148.5, 1);
+    EXPECT_NEAR(centre(button(window, "closeButton")).x(), 297, 1);
+    EXPECT_NEAR(centre(button(window, "closeButton")).y(), 100, 1);
+
+    EXPECT_EQ(entries(window), (QStringList{"", "", "", "0", "Transfer"}));
+    EXPECT_EQ(window->focusWidget(), window->drawingNrEntry());
+}
+
+TEST_F(MachineWindowsTest, AddStoresAppendsAndReadiesForTheNextMachine)
+{
+    addStored("20000000", "Existing", "1", "0", "Cold");
+    AddMachineWindow* window = NewRow(&mainWindow, &list, store);
+    type(window, "10A0000001", "New machine", "007", "");
+    choose(window, "Washing");
+    button(window, "addButton")->click();
+
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    ASSERT_EQ(stored().size(), 2);
+    EXPECT_EQ(stored()[1],
+              (QList<Value>{text("10A0000001"), text("New machine"), QVariant::fromValue<qint64>(7),
+                            text("Not started"), text("Not started"), text("Not started"),
+                            text("Washing"), text("")}));
+    ASSERT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(list.row(1).cells, (MachineListModel::Cells{"10A0000001", "New machine", "007"}));
+    EXPECT_EQ(list.tags(1), QStringList{"Washing"});
+
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(entries(window), (QStringList{"", "", "", "", "Washing"}));
+    EXPECT_EQ(window->focusWidget(), window->drawingNrEntry());
+}
+
+TEST_F(MachineWindowsTest, AddRefusalsShowTheFirstMessageAndKeepWhatWasTyped)
+{
+    const struct
+    {
+        const char* drawing;
+        const char* name;
+        const char* octet;
+        const char* slave;
+        const char* message;
+    } cases[] = {
+        {"1234567", "Name", "256", "10", "drawing number must be 8 numbers"},
+        {"12345678", "Name", "256", "10", "ip-adres must be between 1 - 255"},
+        {"12345678", "Name", "", "10", "Slave nr must be between 0 - 9"},
+        {"12345678", "", "", "", "machine name can not be empty"},
+    };
+    AddMachineWindow* window = NewRow(&mainWindow, &list, store);
+    for (const auto& c : cases) {
+        dialogs.messages.clear();
+        type(window, c.drawing, c.name, c.octet, c.slave);
+        const QStringList typed = entries(window);
+        window->add_newmachine();
+        ASSERT_EQ(dialogs.messages.size(), 1) << c.message;
+        EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Invalid Input"));
+        EXPECT_EQ(dialogs.messages[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(dialogs.messages[0].parent, window);
+        EXPECT_EQ(entries(window), typed);
+    }
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_EQ(list.rowCount(), 0);
+}
+
+TEST_F(MachineWindowsTest, DuplicateDrawingNumberIsRefusedAndTheEntriesEmptied)
+{
+    addStored("12345678", "First", "1", "0", "Cold");
+    AddMachineWindow* window = NewRow(&mainWindow, &list, store);
+    type(window, "12345678", "Second", "2", "5");
+    choose(window, "Utility");
+    window->add_newmachine();
+
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Machine already exists, Drawing number name must be unique"));
+    EXPECT_EQ(stored().size(), 1);
+    EXPECT_EQ(list.rowCount(), 1);
+    EXPECT_EQ(entries(window), (QStringList{"", "", "", "5", "Utility"}));
+}
+
+TEST_F(MachineWindowsTest, ReturnAnywhereAddsAndEscapeCloses)
+{
+    AddMachineWindow* window = NewRow(&mainWindow, &list, store);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    type(window, "12345678", "By Return", "", "1");
+    QPushButton* close = button(window, "closeButton");
+    close->setFocus();
+    QTest::keyClick(close, Qt::Key_Return);
+    EXPECT_EQ(stored().size(), 1);
+    EXPECT_TRUE(window->isVisible());
+
+    QPointer<AddMachineWindow> alive(window);
+    QTest::keyClick(window->drawingNrEntry(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(MachineWindowsTest, StoreFailureIsAnErrorBoxAndKeepsTheEntries)
+{
+    const MachineStore broken(dir.path()); // a folder where the store file should be
+    AddMachineWindow* window = NewRow(&mainWindow, &list, broken);
+    type(window, "12345678", "Machine", "", "");
+    window->add_newmachine();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(entries(window)[0], QStringLiteral("12345678"));
+    EXPECT_EQ(list.rowCount(), 0);
+}
+
+TEST_F(MachineWindowsTest, EditSavesInPlaceAndDropsTheOnlineTag)
+{
+    addStored("11111111", "Other", "1", "0", "Cold");
+    const int row = addStored("22222222", "Sorter", "12", "7", "Chicks");
+    list.setCell(row, MachineListModel::CPU, QStringLiteral("Online"));
+    list.setCell(row, MachineListModel::HMI, QStringLiteral("Offline"));
+    list.setTags(row, {QStringLiteral("Chicks"), QStringLiteral("Online")});
+    select({row});
+
+    EditMachineWindow* window = EditRow(&mainWindow, tree, &list, store);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Edit"));
+    EXPECT_EQ(window->size(), QSize(450, 120));
+    EXPECT_EQ(entries(window), (QStringList{"22222222", "Sorter", "12", "7", "Chicks"}));
+    EXPECT_EQ(button(window, "addButton"), nullptr);
+    EXPECT_NEAR(centre(button(window, "saveButton")).x(), 225, 1);
+
+    type(window, "22222223", "Sorter 2", "13", "");
+    choose(window, "Washing");
+    QPointer<EditMachineWindow> alive(window);
+    button(window, "saveButton")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(list.row(row).cells,
+              (MachineListModel::Cells{"22222223", "Sorter 2", "13", "Online", "Offline", ""}));
+    EXPECT_EQ(list.tags(row), QStringList{"Washing"});
+    EXPECT_FALSE(list.data(list.index(row, 0), Qt::ForegroundRole).isValid());
+    EXPECT_EQ(stored()[1],
+              (QList<Value>{text("22222223"), text("Sorter 2"), QVariant::fromValue<qint64>(13),
+                            text("Not started"), text("Not started"), text("Not started"),
+                            text("Washing"), text("")}));
+    EXPECT_EQ(stored()[0][0], text("11111111"));
+}
+
+TEST_F(MachineWindowsTest, EditRefusesEmptyNameAndAnotherMachinesNumber)
+{
+    addStored("11111111", "Other", "1", "0", "Cold");
+    const int row = addStored("22222222", "Sorter", "12", "7", "Chicks");
+    list.appendRow({"33333333", "Only listed", "", "", "", ""}, {"Cold"});
+    select({2});
+    EditMachineWindow* unknown = EditRow(&mainWindow, tree, &list, store);
+    EXPECT_EQ(entries(unknown), (QStringList{"33333333", "Only listed", "", "0", "Transfer"}));
+    unknown->close();
+
+    select({row});
+    EditMachineWindow* window = EditRow(&mainWindow, tree, &list, store);
+    const QList<QList<Value>> before = stored();
+    type(window, "22222222", "", "12", "7");
+    window->save_settings();
+    type(window, "11111111", "Sorter", "12", "7");
+    window->save_settings();
+
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("machine name can not be empty"));
+    EXPECT_EQ(dialogs.messages[1].title, QStringLiteral("Error"));
+    EXPECT_EQ(dialogs.messages[1].text,
+              QStringLiteral("Machine already exists, Drawing number name must be unique"));
+    EXPECT_EQ(dialogs.messages[1].parent, window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(list.cell(row, MachineListModel::DrawingNr), QStringLiteral("22222222"));
+
+    type(window, "22222222", "Kept number", "12", "7");
+    window->save_settings();
+    EXPECT_EQ(stored()[1][1], text("Kept number"));
+}
+
+TEST_F(MachineWindowsTest, DeleteAsksOnceThenRemovesEverySelectedMachine)
+{
+    for (const char* drawing : {"10000000", "20000000", "30000000", "40000000"})
+        addStored(drawing, "Machine", "1", "0", "Cold");
+    select({0, 3, 1});
+
+    delete_machine(&mainWindow, tree, &list, store);
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_EQ(dialogs.questions[0].title, QStringLiteral("Delete machine"));
+    EXPECT_EQ(dialogs.questions[0].text,
+              QStringLiteral("Are you sure you want to delete this machine"));
+    EXPECT_EQ(list.rowCount(), 4);
+    EXPECT_EQ(stored().size(), 4);
+
+    dialogs.answers = {true};
+    delete_machine(&mainWindow, tree, &list, store);
+    EXPECT_EQ(dialogs.questions.size(), 2);
+    EXPECT_EQ(listDrawings(), QStringList{"30000000"});
+    ASSERT_EQ(stored().size(), 1);
+    EXPECT_EQ(stored()[0][0], text("30000000"));
+
+    tree->clearSelection();
+    dialogs.answers = {true};
+    delete_machine(&mainWindow, tree, &list, store);
+    EXPECT_EQ(dialogs.questions.size(), 3);
+    EXPECT_EQ(listDrawings(), QStringList{"30000000"});
+    EXPECT_EQ(stored().size(), 1);
+}
+
+} // namespace
