@@ -1,0 +1,136 @@
+#include "KestoToolBoxTia.h"
+
+#include "ui/Dialogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <thread>
+
+using tia::scripting::Plc;
+using tia::scripting::Portal;
+using tia::scripting::Project;
+
+KestoToolBoxTia::KestoToolBoxTia(tia::scripting::Library& library, QString tempDir,
+                                 QObject* context, QWidget* parent, Wait wait)
+    : m_library(library), m_tempDir(std::move(tempDir)), m_hasContext(context != nullptr),
+      m_context(context), m_parent(parent), m_wait(std::move(wait))
+{}
+
+void KestoToolBoxTia::sleep(std::chrono::milliseconds duration)
+{
+    std::this_thread::sleep_for(duration);
+}
+
+QString KestoToolBoxTia::versionOf(const QString& path)
+{
+    return path.right(2) + QStringLiteral(".0");
+}
+
+QString KestoToolBoxTia::libraryPath(const QString& path)
+{
+    QString result = path;
+    return result.replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
+void KestoToolBoxTia::OpenOnline(const QString& ProjectPath, const QString& pgInterface,
+                                 const QString& adres) const
+{
+    m_wait(StartWait);
+    try {
+        std::shared_ptr<Portal> portal =
+            m_library.open_portal(portal_mode_gui, versionOf(ProjectPath));
+        std::shared_ptr<Project> project = portal->open_project(libraryPath(ProjectPath));
+        const QList<std::shared_ptr<Plc>> plcs = project->get_plcs();
+        if (!pgInterface.isEmpty() && !adres.isEmpty()) {
+            // The project is shown offline when the PLC cannot be reached.
+            try {
+                if (plcs.isEmpty())
+                    throw tia::Error(QStringLiteral("The project has no PLC"));
+                plcs.first()->go_online(QStringLiteral("PN/IE"), pgInterface, adres);
+            } catch (const std::exception&) {
+            }
+        }
+        project->open_network_editor();
+        portal->detach();
+    } catch (const std::exception&) {
+        showError(QStringLiteral("Error Opening Tia project"),
+                  ProjectPath + QStringLiteral("Failed to open"));
+    }
+}
+
+QString KestoToolBoxTia::retrievalFolder() const
+{
+    QTemporaryDir folder(m_tempDir + QStringLiteral("/retrieve-XXXXXX"));
+    folder.setAutoRemove(false);
+    // When no folder of its own can be made, the retrieval goes to TempDir itself and any
+    // failure shows up there.
+    return folder.isValid() ? folder.path() : m_tempDir;
+}
+
+void KestoToolBoxTia::OpenArchive(const QString& archive, const QString& SavePath,
+                                  const QString& DrawingNr, bool InForeground) const
+{
+    m_wait(StartWait);
+    QDir().mkpath(SavePath);
+    QDir().mkpath(m_tempDir);
+    const bool isArchive = archive.contains(QLatin1String(".zap"));
+    const QString target = isArchive ? retrievalFolder() : QString();
+    try {
+        std::shared_ptr<Portal> portal = m_library.open_portal(
+            InForeground ? portal_mode_gui : portal_mode_Background, versionOf(archive));
+        std::shared_ptr<Project> project;
+        if (isArchive)
+            project = portal->retrieve_archive(libraryPath(archive), libraryPath(target), true);
+        else if (archive.contains(QLatin1String(".ap")))
+            project = portal->open_project(libraryPath(archive));
+        if (!project)
+            throw tia::Error(QStringLiteral("Neither an archive nor a project: ") + archive);
+        project->save_as(libraryPath(SavePath), DrawingNr);
+        if (InForeground) {
+            project->open_network_editor();
+            portal->detach();
+        } else {
+            project->save();
+            project->close();
+            portal->close_portal();
+        }
+    } catch (const std::exception&) {
+        showError(QStringLiteral("Error retrieving archive"),
+                  QStringLiteral("Failed to retrieve ") + archive);
+    }
+}
+
+void KestoToolBoxTia::ArchiveProject(const QString& ProjectPath, const QString& ArchivePath,
+                                     const QString& ArchiveName) const
+{
+    m_wait(StartWait);
+    QDir().mkpath(ArchivePath);
+    std::shared_ptr<Portal> portal =
+        m_library.open_portal(portal_mode_Background, versionOf(ProjectPath));
+    std::shared_ptr<Project> project = portal->open_project(libraryPath(ProjectPath));
+    project->archive(libraryPath(ArchivePath), ArchiveName, true);
+    project->save();
+    project->close();
+    portal->close_portal();
+}
+
+void KestoToolBoxTia::showError(const QString& title, const QString& text) const
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!m_hasContext || !application) {
+        ui::showError(nullptr, title, text);
+        return;
+    }
+    // The guard is read on the UI thread only, where the context is destroyed.
+    auto show = [context = m_context, parent = m_parent, title, text] {
+        if (context)
+            ui::showError(parent, title, text);
+    };
+    if (QThread::currentThread() == application->thread())
+        show();
+    else
+        QMetaObject::invokeMethod(application, show, Qt::QueuedConnection);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Scripting.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+class QWidget;
+
+// Opens, retrieves and archives TIA Portal projects through the scripting library. Keeps no
+// state between calls; OpenArchive and ArchiveProject may run on several threads at once.
+class KestoToolBoxTia
+{
+public:
+    using Wait = std::function<void(std::chrono::milliseconds)>;
+    static constexpr std::chrono::milliseconds StartWait{1000};
+
+    // tempDir: the program's TempDir. context: the object on whose thread error boxes are
+    // shown (the main window); a box asked for after it has gone is dropped. Without a
+    // context, boxes are shown on the calling thread. parent: the boxes' parent window, which
+    // must live as long as the context.
+    KestoToolBoxTia(tia::scripting::Library& library, QString tempDir, QObject* context = nullptr,
+                    QWidget* parent = nullptr, Wait wait = sleep);
+
+    void OpenOnline(const QString& ProjectPath, const QString& pgInterface = QString(),
+                    const QString& adres = QString()) const;
+    void OpenArchive(const QString& archive, const QString& SavePath, const QString& DrawingNr,
+                     bool InForeground = true) const;
+    // Failures go to the caller as tia::Error.
+    void ArchiveProject(const QString& ProjectPath, const QString& ArchivePath,
+                        const QString& ArchiveName) const;
+
+    // "19.0" for a path ending in .ap19 or .zap19.
+    static QString versionOf(const QString& path);
+    // The form the library is handed: every "/" as "\".
+    static QString libraryPath(const QString& path);
+
+    const tia::scripting::Enums::PortalMode portal_mode_gui =
+        tia::scripting::Enums::PortalMode::WithGraphicalUserInterface;
+    const tia::scripting::Enums::PortalMode portal_mode_Background =
+        tia::scripting::Enums::PortalMode::WithoutGraphicalUserInterface;
+    const QString version = QStringLiteral("19.0");
+
+private:
+    static void sleep(std::chrono::milliseconds duration);
+    // A folder of its own under TempDir, so concurrent retrievals of projects with the same
+    // stored name cannot replace each other's.
+    QString retrievalFolder() const;
+    void showError(const QString& title, const QString& text) const;
+
+    tia::scripting::Library& m_library;
+    QString m_tempDir;
+    bool m_hasContext;
+    QPointer<QObject> m_context;
+    QWidget* m_parent;
+    Wait m_wait;
+};
