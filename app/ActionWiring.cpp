@@ -2,12 +2,16 @@
 
 #include "DorvikApplication.h"
 #include "MainWindow.h"
+#include "network/HmiActions.h"
+#include "network/PingAddress.h"
+#include "network/PingAllCommand.h"
 #include "register/AddMachineWindow.h"
 #include "register/CsvMenus.h"
 #include "register/DeleteMachine.h"
 #include "register/EditMachineWindow.h"
 
 #include <QAction>
+#include <QToolButton>
 
 void wireActions(DorvikApplication& app)
 {
@@ -29,4 +33,14 @@ void wireActions(DorvikApplication& app)
                      [&app, root] { ExportMenu(root, app.store()); });
     QObject::connect(root->importCsvAction, &QAction::triggered, root,
                      [&app, root] { ImportMenu(root, app.store(), [&app] { app.load_data(); }); });
+
+    auto* pingAll = new PingAllCommand(root, root->tree(), root->machines(), app.store(), root);
+    QObject::connect(root->pingAllAction, &QAction::triggered, pingAll,
+                     &PingAllCommand::check_reachable);
+    QObject::connect(root, &MainWindow::closeRequested, pingAll, &PingAllCommand::cancel);
+    QObject::connect(root->toolbar()->GetSettingbutton, &QToolButton::clicked, root,
+                     [&app, root] { OpenHmiWebserver(root, root->tree(), app.store()); });
+    QObject::connect(root->toolbar()->OpenSCbutton, &QToolButton::clicked, root, [&app, root] {
+        OpenSmartClient(root, root->tree(), app.store(), &PingAddress);
+    });
 }

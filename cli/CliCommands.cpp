@@ -1,6 +1,7 @@
 #include "CliCommand.h"
 
 #include "MachinesCommands.h"
+#include "ReachabilityCommands.h"
 
 const QList<CliCommand>& cliCommands()
 {
@@ -10,6 +11,12 @@ const QList<CliCommand>& cliCommands()
          QStringLiteral("one machine a line, in the store's order: DrawingNr, Name, ipAdres, "
                         "Extra1, Extra2, Extra3, Tags, SlaveNumber, tab-separated"),
          &listMachines},
+        {{QStringLiteral("ping-all")},
+         QString(),
+         QStringLiteral("probes CPU, HMI and IO of every stored machine, as Ping all does; one "
+                        "machine a line by drawing number: DrawingNr, CPU, HMI, IO and "
+                        "Online/Offline (empty when not probed), tab-separated"),
+         &pingAll},
     };
     return commands;
 }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+enum class PingPlatform
+{
+    Windows,
+    Unix
+};
+
+PingPlatform hostPingPlatform();
+
+// One echo request with half a second's wait for its reply, as the platform's ping spells it.
+QStringList pingArguments(const QString& address, PingPlatform platform);
+
+// Four decimal fields 0-255 without leading zeros: ping reads "010" as octal and a name
+// would go to the resolver, so nothing else is ever handed to it.
+bool isIpv4Address(const QString& address);
+
+// Runs the system ping from PATH (never a shell) and blocks until it ends; true when it
+// exited with status 0. Any failure, including an address that is not IPv4, is false.
+// Safe on any thread.
+bool PingAddress(const QString& address);

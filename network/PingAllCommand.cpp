@@ -1,0 +1,71 @@
+#include "PingAllCommand.h"
+
+#include "PingAddress.h"
+#include "SelectedRows.h"
+#include "ui/MachineListModel.h"
+
+#include <QCoreApplication>
+#include <QItemSelectionModel>
+#include <QProgressBar>
+#include <QTreeView>
+
+#include <cmath>
+
+PingAllCommand::PingAllCommand(QWidget* window, QTreeView* tree, MachineListModel* list,
+                               MachineStore store, QObject* parent)
+    : QObject(parent), m_window(window), m_tree(tree), m_list(list), m_store(std::move(store)),
+      m_probe(&PingAddress)
+{}
+
+void PingAllCommand::cancel()
+{
+    m_cancelled = true;
+}
+
+void PingAllCommand::deselectFirstSelectedRow()
+{
+    const QList<int> rows = selectedRows(m_tree);
+    if (rows.isEmpty())
+        return;
+    m_tree->selectionModel()->select(m_list->index(rows.first(), 0),
+                                     QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+}
+
+void PingAllCommand::check_reachable()
+{
+    if (m_running || !m_window || !m_list)
+        return;
+    m_running = true;
+    m_cancelled = false;
+
+    auto* progress = new QWidget(m_window, Qt::Window | Qt::FramelessWindowHint);
+    progress->setObjectName(QStringLiteral("pingProgress"));
+    progress->setWindowTitle(QStringLiteral("Progress bar"));
+    progress->setFixedSize(WindowWidth, WindowHeight);
+    const double left = m_window->x() + m_window->width() / 2.0 - WindowWidth / 2;
+    const double top = m_window->y() + m_window->height() / 2.0 - WindowHeight / 2;
+    progress->move(static_cast<int>(std::trunc(left)), static_cast<int>(std::trunc(top)));
+    QPointer<QWidget> guard(progress);
+
+    deselectFirstSelectedRow();
+
+    auto* bar = new QProgressBar(progress);
+    bar->setObjectName(QStringLiteral("pingProgressBar"));
+    bar->setGeometry(5, 5, 200, WindowHeight - 10);
+    bar->setTextVisible(false);
+    bar->setRange(0, sweepProgressMaximum(m_list->rowCount()));
+    bar->setValue(0);
+    progress->show();
+
+    QPointer<QProgressBar> barGuard(bar);
+    sweepReachability(*m_list, m_store, m_probe, [&]() {
+        if (!barGuard || !m_list || m_cancelled)
+            return false;
+        barGuard->setValue(barGuard->value() + 1);
+        QCoreApplication::processEvents();
+        return barGuard && m_list && !m_cancelled;
+    });
+
+    delete guard.data();
+    m_running = false;
+}

@@ -1,0 +1,135 @@
+#include "network/HmiActions.h"
+#include "PlantNetwork.h"
+#include "RecordingDesktop.h"
+#include "RecordingDialogs.h"
+#include "StoredMachines.h"
+#include "network/PingAddress.h"
+#include "network/SmartClient.h"
+
+#include <QItemSelectionModel>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HmiActionsTest : public ::testing::Test
+{
+protected:
+    void start()
+    {
+        machines.load();
+        tree.setModel(&machines.list);
+        tree.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        tree.setSelectionBehavior(QAbstractItemView::SelectRows);
+    }
+    void selectOnly(const QStringList& drawingNrs)
+    {
+        tree.selectionModel()->clearSelection();
+        for (const QString& drawingNr : drawingNrs)
+            tree.selectionModel()->select(machines.list.index(machines.rowOf(drawingNr), 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const RecordingDialogs::Shown& shown : dialogs.messages)
+            texts.append(shown.title + QStringLiteral(": ") + shown.text);
+        return texts;
+    }
+
+    StoredMachines machines;
+    QTreeView tree;
+    RecordingDialogs dialogs;
+    RecordingDesktop desktop;
+};
+
+TEST_F(HmiActionsTest, WebPageOfTheOneSelectedRowOrTheBoxThatSaysWhyNot)
+{
+    machines.add("1", "12", StoredMachines::slave(3), "Cold");
+    machines.add("2", "12", StoredMachines::slave(0), "Cold");
+    machines.add("3", "", StoredMachines::slave(3), "Cold");
+    machines.add("4", "12", QString(), "Cold");
+    machines.add("5", "300", StoredMachines::slave(3), "Cold");
+    start();
+
+    const struct
+    {
+        const char* drawingNr;
+        const char* url;
+        const char* message;
+    } cases[] = {
+        {"1", "https://172.17.12.32/StorageCardSD?UP=TRUE&FORCEBROWSE", nullptr},
+        {"2", "https://172.17.12.2/StorageCardSD?UP=TRUE&FORCEBROWSE", nullptr},
+        {"3", nullptr, "Info: No Ip adres"},
+        {"4", nullptr, "Info: No slave number"},
+        {"5", nullptr, "Info: No Ip adres"},
+    };
+    for (const auto& c : cases) {
+        desktop.urls.clear();
+        dialogs.messages.clear();
+        selectOnly({QString::fromLatin1(c.drawingNr)});
+        OpenHmiWebserver(&tree, &tree, machines.store);
+        EXPECT_EQ(desktop.urls.size(), c.url ? 1 : 0) << c.drawingNr;
+        if (c.url && !desktop.urls.isEmpty()) {
+            EXPECT_EQ(desktop.urls.first().toString(), QLatin1String(c.url));
+        }
+        EXPECT_EQ(messageTexts(),
+                  c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList())
+            << c.drawingNr;
+    }
+}
+
+TEST_F(HmiActionsTest, WebPageWithNoOrSeveralSelectedRowsDoesNothing)
+{
+    machines.add("1", "12", StoredMachines::slave(3), "Cold");
+    machines.add("2", "", StoredMachines::slave(3), "Cold");
+    start();
+    for (const QStringList& selection : {QStringList(), QStringList{"1", "2"}}) {
+        selectOnly(selection);
+        OpenHmiWebserver(&tree, &tree, machines.store);
+    }
+    EXPECT_TRUE(desktop.urls.isEmpty());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(HmiActionsTest, SmartClientStartsOneViewerPerAnsweringHmiAndTellsOfRowsWithoutSubnet)
+{
+    SKIP_WITHOUT_PLANT_NETWORK();
+    PlantNetwork plant;
+    ASSERT_TRUE(plant.answer(QStringLiteral("172.17.12.32"))) << qPrintable(plant.error());
+    machines.add("1", "", StoredMachines::slave(3), "Cold");
+    machines.add("2", "12", StoredMachines::slave(1), "Cold");
+    machines.add("3", "12", StoredMachines::slave(3), "Cold");
+    start();
+    selectOnly({"1", "2", "3"});
+    QStringList probed;
+
+    OpenSmartClient(&tree, &tree, machines.store, [&](const QString& address) {
+        probed.append(address);
+        return PingAddress(address);
+    });
+
+    EXPECT_EQ(messageTexts(), QStringList{"Info: No Ip adres"});
+    EXPECT_EQ(probed, (QStringList{"172.17.12.12", "172.17.12.32"}));
+    ASSERT_EQ(desktop.started.size(), 1);
+    EXPECT_EQ(desktop.started.first().program, smartClientProgram());
+    EXPECT_EQ(desktop.started.first().arguments, QStringList{"172.17.12.32"});
+}
+
+TEST_F(HmiActionsTest, SmartClientWithoutSelectionOrSlaveNumberStartsNothing)
+{
+    machines.add("1", "12", QStringLiteral("x"), "Cold");
+    start();
+    const auto answers = [](const QString&) {
+        return true;
+    };
+    OpenSmartClient(&tree, &tree, machines.store, answers);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    selectOnly({"1"});
+    OpenSmartClient(&tree, &tree, machines.store, answers);
+    EXPECT_EQ(messageTexts(), QStringList{"Info: No slave number"});
+    EXPECT_TRUE(desktop.started.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+// PingAddress against a stand-in "ping" on PATH that records its arguments: no packet is
+// sent by these tests.
+#include "network/PingAddress.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PingAddressTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+#ifdef Q_OS_WIN
+        GTEST_SKIP() << "the stand-in ping is a shell script";
+#endif
+        ASSERT_TRUE(folder.isValid());
+        m_oldPath = qgetenv("PATH");
+        qputenv("PATH", folder.path().toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        qputenv("PATH", m_oldPath);
+    }
+
+    // A ping that records its arguments, one a line, and exits with status.
+    void installPing(int status)
+    {
+        QFile script(folder.filePath(QStringLiteral("ping")));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\nexit %2\n")
+                         .arg(argumentsFile())
+                         .arg(status)
+                         .toLocal8Bit());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString argumentsFile() const
+    {
+        return folder.filePath(QStringLiteral("arguments"));
+    }
+    QStringList recordedArguments() const
+    {
+        QFile file(argumentsFile());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir folder;
+
+private:
+    QByteArray m_oldPath;
+};
+
+TEST_F(PingAddressTest, ExitStatusZeroIsReachableAndTheAddressIsOneSeparateArgument)
+{
+    installPing(0);
+    EXPECT_TRUE(PingAddress(QStringLiteral("172.17.12.32")));
+    EXPECT_EQ(recordedArguments(),
+              pingArguments(QStringLiteral("172.17.12.32"), hostPingPlatform()));
+}
+
+TEST_F(PingAddressTest, AnyOtherStatusOrNoPingProgramIsUnreachable)
+{
+    installPing(1);
+    EXPECT_FALSE(PingAddress(QStringLiteral("172.17.12.32")));
+    installPing(2);
+    EXPECT_FALSE(PingAddress(QStringLiteral("172.17.12.32")));
+    QFile::remove(folder.filePath(QStringLiteral("ping")));
+    EXPECT_FALSE(PingAddress(QStringLiteral("172.17.12.32")));
+}
+
+TEST_F(PingAddressTest, TextThatIsNoAddressNeverReachesPing)
+{
+    installPing(0);
+    for (const char* text : {"172.17..21", "172.17.010.11", "plc.example.com", "-f 172.17.1.1"}) {
+        EXPECT_FALSE(PingAddress(QString::fromLatin1(text))) << text;
+        EXPECT_FALSE(QFile::exists(argumentsFile())) << text;
+    }
+}
+
+} // namespace

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A machine network for one test, built inside the suite's private network namespace:
+// chosen 172.17.x.y addresses sit on lo as /32 and answer; the rest of 172.17.0.0/16 is
+// routed into a veth pair whose far end answers nothing, so probes there time out after
+// their wait. It is built only where it cannot reach past this machine: as root, in a
+// namespace that holds no link but lo.
+class PlantNetwork
+{
+public:
+    // Empty when a plant can be built here; otherwise why not.
+    static QString unavailableReason();
+
+    PlantNetwork();
+    ~PlantNetwork();
+    PlantNetwork(const PlantNetwork&) = delete;
+    PlantNetwork& operator=(const PlantNetwork&) = delete;
+
+    // Empty when the plant was built; otherwise what failed.
+    const QString& error() const { return m_error; }
+    // Puts address up so that it answers.
+    bool answer(const QString& address);
+
+private:
+    bool ip(const QStringList& arguments);
+
+    QStringList m_answering;
+    QString m_error;
+};
+
+// Skips the calling test when no plant can be built here.
+#define SKIP_WITHOUT_PLANT_NETWORK()                                                               \
+    do {                                                                                           \
+        const QString reason = PlantNetwork::unavailableReason();                                  \
+        if (!reason.isEmpty())                                                                     \
+            GTEST_SKIP() << qPrintable(reason);                                                    \
+    } while (false)
