@@ -1,5 +1,6 @@
 #include "CliCommand.h"
 
+#include "CsvCommands.h"
 #include "MachinesCommands.h"
 #include "ReachabilityCommands.h"
 
@@ -17,6 +18,16 @@ const QList<CliCommand>& cliCommands()
                         "machine a line by drawing number: DrawingNr, CPU, HMI, IO and "
                         "Online/Offline (empty when not probed), tab-separated"),
          &pingAll},
+        {{QStringLiteral("export-csv")},
+         QStringLiteral("FILE"),
+         QStringLiteral("writes every machine to FILE as Export as csv does (FILE is replaced "
+                        "whole; no \".csv\" is appended)"),
+         &exportCsv},
+        {{QStringLiteral("import-csv")},
+         QStringLiteral("FILE"),
+         QStringLiteral("adds every machine of FILE to the register as Import from csv does "
+                        "(columns by name, each machine committed on its own)"),
+         &importCsv},
     };
     return commands;
 }
