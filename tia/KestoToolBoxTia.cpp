@@ -50,12 +50,12 @@ void KestoToolBoxTia::OpenOnline(const QString& ProjectPath, const QString& pgIn
                 if (plcs.isEmpty())
                     throw tia::Error(QStringLiteral("The project has no PLC"));
                 plcs.first()->go_online(QStringLiteral("PN/IE"), pgInterface, adres);
-            } catch (const std::exception&) {
+            } catch (...) {
             }
         }
         project->open_network_editor();
         portal->detach();
-    } catch (const std::exception&) {
+    } catch (...) {
         showError(QStringLiteral("Error Opening Tia project"),
                   ProjectPath + QStringLiteral("Failed to open"));
     }
@@ -97,7 +97,7 @@ void KestoToolBoxTia::OpenArchive(const QString& archive, const QString& SavePat
             project->close();
             portal->close_portal();
         }
-    } catch (const std::exception&) {
+    } catch (...) {
         showError(QStringLiteral("Error retrieving archive"),
                   QStringLiteral("Failed to retrieve ") + archive);
     }

@@ -34,7 +34,8 @@ protected:
           })
     {}
 
-    QString project(const QString& name, const QJsonArray& devices, const QString& version = "19")
+    QString project(const QString& name, const QJsonArray& devices,
+                    const QString& version = QStringLiteral("19"))
     {
         return writeProject(QStringLiteral("plant/%1/%1.ap%2").arg(name, version),
                             projectJson(name, devices));

@@ -2,7 +2,6 @@
 
 #include "tia/Openness.h"
 
-#include <QJsonObject>
 #include <QMap>
 #include <QString>
 
@@ -172,11 +171,5 @@ public:
     std::shared_ptr<SimDeviceGroup> ungrouped;
     QList<std::shared_ptr<SimDeviceGroup>> groups;
 };
-
-// The project part of a project or archive file; throws tia::Error naming `source` when the
-// content is not a project.
-std::shared_ptr<SimProject> projectFromJson(const QJsonObject& json, const QString& version,
-                                            const QString& source);
-QJsonObject projectToJson(const SimProject& project);
 
 } // namespace tiasim

@@ -2,6 +2,7 @@
 
 #include "SimFiles.h"
 #include "SimJournal.h"
+#include "SimProjectJson.h"
 
 #include <QDir>
 
