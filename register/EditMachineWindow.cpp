@@ -16,6 +16,9 @@ EditMachineWindow::EditMachineWindow(QWidget* mainWindow, MachineListModel* list
     QPushButton* save = addButton("saveButton", QStringLiteral("Save"), 0.5);
     connect(save, &QPushButton::clicked, this, &EditMachineWindow::save_settings);
     setInput(values);
+    // The window itself holds the focus, so that no entry has it when the window opens.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocus();
 }
 
 void EditMachineWindow::save_settings()

@@ -3,6 +3,7 @@
 #include "register/DeleteMachine.h"
 #include "register/EditMachineWindow.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -224,6 +225,9 @@ TEST_F(MachineWindowsTest, ReturnAnywhereAddsAndEscapeCloses)
     QTest::keyClick(close, Qt::Key_Return);
     EXPECT_EQ(stored().size(), 1);
     EXPECT_TRUE(window->isVisible());
+    type(window, "12345679", "By Return in an entry", "", "1");
+    QTest::keyClick(window->nameEntry(), Qt::Key_Enter);
+    EXPECT_EQ(stored().size(), 2);
 
     QPointer<AddMachineWindow> alive(window);
     QTest::keyClick(window->drawingNrEntry(), Qt::Key_Escape);
@@ -259,6 +263,9 @@ TEST_F(MachineWindowsTest, EditSavesInPlaceAndDropsTheOnlineTag)
     EXPECT_EQ(entries(window), (QStringList{"22222222", "Sorter", "12", "7", "Chicks"}));
     EXPECT_EQ(button(window, "addButton"), nullptr);
     EXPECT_NEAR(centre(button(window, "saveButton")).x(), 225, 1);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
 
     type(window, "22222223", "Sorter 2", "13", "");
     choose(window, "Washing");
