@@ -369,3 +369,39 @@ TEST_F(Simulator, OpensEveryProjectAndArchiveOfTheExamplePlant)
     }
     EXPECT_GT(seen, 0);
 }
+
+TEST_F(Simulator, GroupsDevicesAsTheFileDoesAndListsPlcsInProjectOrder)
+{
+    QJsonObject json = projectJson(
+        QStringLiteral("g"), {plcDevice(QStringLiteral("Root"), QStringLiteral("172.17.1.11"))});
+    json.insert(QStringLiteral("ungroupedDevices"),
+                QJsonArray{plcDevice(QStringLiteral("Loose"), QStringLiteral("172.17.1.21"))});
+    const QJsonObject sub{
+        {QStringLiteral("name"), QStringLiteral("Sub")},
+        {QStringLiteral("devices"),
+         QJsonArray{plcDevice(QStringLiteral("Deep"), QStringLiteral("172.17.1.41"))}}};
+    json.insert(QStringLiteral("deviceGroups"),
+                QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Line")},
+                                       {QStringLiteral("groups"), QJsonArray{sub}},
+                                       {QStringLiteral("devices"),
+                                        QJsonArray{plcDevice(QStringLiteral("Grouped"),
+                                                             QStringLiteral("172.17.1.31"))}}}});
+    auto project = gui()->open_project(writeProject(QStringLiteral("p/g/g.ap19"), json));
+    for (const auto& plc : project->get_plcs())
+        plc->go_online(QStringLiteral("PN/IE"), QStringLiteral("Eth0"),
+                       QStringLiteral("172.17.1.1"));
+    QStringList order;
+    for (const QJsonObject& line : journal())
+        if (line.value(QStringLiteral("call")) == QStringLiteral("go_online"))
+            order.append(line.value(QStringLiteral("on")).toString());
+    EXPECT_EQ(order, (QStringList{QStringLiteral("plc Root"), QStringLiteral("plc Loose"),
+                                  QStringLiteral("plc Grouped"), QStringLiteral("plc Deep")}));
+
+    auto opened = openness().GetProcesses().at(0)->Attach()->Projects().at(0);
+    ASSERT_EQ(opened->Devices().size(), 1);
+    EXPECT_EQ(opened->UngroupedDevicesGroup()->Devices().at(0)->Name(), QStringLiteral("Loose"));
+    const auto line = opened->DeviceGroups().at(0);
+    EXPECT_EQ(line->Name(), QStringLiteral("Line"));
+    EXPECT_EQ(line->Devices().at(0)->Name(), QStringLiteral("Grouped"));
+    EXPECT_EQ(line->Groups().at(0)->Devices().at(0)->Name(), QStringLiteral("Deep"));
+}
