@@ -5,6 +5,9 @@
 #include "network/HmiActions.h"
 #include "network/PingAddress.h"
 #include "network/PingAllCommand.h"
+#include "projectfiles/ItemMenu.h"
+#include "projectfiles/ProjectFileActions.h"
+#include "projectfiles/SelectionToolbar.h"
 #include "register/AddMachineWindow.h"
 #include "register/CsvMenus.h"
 #include "register/DeleteMachine.h"
@@ -19,6 +22,11 @@ void wireActions(DorvikApplication& app)
     QObject::connect(root->settingsAction, &QAction::triggered, &app,
                      &DorvikApplication::show_settings_window);
     QObject::connect(root->showAllAction, &QAction::triggered, &app, &DorvikApplication::ShowAll);
+    QObject::connect(root->aboutAction, &QAction::triggered, &app, &DorvikApplication::about);
+    QObject::connect(root->updateAction, &QAction::triggered, &app,
+                     &DorvikApplication::updateFromHelpMenu);
+    QObject::connect(root->whatIsNewAction, &QAction::triggered, &app,
+                     &DorvikApplication::OpenWhatisNewWebsite);
 
     QObject::connect(root->addMachineAction, &QAction::triggered, root,
                      [&app, root] { NewRow(root, root->machines(), app.store()); });
@@ -43,4 +51,30 @@ void wireActions(DorvikApplication& app)
     QObject::connect(root->toolbar()->OpenSCbutton, &QToolButton::clicked, root, [&app, root] {
         OpenSmartClient(root, root->tree(), app.store(), &PingAddress);
     });
+
+    const ProjectFolderSource projectFolder = [&app] {
+        return app.global_settings().text("LocalProjectPath");
+    };
+    const MachineToolbar* bar = root->toolbar();
+    new SelectionToolbar(root, root->tree(),
+                         SelectionButtons{bar->GetSettingbutton, bar->OpenSCbutton,
+                                          bar->OpenDrawingbutton, bar->OpenTiabutton,
+                                          bar->RetrieveTiaButton, bar->ArchiveTiaButton},
+                         app.store(), projectFolder, root);
+    QObject::connect(bar->OpenDrawingbutton, &QToolButton::clicked, root,
+                     [] { OpenDrawingNetwork(); });
+    QObject::connect(root->createFoldersAction, &QAction::triggered, root, [&app, root] {
+        CreateFolderStruct(root, *root->machines(), app.global_settings().text("LocalProjectPath"));
+    });
+
+    auto* itemMenu = new ItemMenu(root->tree()->itemMenu(), root->machines(), projectFolder, root);
+    QObject::connect(root->tree(), &MachineTreeView::itemMenuAboutToShow, itemMenu,
+                     &ItemMenu::on_RightClick);
+    QObject::connect(itemMenu->getHmiSettingsAction, &QAction::triggered, root,
+                     [&app, root] { OpenHmiWebserver(root, root->tree(), app.store()); });
+    QObject::connect(itemMenu->openSmartClientAction, &QAction::triggered, root, [&app, root] {
+        OpenSmartClient(root, root->tree(), app.store(), &PingAddress);
+    });
+    QObject::connect(itemMenu->openDrawingAction, &QAction::triggered, root,
+                     [] { OpenDrawingNetwork(); });
 }

@@ -1,18 +1,25 @@
 #include "DorvikApplication.h"
 
+#include "AboutWindow.h"
 #include "ActionWiring.h"
 #include "MainWindow.h"
 #include "MonitorCheck.h"
 #include "SettingsWindow.h"
+#include "SingleInstance.h"
+#include "Updates.h"
 #include "Version.h"
 #include "register/MachineListLoading.h"
+#include "ui/Desktop.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QSplashScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -42,7 +49,8 @@ QString native(const QString& path)
 } // namespace
 
 DorvikApplication::DorvikApplication(AppPaths paths)
-    : m_paths(std::move(paths)), m_store(m_paths.storeFile())
+    : m_paths(std::move(paths)), m_store(m_paths.storeFile()), m_imageName(programImageName()),
+      m_updateServer(updateServer(QProcessEnvironment::systemEnvironment()))
 {}
 
 DorvikApplication::~DorvikApplication()
@@ -52,17 +60,101 @@ DorvikApplication::~DorvikApplication()
 
 bool DorvikApplication::stop(const QString& report)
 {
+    closeSplash();
     std::fprintf(stderr, "%s: %s\n", qPrintable(dorvik::titleText()), qPrintable(report));
     ui::showError(nullptr, dorvik::titleText(), report);
     delete m_root;
+    m_exitCode = 1;
+    return false;
+}
+
+bool DorvikApplication::endAtOnce(int exitCode)
+{
+    closeSplash();
+    m_exitCode = exitCode;
+    return false;
+}
+
+namespace {
+
+QPixmap splashImage(const QString& imageFolder)
+{
+    QPixmap image(420, 180);
+    image.fill(QColor(0xF6, 0xF7, 0xF9));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QIcon logo(imageFolder + QStringLiteral("/BrinLogo.ico"));
+    painter.drawPixmap(28, 58, logo.pixmap(64, 64));
+    QFont title = painter.font();
+    title.setPointSize(22);
+    title.setBold(true);
+    painter.setFont(title);
+    painter.setPen(QColor(0x15, 0x65, 0xC0));
+    painter.drawText(QRect(110, 50, 300, 40), Qt::AlignLeft | Qt::AlignVCenter,
+                     dorvik::programName());
+    QFont subtitle = painter.font();
+    subtitle.setPointSize(10);
+    subtitle.setBold(false);
+    painter.setFont(subtitle);
+    painter.setPen(QColor(0x3B, 0x41, 0x48));
+    painter.drawText(QRect(110, 92, 300, 24), Qt::AlignLeft | Qt::AlignVCenter,
+                     dorvik::version() + QStringLiteral("  \u00b7  starting\u2026"));
+    return image;
+}
+
+} // namespace
+
+void DorvikApplication::closeSplash()
+{
+    if (m_splash)
+        m_splash->close();
+    m_splash.reset();
+}
+
+bool DorvikApplication::anotherCopyRunning() const
+{
+    return ::anotherCopyRunning(runningProcesses(), m_imageName, ownProcessId(), parentProcessId());
+}
+
+bool DorvikApplication::runUpdateSteps()
+{
+    const UpdateFolders folders = updateFoldersFor(m_paths.bundle_dir);
+    if (QFileInfo::exists(folders.updateFolder + QStringLiteral("/UpdateBundle.zip")))
+        return !startPendingUpdate(folders);
+
+    const std::optional<QByteArray> script =
+        fetchUpdateScript(updateScriptUrl(m_updateServer), UpdateCheckTimeoutMs);
+    const std::optional<QString> latest = script ? lastVersionIn(*script) : std::nullopt;
+    if (!latest || *latest == dorvik::version())
+        return true;
+    closeSplash();
+    if (!ui::askYesNo(nullptr, QStringLiteral("update available"),
+                      QStringLiteral("There is a update available. do you want to update?")))
+        return true;
+    QString ignored;
+    UpdateDorvik(folders, m_updateServer, nullptr, &ignored);
     return false;
 }
 
 bool DorvikApplication::start()
 {
+    if (m_paths.packaged) {
+        m_splash = std::make_unique<QSplashScreen>(splashImage(m_paths.path_to_img));
+        m_splash->show();
+        QCoreApplication::processEvents();
+    }
+
     // A leftover from an earlier run, or a folder that cannot be made, is fine here:
     // the TIA toolbox makes it again when it needs it.
     QDir().mkpath(m_paths.TempDir);
+
+    if (anotherCopyRunning()) {
+        closeSplash();
+        ui::showError(nullptr, QStringLiteral("Error"), QStringLiteral("Program already running"));
+        return endAtOnce(1);
+    }
+    if (m_paths.packaged && !runUpdateSteps())
+        return endAtOnce(0);
 
     m_root = new MainWindow();
     QString themeError;
@@ -92,6 +184,7 @@ bool DorvikApplication::start()
     m_root->finishContents(layoutFromSettings(m_settings));
     wireActions(*this);
 
+    closeSplash();
     if (m_settings.text("LocalProjectPath").isEmpty())
         QTimer::singleShot(SettingsWindowDelayMs, this, &DorvikApplication::show_settings_window);
     m_root->show();
@@ -211,11 +304,30 @@ void DorvikApplication::on_closing()
     delete m_root;
 }
 
+void DorvikApplication::about()
+{
+    (new AboutWindow(m_root))->show();
+}
+
+void DorvikApplication::OpenWhatisNewWebsite()
+{
+    ui::desktop().openUrl(whatIsNewUrl(m_updateServer));
+}
+
+void DorvikApplication::updateFromHelpMenu()
+{
+    QString error;
+    if (UpdateDorvik(updateFoldersFor(m_paths.bundle_dir), m_updateServer, m_root, &error) ==
+        UpdaterOutcome::StartFailed)
+        ui::showWarning(m_root, QStringLiteral("Update"),
+                        QStringLiteral("The updater could not be started: ") + error);
+}
+
 int DorvikApplication::run()
 {
     QApplication::setQuitOnLastWindowClosed(false);
     if (!start())
-        return 1;
+        return m_exitCode;
     QEventLoop loop;
     connect(this, &DorvikApplication::quitRequested, &loop, &QEventLoop::quit);
     loop.exec();

@@ -7,6 +7,11 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
+
+#include <memory>
+
+class QSplashScreen;
 
 #include "MainWindow.h"
 
@@ -22,8 +27,10 @@ public:
     explicit DorvikApplication(AppPaths paths);
     ~DorvikApplication() override;
 
-    // Start-up up to showing the window; false when it stopped (already reported).
+    // Start-up up to showing the window; false when the program is to end at once, with
+    // exitCode() (a stop is already reported).
     bool start();
+    int exitCode() const { return m_exitCode; }
     // start(), the event loop, on_closing(); the process's exit status.
     int run();
     void on_closing();
@@ -31,6 +38,14 @@ public:
     void load_data();
     void show_settings_window();
     void ShowAll();
+    void about();
+    void OpenWhatisNewWebsite();
+    // Help > "Update": the program keeps running whatever happens.
+    void updateFromHelpMenu();
+
+    // The image name the single-instance guard looks for; tests use names of their own.
+    void setInstanceImageName(const QString& name) { m_imageName = name; }
+    static constexpr int UpdateCheckTimeoutMs = 5000;
 
     MainWindow* root() const { return m_root; }
     GlobalSettings& global_settings() { return m_settings; }
@@ -43,6 +58,11 @@ Q_SIGNALS:
 
 private:
     bool stop(const QString& report);
+    bool endAtOnce(int exitCode);
+    bool anotherCopyRunning() const;
+    // Pending update and update check; false when the process is to end.
+    bool runUpdateSteps();
+    void closeSplash();
     bool buildWindow();
     void load_data_on_start();
     void placeWindow();
@@ -53,4 +73,8 @@ private:
     MachineStore m_store;
     Theme m_theme;
     QPointer<MainWindow> m_root;
+    std::unique_ptr<QSplashScreen> m_splash;
+    QString m_imageName;
+    QUrl m_updateServer;
+    int m_exitCode = 0;
 };

@@ -1,0 +1,121 @@
+#include "Updates.h"
+
+#include "ui/Desktop.h"
+#include "ui/Dialogs.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace {
+
+const char* const DefaultUpdateServer = "https://dorvik.halvern.eu";
+
+QUrl withPath(const QUrl& server, const QString& path)
+{
+    QUrl url = server;
+    QString base = url.path();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    url.setPath(base + path);
+    return url;
+}
+
+} // namespace
+
+QUrl updateServer(const QProcessEnvironment& environment)
+{
+    const QString custom = environment.value(QStringLiteral("DORVIK_UPDATE_URL"));
+    return QUrl(custom.isEmpty() ? QString::fromLatin1(DefaultUpdateServer) : custom);
+}
+
+QUrl updateScriptUrl(const QUrl& server)
+{
+    return withPath(server, QStringLiteral("/Dorvik/updatescript.ini"));
+}
+
+QUrl whatIsNewUrl(const QUrl& server)
+{
+    return withPath(server, QStringLiteral("/Dorvik/whatisnew.html"));
+}
+
+std::optional<QString> lastVersionIn(const QByteArray& updateScript)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(updateScript);
+    if (decoder.hasError())
+        return std::nullopt;
+    static const QRegularExpression pattern(QStringLiteral("V\\d+.\\d+.\\d+"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    std::optional<QString> last;
+    for (const QRegularExpressionMatch& match : pattern.globalMatch(text))
+        last = match.captured(0);
+    return last;
+}
+
+std::optional<QByteArray> fetchUpdateScript(const QUrl& url, int timeoutMs)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(url);
+    request.setTransferTimeout(timeoutMs);
+    QNetworkReply* reply = network.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError)
+        return std::nullopt;
+    return reply->readAll();
+}
+
+UpdateFolders updateFoldersFor(const QString& bundleDir)
+{
+    return {QDir(bundleDir + QStringLiteral("/..")).absolutePath(), bundleDir};
+}
+
+QString updaterImageName()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("Update.exe");
+#else
+    return QStringLiteral("Update");
+#endif
+}
+
+QString finisherImageName()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("UpdateFinisher.exe");
+#else
+    return QStringLiteral("UpdateFinisher");
+#endif
+}
+
+bool startPendingUpdate(const UpdateFolders& folders)
+{
+    if (!QFileInfo::exists(folders.updateFolder + QStringLiteral("/UpdateBundle.zip")))
+        return false;
+    const QString finisher = folders.updateFolder + QLatin1Char('/') + finisherImageName();
+    return ui::desktop().startDetached(finisher, {}, nullptr);
+}
+
+UpdaterOutcome UpdateDorvik(const UpdateFolders& folders, const QUrl& server, QWidget* parent,
+                            QString* error)
+{
+    for (const QString& folder : {folders.updateFolder, folders.bundleDir}) {
+        const QString updater = folder + QLatin1Char('/') + updaterImageName();
+        if (QFileInfo::exists(updater)) {
+            return ui::desktop().startDetached(updater, {}, error) ? UpdaterOutcome::Started
+                                                                   : UpdaterOutcome::StartFailed;
+        }
+    }
+    ui::showWarning(
+        parent, QStringLiteral("updater not found"),
+        QStringLiteral("Updater not found please download and install update manually"));
+    ui::desktop().openUrl(withPath(server, QStringLiteral("/")));
+    return UpdaterOutcome::NotFound;
+}

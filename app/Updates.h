@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+class QWidget;
+
+// The program's web site; DORVIK_UPDATE_URL replaces it (a test server, a mirror).
+QUrl updateServer(const QProcessEnvironment& environment);
+QUrl updateScriptUrl(const QUrl& server);
+QUrl whatIsNewUrl(const QUrl& server);
+
+// The last version text ("V", digits, any character, digits, any character, digits) in
+// the update script, if it names any and is UTF-8.
+std::optional<QString> lastVersionIn(const QByteArray& updateScript);
+
+// Fetches the update script; nothing when the server cannot be reached, answers with an
+// error or takes longer than timeoutMs.
+std::optional<QByteArray> fetchUpdateScript(const QUrl& url, int timeoutMs);
+
+struct UpdateFolders
+{
+    QString updateFolder; // the folder directly above bundle_dir
+    QString bundleDir;
+};
+UpdateFolders updateFoldersFor(const QString& bundleDir);
+
+QString updaterImageName();
+QString finisherImageName();
+
+// Hands a pending update to the finisher; true when it was started.
+bool startPendingUpdate(const UpdateFolders& folders);
+
+enum class UpdaterOutcome
+{
+    Started,
+    NotFound,
+    StartFailed
+};
+
+// Starts "Update" from the update folder, else from bundle_dir; without either, warns and
+// sends the user to the web site. A start that fails is returned with its reason.
+UpdaterOutcome UpdateDorvik(const UpdateFolders& folders, const QUrl& server, QWidget* parent,
+                            QString* error);

@@ -1,0 +1,228 @@
+#include "AppFixture.h"
+#include "LoopbackHttpServer.h"
+#include "RecordingDesktop.h"
+
+#include "app/AboutWindow.h"
+#include "app/MainWindow.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+// The installed layout: <install>/app is bundle_dir, <install> the update folder.
+class UpdateFlowTest : public AppFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        install = home.filePath(QStringLiteral("install"));
+        QDir().mkpath(install + QStringLiteral("/app"));
+        qputenv("DORVIK_UPDATE_URL", server.url().toString().toLatin1());
+    }
+    void TearDown() override
+    {
+        AppFixture::TearDown();
+        qunsetenv("DORVIK_UPDATE_URL");
+    }
+    AppPaths packaged() const
+    {
+        AppPaths p = paths();
+        p.packaged = true;
+        p.bundle_dir = install + QStringLiteral("/app");
+        return p;
+    }
+    void touch(const QString& path) const
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    QString install;
+    LoopbackHttpServer server;
+    RecordingDesktop desktop;
+};
+
+TEST_F(UpdateFlowTest, PendingUpdateHandsOverBeforeAnyWindowWithoutAskingTheServer)
+{
+    touch(install + QStringLiteral("/UpdateBundle.zip"));
+    server.body = "V9.9.9";
+    EXPECT_FALSE(startApp(packaged()));
+    EXPECT_EQ(app->exitCode(), 0);
+    EXPECT_EQ(app->root(), nullptr);
+    ASSERT_EQ(desktop.started.size(), 1);
+    EXPECT_EQ(desktop.started[0].program, install + QStringLiteral("/UpdateFinisher"));
+    EXPECT_TRUE(desktop.started[0].arguments.isEmpty());
+    EXPECT_TRUE(server.requestedPaths.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(paths().settingsFile()));
+}
+
+TEST_F(UpdateFlowTest, FinisherThatCannotStartSkipsTheCheckSilently)
+{
+    touch(install + QStringLiteral("/UpdateBundle.zip"));
+    desktop.startSucceeds = false;
+    EXPECT_TRUE(startApp(packaged()));
+    EXPECT_TRUE(server.requestedPaths.isEmpty());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(UpdateFlowTest, OnlyADifferentLastVersionAsks)
+{
+    struct Case
+    {
+        QByteArray script;
+        bool asks;
+    } cases[] = {
+        {"V2.0.0\nV1.3.0\nV1.2.0\n", false},
+        {"V1.2.0\nV1.3.0\n", true},
+        {"V1.1.9", true},
+        {"V1-3x0", true},
+    };
+    for (const Case& c : cases) {
+        server.body = c.script;
+        dialogs.questions.clear();
+        EXPECT_TRUE(startApp(packaged())) << c.script.toStdString(); // the answer is No
+        ASSERT_EQ(dialogs.questions.size(), c.asks ? 1 : 0) << c.script.toStdString();
+        if (c.asks) {
+            EXPECT_EQ(dialogs.questions[0].title, QStringLiteral("update available"));
+            EXPECT_EQ(dialogs.questions[0].text,
+                      QStringLiteral("There is a update available. do you want to update?"));
+        }
+        closeApp();
+    }
+    EXPECT_EQ(server.requestedPaths.value(0), QStringLiteral("/Dorvik/updatescript.ini"));
+}
+
+TEST_F(UpdateFlowTest, ServerTroubleIsSilentAndBounded)
+{
+    struct Case
+    {
+        const char* what;
+        int status;
+        QByteArray body;
+        bool silent;
+    } cases[] = {
+        {"HTTP error", 404, "V9.9.9", false},
+        {"not UTF-8", 200, "V9.9.9 \xc3\x28", false},
+        {"no version", 200, "nothing to see", false},
+        {"no answer", 200, "", true},
+    };
+    for (const Case& c : cases) {
+        server.status = c.status;
+        server.body = c.body;
+        server.silent = c.silent;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(startApp(packaged())) << c.what;
+        EXPECT_LT(clock.elapsed(), 3 * DorvikApplication::UpdateCheckTimeoutMs) << c.what;
+        EXPECT_TRUE(dialogs.questions.isEmpty()) << c.what;
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << c.what;
+        closeApp();
+    }
+
+    qputenv("DORVIK_UPDATE_URL", "http://127.0.0.1:1");
+    EXPECT_TRUE(startApp(packaged())) << "unreachable";
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(UpdateFlowTest, YesWithoutUpdaterWarnsOpensTheHomePageAndEnds)
+{
+    server.body = "V1.3.0";
+    dialogs.answers.push_back(true);
+    EXPECT_FALSE(startApp(packaged()));
+    EXPECT_EQ(app->exitCode(), 0);
+    EXPECT_EQ(app->root(), nullptr);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("updater not found"));
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Updater not found please download and install update manually"));
+    ASSERT_EQ(desktop.urls.size(), 1);
+    EXPECT_EQ(desktop.urls[0], server.url().resolved(QUrl(QStringLiteral("/"))));
+}
+
+TEST_F(UpdateFlowTest, YesWithUpdaterStartsItAndEnds)
+{
+    server.body = "V1.3.0";
+    touch(install + QStringLiteral("/app/Update")); // only in bundle_dir
+    dialogs.answers.push_back(true);
+    EXPECT_FALSE(startApp(packaged()));
+    ASSERT_EQ(desktop.started.size(), 1);
+    EXPECT_EQ(desktop.started[0].program, install + QStringLiteral("/app/Update"));
+}
+
+TEST_F(UpdateFlowTest, HelpUpdateStartsTheUpdaterAndKeepsRunning)
+{
+    writeSettingsFile(R"({"LocalProjectPath": "/p"})");
+    ASSERT_TRUE(startApp()); // a development run asks no server
+    EXPECT_TRUE(server.requestedPaths.isEmpty());
+    const QString updateFolder = QDir(QStringLiteral(DORVIK_BUNDLE_DIR "/..")).absolutePath();
+    const QString updater = updateFolder + QStringLiteral("/Update");
+    touch(updater);
+    root()->updateAction->trigger();
+    ASSERT_EQ(desktop.started.size(), 1);
+    EXPECT_EQ(desktop.started[0].program, updater);
+    EXPECT_NE(app->root(), nullptr);
+
+    desktop.startSucceeds = false;
+    root()->updateAction->trigger();
+    QFile::remove(updater);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Update"));
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("The updater could not be started: No such file or directory"));
+    EXPECT_NE(app->root(), nullptr);
+
+    root()->whatIsNewAction->trigger();
+    EXPECT_EQ(desktop.urls.value(0).path(), QStringLiteral("/Dorvik/whatisnew.html"));
+}
+
+TEST_F(UpdateFlowTest, SecondCopyIsRefusedBeforeAnyWindow)
+{
+    // A real process with the guarded image name: a copy of sleep named like the program.
+    const QString imageName =
+        QStringLiteral("DorvikT%1").arg(QCoreApplication::applicationPid() % 100000);
+    const QString copy = home.filePath(imageName);
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner);
+    QProcess other;
+    other.start(copy, {QStringLiteral("30")});
+    ASSERT_TRUE(other.waitForStarted());
+
+    app = std::make_unique<DorvikApplication>(paths());
+    app->setInstanceImageName(imageName);
+    EXPECT_FALSE(app->start());
+    EXPECT_EQ(app->root(), nullptr);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Program already running"));
+    EXPECT_EQ(dialogs.messages[0].parent, nullptr);
+    EXPECT_EQ(other.state(), QProcess::Running); // the first copy is not affected
+    other.kill();
+    other.waitForFinished();
+
+    app = std::make_unique<DorvikApplication>(paths());
+    app->setInstanceImageName(imageName);
+    EXPECT_TRUE(app->start());
+}
+
+TEST_F(UpdateFlowTest, AboutWindowSitsAtTheCentre)
+{
+    writeSettingsFile(R"({"LocalProjectPath": "/p"})");
+    ASSERT_TRUE(startApp());
+    root()->aboutAction->trigger();
+    auto* about = root()->findChild<AboutWindow*>();
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->size(), QSize(220, 100));
+    EXPECT_EQ(about->pos(), QPoint(root()->x() + root()->width() / 2 - 110,
+                                   root()->y() + root()->height() / 2 - 50));
+    EXPECT_EQ(about->findChild<QLabel*>(QStringLiteral("aboutTitle"))->text(),
+              QStringLiteral("Dorvik V1.2.0"));
+    EXPECT_EQ(about->windowTitle(), QStringLiteral("About"));
+}
+
+} // namespace
