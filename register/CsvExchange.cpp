@@ -14,6 +14,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -73,6 +74,72 @@ std::optional<QString> readImportText(QWidget* parent, const QString& filePath)
     return text;
 }
 
+// Writes the CSV text to a file in pieces in the system's character set, so that a large
+// register needs no second copy of itself in memory. Nothing reaches filePath before commit().
+class CsvFileWriter
+{
+public:
+    static constexpr qsizetype PieceChars = 64 * 1024;
+
+    explicit CsvFileWriter(const QString& filePath) : m_file(filePath)
+    {
+        m_piece.reserve(PieceChars + 1024);
+    }
+
+    bool open() { return m_file.open(QIODevice::WriteOnly); }
+    QString errorString() const { return m_file.errorString(); }
+    QString& text() { return m_piece; }
+
+    // Call after each record. False when the piece cannot be written; unencodable() then says
+    // which record of the piece (from the first since the last write) failed, or -1.
+    bool endRecord()
+    {
+        m_recordEnds.push_back(m_piece.size());
+        return m_piece.size() < PieceChars || writePiece();
+    }
+    bool commit() { return (m_piece.isEmpty() || writePiece()) && m_file.commit(); }
+    qsizetype unencodable() const { return m_unencodable; }
+
+private:
+    bool writePiece()
+    {
+        m_buffer.resize(m_encoder.requiredSpace(m_piece.size()));
+        const char* end = m_encoder.appendToBuffer(m_buffer.data(), m_piece);
+        if (m_encoder.hasError()) {
+            m_unencodable = m_written + firstUnencodable();
+            return false;
+        }
+        const qint64 size = end - m_buffer.constData();
+        if (m_file.write(m_buffer.constData(), size) != size)
+            return false;
+        m_written += static_cast<qsizetype>(m_recordEnds.size());
+        m_recordEnds.clear();
+        m_piece.resize(0);
+        return true;
+    }
+
+    qsizetype firstUnencodable() const
+    {
+        QStringEncoder encoder(QStringConverter::System);
+        qsizetype start = 0;
+        for (size_t i = 0; i < m_recordEnds.size(); ++i) {
+            encoder(QStringView(m_piece).mid(start, m_recordEnds[i] - start));
+            if (encoder.hasError())
+                return static_cast<qsizetype>(i);
+            start = m_recordEnds[i];
+        }
+        return 0;
+    }
+
+    QSaveFile m_file;
+    QStringEncoder m_encoder{QStringConverter::System};
+    QString m_piece;
+    QByteArray m_buffer;
+    std::vector<qsizetype> m_recordEnds;
+    qsizetype m_written = 0;
+    qsizetype m_unencodable = -1;
+};
+
 } // namespace
 
 bool ExportMachineData(const MachineStore& store, qint64 Project, const QString& filePath,
@@ -86,32 +153,37 @@ bool ExportMachineData(const MachineStore& store, qint64 Project, const QString&
         return false;
     }
 
+    CsvFileWriter writer(filePath);
+    const auto failed = [&] {
+        const qsizetype record = writer.unencodable();
+        if (record < 0)
+            return exportFailed(parent, filePath, writer.errorString());
+        // Record 0 is the header, whose names are ASCII; the others are machines.
+        return exportFailed(parent, filePath,
+                            QStringLiteral("machine %1 (record %2) holds characters that the "
+                                           "system's character set cannot represent")
+                                .arg(store::textOf(machines.rows.value(record - 1).value(0)))
+                                .arg(record));
+    };
+    if (!writer.open())
+        return failed();
+    appendCsvRecord(writer.text(), machines.columns);
+    if (!writer.endRecord())
+        return failed();
     // Backslashes are written as they are: the reader has no escape character, so any
     // doubling would come back doubled on every import.
-    QStringEncoder encoder(QStringConverter::System);
-    QString record;
-    appendCsvRecord(record, machines.columns);
-    QByteArray bytes = encoder(record);
-    QStringList fields;
-    for (qsizetype i = 0; i < machines.rows.size(); ++i) {
-        fields.clear();
-        for (const store::Value& value : machines.rows[i])
-            fields.append(store::textOf(value));
-        record.clear();
-        appendCsvRecord(record, fields);
-        bytes.append(encoder(record));
-        if (encoder.hasError()) {
-            return exportFailed(parent, filePath,
-                                QStringLiteral("machine %1 (record %2) holds characters that the "
-                                               "system's character set cannot represent")
-                                    .arg(fields.value(0))
-                                    .arg(i + 1));
+    for (const QList<store::Value>& row : machines.rows) {
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (i > 0)
+                writer.text().append(QLatin1Char(','));
+            appendCsvField(writer.text(), store::textOf(row[i]));
         }
+        appendCsvRecordEnd(writer.text());
+        if (!writer.endRecord())
+            return failed();
     }
-
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return exportFailed(parent, filePath, file.errorString());
+    if (!writer.commit())
+        return failed();
     return true;
 }
 

@@ -102,18 +102,31 @@ QList<CsvRecord> readCsv(QStringView text)
     return CsvScanner(text).records();
 }
 
+void appendCsvField(QString& out, QStringView field)
+{
+    out.append(Quote);
+    qsizetype start = 0;
+    for (qsizetype quote = field.indexOf(Quote); quote >= 0; quote = field.indexOf(Quote, start)) {
+        out.append(field.mid(start, quote + 1 - start));
+        out.append(Quote);
+        start = quote + 1;
+    }
+    out.append(field.mid(start));
+    out.append(Quote);
+}
+
 void appendCsvRecord(QString& out, const QStringList& fields)
 {
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
             out.append(Comma);
-        out.append(Quote);
-        const QString& field = fields[i];
-        if (field.contains(Quote))
-            out.append(QString(field).replace(QStringLiteral("\""), QStringLiteral("\"\"")));
-        else
-            out.append(field);
-        out.append(Quote);
+        appendCsvField(out, fields[i]);
     }
-    out.append(QStringLiteral("\r\n"));
+    appendCsvRecordEnd(out);
+}
+
+void appendCsvRecordEnd(QString& out)
+{
+    out.append(CR);
+    out.append(LF);
 }

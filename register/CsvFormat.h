@@ -34,3 +34,6 @@ QList<CsvRecord> readCsv(QStringView text);
 // Appends one record: every field in double quotes (quotes doubled, everything else as it
 // is) and CR LF at the end.
 void appendCsvRecord(QString& out, const QStringList& fields);
+// The same in pieces: one field (the caller puts the commas between fields), and the end.
+void appendCsvField(QString& out, QStringView field);
+void appendCsvRecordEnd(QString& out);

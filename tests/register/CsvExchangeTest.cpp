@@ -99,6 +99,9 @@ TEST_F(CsvExchangeTest, ExportThenImportGivesBackEveryValue)
 {
     const MachineStore source(dir.filePath(QStringLiteral("source.db")));
     source.FirstStartSql();
+    // A name longer than the export's write pieces, so the file is written in several.
+    source.InsertMachine(text("10000000"), QString(100000, QLatin1Char('"')), text("1"), integer(1),
+                         Value(), Value(), Value(), text("Cold"), text("0"));
     insertSample(source);
     ASSERT_TRUE(ExportMachineData(source, 1, file("register.csv")));
     ASSERT_TRUE(import(file("register.csv")));
