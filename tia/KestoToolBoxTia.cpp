@@ -44,11 +44,9 @@ void KestoToolBoxTia::OpenOnline(const QString& ProjectPath, const QString& pgIn
             m_library.open_portal(portal_mode_gui, versionOf(ProjectPath));
         std::shared_ptr<Project> project = portal->open_project(libraryPath(ProjectPath));
         const QList<std::shared_ptr<Plc>> plcs = project->get_plcs();
-        if (!pgInterface.isEmpty() && !adres.isEmpty()) {
-            // The project is shown offline when the PLC cannot be reached.
+        // Without a PLC, or when it cannot be reached, the project is shown offline.
+        if (!pgInterface.isEmpty() && !adres.isEmpty() && !plcs.isEmpty()) {
             try {
-                if (plcs.isEmpty())
-                    throw tia::Error(QStringLiteral("The project has no PLC"));
                 plcs.first()->go_online(QStringLiteral("PN/IE"), pgInterface, adres);
             } catch (...) {
             }
