@@ -117,11 +117,14 @@ void KestoToolBoxTia::ArchiveProject(const QString& ProjectPath, const QString& 
 
 void KestoToolBoxTia::showError(const QString& title, const QString& text) const
 {
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!m_hasContext || !application) {
+    if (!m_hasContext) {
         ui::showError(nullptr, title, text);
         return;
     }
+    // Without the application its window has gone too.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
+        return;
     // The guard is read on the UI thread only, where the context is destroyed.
     auto show = [context = m_context, parent = m_parent, title, text] {
         if (context)

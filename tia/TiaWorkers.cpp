@@ -1,0 +1,34 @@
+#include "TiaWorkers.h"
+
+#include <limits>
+
+TiaWorkers::TiaWorkers()
+{
+    m_pool.setMaxThreadCount(std::numeric_limits<int>::max());
+}
+
+TiaWorkers::~TiaWorkers()
+{
+    m_pool.waitForDone();
+}
+
+void TiaWorkers::start(std::function<void()> work)
+{
+    m_pool.start(std::move(work));
+}
+
+int TiaWorkers::running() const
+{
+    return m_pool.activeThreadCount();
+}
+
+void TiaWorkers::waitForAll()
+{
+    m_pool.waitForDone();
+}
+
+TiaWorkers& tiaWorkers()
+{
+    static TiaWorkers workers;
+    return workers;
+}
