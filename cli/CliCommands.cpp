@@ -3,6 +3,7 @@
 #include "CsvCommands.h"
 #include "MachinesCommands.h"
 #include "ReachabilityCommands.h"
+#include "ScanCommands.h"
 
 const QList<CliCommand>& cliCommands()
 {
@@ -18,6 +19,13 @@ const QList<CliCommand>& cliCommands()
                         "machine a line by drawing number: DrawingNr, CPU, HMI, IO and "
                         "Online/Offline (empty when not probed), tab-separated"),
          &pingAll},
+        {{QStringLiteral("scan")},
+         QStringLiteral("drawing|projects|archives DRAWINGNR [--folder DIR]"),
+         QStringLiteral("searches the project folder (LocalProjectPath of the Settings file "
+                        "unless DIR is given) as the window does: the newest drawing's path, or "
+                        "one project or archive a line, newest first: path, tab, time; exit "
+                        "status 1 when nothing was found"),
+         &scanProjectFolderCommand},
         {{QStringLiteral("export-csv")},
          QStringLiteral("FILE"),
          QStringLiteral("writes every machine to FILE as Export as csv does (FILE is replaced "

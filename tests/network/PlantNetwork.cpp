@@ -4,6 +4,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
+#include <sched.h>
 #include <unistd.h>
 
 namespace {
@@ -68,6 +71,13 @@ PlantNetwork::PlantNetwork()
     m_error = unavailableReason();
     if (!m_error.isEmpty())
         return;
+    // A namespace of this thread's own, so that plants of tests running side by side in the
+    // suite's namespace never meet. Threads and programs started from here on share it.
+    if (unshare(CLONE_NEWNET) != 0) {
+        m_error = QStringLiteral("cannot enter a network namespace of its own: ") +
+                  QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
     bool ignored = false;
     run({QStringLiteral("link"), QStringLiteral("delete"), Near}, &ignored);
     const QList<QStringList> steps = {

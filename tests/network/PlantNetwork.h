@@ -7,7 +7,8 @@
 // chosen 172.17.x.y addresses sit on lo as /32 and answer; the rest of 172.17.0.0/16 is
 // routed into a veth pair whose far end answers nothing, so probes there time out after
 // their wait. It is built only where it cannot reach past this machine: as root, in a
-// namespace that holds no link but lo.
+// namespace that holds no link but lo. Building one moves the calling thread into a fresh
+// network namespace of its own for the rest of the process.
 class PlantNetwork
 {
 public:

@@ -1,0 +1,155 @@
+#include "SelectionToolbar.h"
+
+#include "network/MachineAddress.h"
+#include "network/PingAddress.h"
+#include "network/SelectedRows.h"
+#include "projectfiles/ProjectSearch.h"
+#include "ui/MachineListModel.h"
+
+#include <QAbstractButton>
+#include <QItemSelectionModel>
+#include <QTreeView>
+
+namespace {
+
+// Checks of quick selection changes run beside each other rather than waiting in a queue.
+constexpr int MaxParallelChecks = 64;
+
+} // namespace
+
+SelectionToolbar::SelectionToolbar(QWidget* window, QTreeView* tree,
+                                   const SelectionButtons& buttons, MachineStore store,
+                                   ProjectFolderSource projectFolder, QObject* parent)
+    : QObject(parent), m_context(window), m_tree(tree),
+      m_GetSettingbutton(buttons.GetSettingbutton), m_OpenSCbutton(buttons.OpenSCbutton),
+      m_OpenDrawingbutton(buttons.OpenDrawingbutton), m_OpenTiabutton(buttons.OpenTiabutton),
+      m_RetrieveTiaButton(buttons.RetrieveTiaButton), m_ArchiveTiaButton(buttons.ArchiveTiaButton),
+      m_store(std::move(store)), m_projectFolder(std::move(projectFolder)), m_probe(&PingAddress)
+{
+    m_checks.setMaxThreadCount(MaxParallelChecks);
+    // Handled from the event queue like the list's own selection event: a change made in
+    // the middle of an action (Ping all's deselection) is handled when events are next
+    // processed, with the focus row already settled.
+    connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &SelectionToolbar::on_treeSelect, Qt::QueuedConnection);
+}
+
+SelectionToolbar::~SelectionToolbar()
+{
+    m_checks.waitForDone();
+}
+
+bool SelectionToolbar::waitForChecks(int milliseconds)
+{
+    return m_checks.waitForDone(milliseconds);
+}
+
+void SelectionToolbar::on_treeSelect()
+{
+    for (QAbstractButton* button : {m_OpenSCbutton, m_GetSettingbutton, m_OpenDrawingbutton,
+                                    m_OpenTiabutton, m_RetrieveTiaButton, m_ArchiveTiaButton}) {
+        if (button)
+            button->setEnabled(false);
+    }
+    const ProjectFileResults::Generation generation = projectFileResults().startGeneration();
+    const auto* list = m_tree ? qobject_cast<const MachineListModel*>(m_tree->model()) : nullptr;
+    if (!list)
+        return;
+    const QList<int> rows = selectedRows(m_tree);
+    if (rows.size() != 1) {
+        checkSeveral(rows);
+        return;
+    }
+    const QModelIndex focus = m_tree->currentIndex();
+    const int row = focus.isValid() ? focus.row() : rows.first();
+    startChecks(generation, list->cell(row, MachineListModel::DrawingNr),
+                list->cell(row, MachineListModel::IpAdres));
+}
+
+void SelectionToolbar::checkSeveral(const QList<int>& rows)
+{
+    const auto* list = qobject_cast<const MachineListModel*>(m_tree->model());
+    if (m_OpenSCbutton)
+        m_OpenSCbutton->setEnabled(true);
+    for (const int row : rows) {
+        if (TIAV19Exists(m_projectFolder(), list->cell(row, MachineListModel::DrawingNr))) {
+            if (m_ArchiveTiaButton)
+                m_ArchiveTiaButton->setEnabled(true);
+            break;
+        }
+    }
+    for (const int row : rows) {
+        if (TIAV19ZAPExists(m_projectFolder(), list->cell(row, MachineListModel::DrawingNr))) {
+            if (m_RetrieveTiaButton)
+                m_RetrieveTiaButton->setEnabled(true);
+            break;
+        }
+    }
+}
+
+void SelectionToolbar::startChecks(ProjectFileResults::Generation generation,
+                                   const QString& drawingNr, const QString& octet)
+{
+    // The drawing, project and archive checks share one walk; each result is published and
+    // each button set as its own check would.
+    m_checks.start([context = m_context, generation, drawingNr, folder = m_projectFolder(),
+                    drawingButton = m_OpenDrawingbutton, projectButton = m_OpenTiabutton,
+                    archiveButton = m_ArchiveTiaButton, retrieveButton = m_RetrieveTiaButton] {
+        ProjectFileResults& results = projectFileResults();
+        if (!results.isCurrent(generation))
+            return;
+        const ProjectScan scan = scanProjectFolder(
+            folder, drawingNr, {SearchKind::Drawing, SearchKind::Project, SearchKind::Archive});
+        const bool drawing = !scan.drawingPath.isEmpty();
+        if (drawing)
+            results.publishDrawing(scan.drawingPath, generation);
+        results.publishProjects(scan.projects, generation);
+        results.publishArchives(scan.archives, generation);
+        const bool project = !scan.projects.isEmpty();
+        handBack(context, generation,
+                 {{drawingButton, drawing},
+                  {projectButton, project},
+                  {archiveButton, project},
+                  {retrieveButton, !scan.archives.isEmpty()}});
+    });
+
+    m_checks.start([context = m_context, generation, drawingNr, octet, store = m_store,
+                    probe = m_probe, settingsButton = m_GetSettingbutton,
+                    clientButton = m_OpenSCbutton] {
+        if (!projectFileResults().isCurrent(generation))
+            return;
+        if (!subnetOctetOf(octet)) {
+            handBack(context, generation, {{clientButton, false}, {settingsButton, false}});
+            return;
+        }
+        std::optional<store::Value> slave;
+        try {
+            slave = store.GetSlaveNumber(drawingNr);
+        } catch (const StoreError&) {
+            return;
+        }
+        const std::optional<QString> address = deviceAddress(octet, slave, DeviceKind::HMI);
+        if (!address)
+            return;
+        if (probe(*address))
+            handBack(context, generation, {{settingsButton, true}, {clientButton, true}});
+        else
+            handBack(context, generation, {{clientButton, false}, {settingsButton, false}});
+    });
+}
+
+void SelectionToolbar::handBack(QObject* context, ProjectFileResults::Generation generation,
+                                ButtonChanges changes)
+{
+    QMetaObject::invokeMethod(
+        context,
+        [generation, changes] {
+            if (!projectFileResults().isCurrent(generation))
+                return;
+            for (const auto& [button, enabled] : changes) {
+                if (button)
+                    button->setEnabled(enabled);
+            }
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,219 @@
+#include "projectfiles/ProjectFileActions.h"
+#include "ProjectTree.h"
+#include "RecordingDesktop.h"
+#include "RecordingDialogs.h"
+#include "projectfiles/ItemMenu.h"
+#include "projectfiles/MultipleChoice.h"
+#include "projectfiles/ProjectFileResults.h"
+#include "ui/MachineListModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr qint64 T = 1700000000;
+
+QStringList entryTexts(const QMenu& menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu.actions())
+        texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+TEST(ItemMenu, OffersWhatTheRowUnderThePointerHas)
+{
+    ProjectTree files;
+    files.file(QStringLiteral("d/21.pdf"), T);
+    files.file(QStringLiteral("d/21.ap19"), T);
+    files.file(QStringLiteral("22.zap19"), T);
+    MachineListModel list;
+    list.appendRow({"21", "Both files", "", "", "", ""}, {});
+    list.appendRow({"22", "Nothing but an archive", "", "", "", ""}, {});
+    list.appendRow({"23", "Subnet, HMI switched off", "9", "", "", ""}, {});
+    QMenu menu;
+    menu.addAction(QStringLiteral("Edit"));
+    menu.addAction(QStringLiteral("Delete"));
+    menu.addSeparator();
+    ItemMenu items(&menu, &list, [&] { return files.root(); });
+
+    const QStringList fixed = {"Edit", "Delete", "-"};
+    items.on_RightClick(0);
+    EXPECT_EQ(entryTexts(menu), fixed + QStringList({"Open Drawing", "Open PLC Program"}));
+    EXPECT_EQ(projectFileResults().GlobalDrawingPath(), files.path(QStringLiteral("d/21.pdf")));
+    items.on_RightClick(1);
+    EXPECT_EQ(entryTexts(menu), fixed);
+    items.on_RightClick(2);
+    EXPECT_EQ(entryTexts(menu), fixed + QStringList({"Get HMI settings", "Open Sm@rtClient"}));
+}
+
+class ChooserTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.setGeometry(100, 40, 801, 601);
+        window.show();
+    }
+    QWidget* chooserAt(int index = -1) const
+    {
+        QList<QWidget*> open;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("chooser") && widget->isVisible())
+                open.append(widget);
+        }
+        if (open.isEmpty())
+            return nullptr;
+        return index < 0 ? open.last() : open.value(index);
+    }
+    // Runs act once the chooser is waiting.
+    void whenOpen(std::function<void()> act) { QTimer::singleShot(0, &window, std::move(act)); }
+    static void choose(QWidget* chooser, int option)
+    {
+        chooser->findChildren<QRadioButton*>().at(option)->click();
+    }
+    static void submit(QWidget* chooser) { chooser->findChild<QPushButton*>()->click(); }
+
+    QWidget window;
+};
+
+TEST_F(ChooserTest, ShowsEachEntryWithItsTimeAndReturnsTheNewestUnlessAnotherIsChosen)
+{
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", "UTC");
+    tzset();
+    const ProjectFileEntries entries = {{QStringLiteral("/p/new.ap19"), 1709622489000123},
+                                        {QStringLiteral("/p/mid.ap19"), 1709622400000000},
+                                        {QStringLiteral("/p/old.ap17"), 1709600000000000}};
+    whenOpen([&] {
+        QWidget* chooser = chooserAt();
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_TRUE(chooser->windowFlags().testFlag(Qt::FramelessWindowHint));
+        // Top-left at the centre, halves cut to whole pixels: 801 / 2 and 601 / 2.
+        EXPECT_EQ(chooser->pos(), QPoint(window.x() + 400, window.y() + 300));
+        EXPECT_EQ(chooser->findChild<QLabel*>()->text(), QStringLiteral("Which project?"));
+        QStringList texts;
+        for (const QRadioButton* radio : chooser->findChildren<QRadioButton*>())
+            texts.append(radio->text() + (radio->isChecked() ? QStringLiteral(" *") : QString()));
+        EXPECT_EQ(texts, (QStringList{"/p/new.ap19 (2024-03-05 07:08:09.000123) *",
+                                      "/p/mid.ap19 (2024-03-05 07:06:40)",
+                                      "/p/old.ap17 (2024-03-05 00:53:20)"}));
+        submit(chooser);
+    });
+    EXPECT_EQ(ask_multiple_choice_question(&window, QStringLiteral("Which project?"), entries),
+              entries[0]);
+
+    whenOpen([&] {
+        QWidget* chooser = chooserAt();
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->findChild<QLabel*>(), nullptr);
+        choose(chooser, 1);
+        choose(chooser, 2);
+        submit(chooser);
+    });
+    EXPECT_EQ(ask_multiple_choice_question(&window, QString(), entries), entries[2]);
+    EXPECT_EQ(chooserAt(), nullptr);
+    qputenv("TZ", oldZone);
+    tzset();
+}
+
+TEST_F(ChooserTest, AChooserOpenedWhileAnotherWaitsGetsItsOwnAnswer)
+{
+    QString inner;
+    whenOpen([&] {
+        QWidget* outer = chooserAt();
+        ASSERT_NE(outer, nullptr);
+        whenOpen([&, outer] {
+            choose(outer, 1);
+            submit(outer);
+            QWidget* second = chooserAt();
+            ASSERT_NE(second, nullptr);
+            choose(second, 2);
+            submit(second);
+        });
+        inner = ask_multiple_choice_question(&window, QString(), QStringList{"x", "y", "z"});
+    });
+    EXPECT_EQ(ask_multiple_choice_question(&window, QString(), QStringList{"a", "b"}),
+              QStringLiteral("b"));
+    EXPECT_EQ(inner, QStringLiteral("z"));
+}
+
+TEST(OpenDrawingNetwork, OpensTheFoundDrawingAsOneDocumentAndNothingWithoutOne)
+{
+    RecordingDesktop desktop;
+    projectFileResults().publishDrawing(QString());
+    OpenDrawingNetwork();
+    EXPECT_TRUE(desktop.documents.isEmpty());
+    projectFileResults().publishDrawing(QStringLiteral("/plant/E drawings/Line 3 rev B.pdf"));
+    OpenDrawingNetwork();
+    EXPECT_EQ(desktop.documents, QStringList{"/plant/E drawings/Line 3 rev B.pdf"});
+}
+
+class CreateFoldersTest : public ::testing::Test
+{
+protected:
+    QStringList created() const
+    {
+        return QDir(target.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    ProjectTree target;
+    MachineListModel list;
+    RecordingDialogs dialogs;
+};
+
+TEST_F(CreateFoldersTest, CancelledCreatesNothingAndAChosenFolderGetsOneFolderPerRowOnce)
+{
+    list.appendRow({"0123", "Washer", "", "", "", ""}, {});
+    list.appendRow({"0456", "Egg transfer", "5", "", "", ""}, {});
+
+    CreateFolderStruct(nullptr, list, QStringLiteral("/projects"));
+    EXPECT_EQ(dialogs.chooserTitles.size(), 1);
+    EXPECT_TRUE(created().isEmpty());
+
+    for (int run = 0; run < 2; ++run) {
+        dialogs.files.push_back(target.root());
+        CreateFolderStruct(nullptr, list, QStringLiteral("/projects"));
+        EXPECT_EQ(created(), (QStringList{"0123 Washer", "0456 Egg transfer"}));
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(CreateFoldersTest, RowsWhoseFolderWouldLandElsewhereAreSkippedAndListedOnce)
+{
+    const QString chosen = target.path(QStringLiteral("chosen"));
+    target.folderAt(QStringLiteral("chosen"));
+    target.file(QStringLiteral("chosen/3 Blocked"), T);
+    list.appendRow({"1", "../../escaped", "", "", "", ""}, {});
+    list.appendRow({"..", "x", "", "", "", ""}, {});
+    list.appendRow({"2", "C:evil", "", "", "", ""}, {});
+    list.appendRow({"C:", "x", "", "", "", ""}, {});
+    list.appendRow({"3", "Blocked", "", "", "", ""}, {});
+    list.appendRow({"4", QString::fromUtf8("cut\0here", 8), "", "", "", ""}, {});
+    list.appendRow({"5", "Fine", "", "", "", ""}, {});
+    dialogs.files.push_back(chosen);
+
+    CreateFolderStruct(nullptr, list, QString());
+
+    EXPECT_EQ(QDir(chosen).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"5 Fine"});
+    EXPECT_EQ(QDir(target.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"chosen"});
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages.first().title, QStringLiteral("Create folders"));
+    const QString text = dialogs.messages.first().text;
+    for (const char* row : {"1 ../../escaped", ".. x", "2 C:evil", "C: x", "3 Blocked", "4 cut"})
+        EXPECT_TRUE(text.contains(QLatin1String(row))) << row << "\n" << qPrintable(text);
+    EXPECT_FALSE(text.contains(QLatin1String("5 Fine")));
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+#include "projectfiles/ProjectSearch.h"
+#include "ProjectTree.h"
+#include "projectfiles/ProjectFileResults.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 Day = 86400;
+constexpr qint64 T = 1700000000;
+
+QStringList paths(const ProjectFileEntries& entries)
+{
+    QStringList list;
+    for (const ProjectFileEntry& entry : entries)
+        list.append(entry.path);
+    return list;
+}
+
+ProjectScan scanAll(const QString& folder, const QString& drawingNr)
+{
+    return scanProjectFolder(folder, drawingNr,
+                             {SearchKind::Drawing, SearchKind::Project, SearchKind::Archive});
+}
+
+TEST(ProjectSearch, NameRulesOfTheThreeSearches)
+{
+    ProjectTree tree;
+    const struct
+    {
+        const char* name;
+        const char* found; // "d" drawing, "p" project, "a" archive, "" none
+    } cases[] = {
+        {"4711.pdf", "d"},         {"Backup of 4711 rev B.pdf", "d"},
+        {"X94711Y.pdf", "d"},      {"4711.PDF", ""},
+        {"4711.pdf.txt", ""},      {"471.pdf", ""},
+        {"4711.ap19", "p"},        {"4711.apXY", "p"},
+        {"old 4711 v2.ap17", "p"}, {"4711.ap1", ""},
+        {"4711.ap190", ""},        {"4711.AP19", ""},
+        {"4711.zap19", "a"},       {"a4711b.zap15", "a"},
+        {"4711.zap1", ""},         {"4711.zap190", ""},
+        {"4711.ZAP19", ""},        {"ap19.4711", ""},
+    };
+    qint64 time = T;
+    for (const auto& c : cases)
+        tree.file(QString::fromLatin1(c.name), time += Day);
+    tree.folderAt(QStringLiteral("dirs/4711.pdf"));
+    tree.folderAt(QStringLiteral("dirs/4711.ap19"));
+    tree.file(QStringLiteral("dirs/4711.ap19/inner 4711.ap18"), T);
+
+    const ProjectScan scan = scanAll(tree.root(), QStringLiteral("4711"));
+
+    QStringList projects = paths(scan.projects);
+    QStringList archives = paths(scan.archives);
+    for (const auto& c : cases) {
+        const QString full = tree.path(QString::fromLatin1(c.name));
+        EXPECT_EQ(projects.removeAll(full), QByteArray(c.found) == "p" ? 1 : 0) << c.name;
+        EXPECT_EQ(archives.removeAll(full), QByteArray(c.found) == "a" ? 1 : 0) << c.name;
+    }
+    EXPECT_EQ(projects, QStringList{tree.path(QStringLiteral("dirs/4711.ap19/inner 4711.ap18"))});
+    EXPECT_TRUE(archives.isEmpty());
+    // The newest of the three drawings.
+    EXPECT_EQ(scan.drawingPath, tree.path(QStringLiteral("X94711Y.pdf")));
+}
+
+TEST(ProjectSearch, DrawingNumberIsLiteralText)
+{
+    ProjectTree tree;
+    tree.file(QStringLiteral("A-1.2+(3).ap19"), T);
+    tree.file(QStringLiteral("A-1x2+(3).ap19"), T);
+    tree.file(QStringLiteral("A-1.22(3).ap19"), T);
+    EXPECT_EQ(paths(scanAll(tree.root(), QStringLiteral("1.2+(3)")).projects),
+              QStringList{tree.path(QStringLiteral("A-1.2+(3).ap19"))});
+}
+
+TEST(ProjectSearch, WalkTakesEachFoldersFilesBeforeItsSubfoldersDepthFirst)
+{
+    ProjectTree tree;
+    // Equal times, so the order of the results is the walk's order.
+    tree.file(QStringLiteral("a/deep/N3.ap19"), T);
+    tree.file(QStringLiteral("a/N2.ap19"), T);
+    tree.file(QStringLiteral("b/N4.ap19"), T);
+    tree.file(QStringLiteral("N1.ap19"), T);
+    tree.file(QStringLiteral("N0.ap19"), T);
+
+    QStringList rootFiles;
+    for (const QString& name : tree.listing()) {
+        if (name.endsWith(QLatin1String(".ap19")))
+            rootFiles.append(tree.path(name));
+    }
+    const QStringList a = {tree.path(QStringLiteral("a/N2.ap19")),
+                           tree.path(QStringLiteral("a/deep/N3.ap19"))};
+    const QStringList b = {tree.path(QStringLiteral("b/N4.ap19"))};
+    const bool aFirst =
+        tree.listing().indexOf(QStringLiteral("a")) < tree.listing().indexOf(QStringLiteral("b"));
+    const QStringList expected = rootFiles + (aFirst ? a + b : b + a);
+
+    EXPECT_EQ(paths(scanAll(tree.root(), QStringLiteral("N")).projects), expected);
+}
+
+TEST(ProjectSearch, NewestFirstWithEqualTimesInWalkOrderAndTheFirstNewestDrawingWins)
+{
+    ProjectTree tree;
+    tree.file(QStringLiteral("x/7.ap17"), T + 10, 5);
+    tree.file(QStringLiteral("y/7.ap19"), T + 10, 6);
+    tree.file(QStringLiteral("7 old.ap19"), T);
+    tree.file(QStringLiteral("sub/7 a.pdf"), T + 20);
+    tree.file(QStringLiteral("sub/7 b.pdf"), T + 20);
+    tree.file(QStringLiteral("7 older.pdf"), T);
+
+    const ProjectScan scan = scanAll(tree.root(), QStringLiteral("7"));
+
+    EXPECT_EQ(paths(scan.projects), (QStringList{tree.path(QStringLiteral("y/7.ap19")),
+                                                 tree.path(QStringLiteral("x/7.ap17")),
+                                                 tree.path(QStringLiteral("7 old.ap19"))}));
+    EXPECT_EQ(scan.projects.first().modifiedUs, (T + 10) * 1000000 + 6);
+    const QStringList sub = tree.listing(QStringLiteral("sub"));
+    EXPECT_EQ(scan.drawingPath, tree.path(QStringLiteral("sub/") + sub.first()));
+}
+
+TEST(ProjectSearch, ADrawingNotNewerThan1970IsNeverTheNewest)
+{
+    ProjectTree tree;
+    tree.file(QStringLiteral("5.pdf"), 0);
+    EXPECT_TRUE(scanAll(tree.root(), QStringLiteral("5")).drawingPath.isEmpty());
+}
+
+TEST(ProjectSearch, LinkedFoldersAreNotFollowedAndUnreadableTimesAreSkipped)
+{
+    ProjectTree tree;
+    tree.file(QStringLiteral("p/8.ap19"), T);
+    tree.link(QStringLiteral("p/loop"), tree.root());
+    tree.link(QStringLiteral("p/8 gone.ap19"), tree.path(QStringLiteral("missing")));
+    tree.file(QStringLiteral("p/8 later.ap19"), T - 1);
+
+    EXPECT_EQ(paths(scanAll(tree.root(), QStringLiteral("8")).projects),
+              (QStringList{tree.path(QStringLiteral("p/8.ap19")),
+                           tree.path(QStringLiteral("p/8 later.ap19"))}));
+}
+
+TEST(ProjectSearch, AFolderThatCannotBeListedIsSkippedWithEverythingBelowIt)
+{
+    ProjectTree tree;
+    tree.file(QStringLiteral("open/9.ap19"), T);
+    tree.file(QStringLiteral("shut/9.ap19"), T);
+    tree.file(QStringLiteral("shut/deeper/9.ap19"), T);
+    ASSERT_EQ(chmod(QFile::encodeName(tree.root()).constData(), 0755), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(tree.path(QStringLiteral("open"))).constData(), 0755), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(tree.path(QStringLiteral("shut"))).constData(), 0), 0);
+
+    // Root lists every folder; an unprivileged user does not.
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(seteuid(65534), 0);
+    }
+    const ProjectScan scan = scanAll(tree.root(), QStringLiteral("9"));
+    if (root) {
+        ASSERT_EQ(seteuid(0), 0);
+    }
+    chmod(QFile::encodeName(tree.path(QStringLiteral("shut"))).constData(), 0755);
+
+    EXPECT_EQ(paths(scan.projects), QStringList{tree.path(QStringLiteral("open/9.ap19"))});
+}
+
+TEST(ProjectSearch, FolderEndingInSlashGivesSingleSlashPaths)
+{
+    ProjectTree tree;
+    tree.file(QStringLiteral("3.zap19"), T);
+    tree.file(QStringLiteral("m/3.zap18"), T - 1);
+    EXPECT_EQ(paths(scanAll(tree.root() + QLatin1Char('/'), QStringLiteral("3")).archives),
+              (QStringList{tree.root() + QStringLiteral("/3.zap19"),
+                           tree.root() + QStringLiteral("/m/3.zap18")}));
+}
+
+TEST(ProjectSearch, TheCombinedWalkGivesWhatEachSearchGivesAlone)
+{
+    ProjectTree tree;
+    tree.file(QStringLiteral("6.pdf"), T);
+    tree.file(QStringLiteral("a/6.ap19"), T + 5);
+    tree.file(QStringLiteral("a/6.zap19"), T + 3);
+    tree.file(QStringLiteral("b/6 x.pdf"), T + 9);
+    tree.file(QStringLiteral("b/6.ap18"), T + 5);
+    const ProjectScan all = scanAll(tree.root(), QStringLiteral("6"));
+    EXPECT_EQ(
+        all.drawingPath,
+        scanProjectFolder(tree.root(), QStringLiteral("6"), {SearchKind::Drawing}).drawingPath);
+    EXPECT_EQ(all.projects,
+              scanProjectFolder(tree.root(), QStringLiteral("6"), {SearchKind::Project}).projects);
+    EXPECT_EQ(all.archives,
+              scanProjectFolder(tree.root(), QStringLiteral("6"), {SearchKind::Archive}).archives);
+    EXPECT_EQ(all.projects.size(), 2);
+}
+
+TEST(ProjectSearch, PublishedResultsFollowTheRulesOfEachSearch)
+{
+    ProjectTree tree;
+    tree.file(QStringLiteral("12.pdf"), T);
+    tree.file(QStringLiteral("12.ap19"), T);
+    tree.file(QStringLiteral("12.zap19"), T);
+    tree.file(QStringLiteral("a file"), T);
+    ProjectFileResults& results = projectFileResults();
+
+    ProjectFileEntries found;
+    EXPECT_TRUE(CheckDrawingExists(tree.root(), QStringLiteral("12")));
+    EXPECT_TRUE(TIAV19Exists(tree.root(), QStringLiteral("12"), &found));
+    EXPECT_TRUE(TIAV19ZAPExists(tree.root(), QStringLiteral("12")));
+    EXPECT_EQ(found, results.TiaProjects());
+    EXPECT_EQ(results.TiaZapProjects().size(), 1);
+
+    // Empty, missing and a file instead of a folder: nothing found, the lists emptied, the
+    // drawing of the earlier search kept.
+    for (const QString& folder :
+         {QString(), tree.path(QStringLiteral("missing")), tree.path(QStringLiteral("a file"))}) {
+        EXPECT_FALSE(CheckDrawingExists(folder, QStringLiteral("12")));
+        EXPECT_FALSE(TIAV19Exists(folder, QStringLiteral("12")));
+        EXPECT_FALSE(TIAV19ZAPExists(folder, QStringLiteral("12")));
+        EXPECT_EQ(results.GlobalDrawingPath(), tree.path(QStringLiteral("12.pdf")));
+        EXPECT_TRUE(results.TiaProjects().isEmpty());
+        EXPECT_TRUE(results.TiaZapProjects().isEmpty());
+    }
+
+    // A selection check of an earlier generation publishes nothing.
+    const auto earlier = results.startGeneration();
+    results.startGeneration();
+    EXPECT_FALSE(results.publishProjects({{QStringLiteral("late"), 1}}, earlier));
+    EXPECT_TRUE(results.TiaProjects().isEmpty());
+}
+
+TEST(ProjectFileEntry, TimeTextHasMicrosecondsOnlyWhenTheFractionIsNotZero)
+{
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", "UTC");
+    tzset();
+    EXPECT_EQ((ProjectFileEntry{QString(), 1709622489000123}).timeText(),
+              QStringLiteral("2024-03-05 07:08:09.000123"));
+    EXPECT_EQ((ProjectFileEntry{QString(), 1709622489000000}).timeText(),
+              QStringLiteral("2024-03-05 07:08:09"));
+    EXPECT_EQ((ProjectFileEntry{QString(), 1709622489500000}).timeText(),
+              QStringLiteral("2024-03-05 07:08:09.500000"));
+    if (oldZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldZone);
+    tzset();
+}
+
+} // namespace

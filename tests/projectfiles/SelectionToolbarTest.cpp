@@ -1,0 +1,217 @@
+#include "projectfiles/SelectionToolbar.h"
+#include "PlantNetwork.h"
+#include "ProjectTree.h"
+#include "StoredMachines.h"
+#include "network/PingAddress.h"
+#include "projectfiles/ProjectFileResults.h"
+
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QMutex>
+#include <QSemaphore>
+#include <QTest>
+#include <QThread>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr qint64 T = 1700000000;
+
+class SelectionToolbarTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tree = new QTreeView(&window);
+        tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+        tree->setGeometry(0, 0, 600, 400);
+        for (const char* name : {"GetSettingbutton", "OpenSCbutton", "OpenDrawingbutton",
+                                 "OpenTiabutton", "RetrieveTiaButton", "ArchiveTiaButton"}) {
+            auto* button = new QToolButton(&window);
+            button->setObjectName(QString::fromLatin1(name));
+            button->setEnabled(false);
+            buttons.append(button);
+        }
+        // 100: everything; 200: no subnet and no files; 300: silent HMI and a project;
+        // 400: no slave number and an archive; 500: a drawing.
+        machines.add("100", "5", StoredMachines::slave(0), "Cold");
+        machines.add("200", "", StoredMachines::slave(0), "Cold");
+        machines.add("300", "6", StoredMachines::slave(1), "Cold");
+        machines.add("400", "7", QString(), "Cold");
+        machines.add("500", "8", StoredMachines::slave(2), "Cold");
+        files.file(QStringLiteral("a/100.pdf"), T);
+        files.file(QStringLiteral("a/100.ap19"), T);
+        files.file(QStringLiteral("b/100.zap19"), T);
+        files.file(QStringLiteral("300 copy.ap18"), T);
+        files.file(QStringLiteral("c/x400.zap17"), T);
+        files.file(QStringLiteral("500.pdf"), T);
+    }
+    void TearDown() override
+    {
+        release.release(100);
+        toolbar.reset();
+    }
+
+    void start()
+    {
+        machines.load();
+        tree->setModel(&machines.list);
+        toolbar =
+            std::make_unique<SelectionToolbar>(&window, tree,
+                                               SelectionButtons{buttons[0], buttons[1], buttons[2],
+                                                                buttons[3], buttons[4], buttons[5]},
+                                               machines.store, [this] { return files.root(); });
+        toolbar->setProbe([this](const QString& address) {
+            {
+                QMutexLocker lock(&mutex);
+                probed.append(address);
+                probeThread = QThread::currentThread();
+            }
+            if (slowProbes && !release.tryAcquire(1, 10000))
+                return false;
+            return address == QLatin1String("172.17.5.2");
+        });
+    }
+    void select(const QStringList& drawingNrs)
+    {
+        tree->selectionModel()->clearSelection();
+        for (const QString& drawingNr : drawingNrs) {
+            const QModelIndex index = machines.list.index(machines.rowOf(drawingNr), 0);
+            tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::Select |
+                                                               QItemSelectionModel::Rows);
+        }
+    }
+    // The queued selection handler, the checks, then their queued button changes.
+    void settle()
+    {
+        QApplication::processEvents();
+        ASSERT_TRUE(toolbar->waitForChecks(20000));
+        QApplication::processEvents();
+    }
+    QStringList enabled() const
+    {
+        QStringList names;
+        for (const QToolButton* button : buttons) {
+            if (button->isEnabled())
+                names.append(button->objectName());
+        }
+        return names;
+    }
+    QStringList takeProbed()
+    {
+        QMutexLocker lock(&mutex);
+        return std::exchange(probed, {});
+    }
+
+    QWidget window;
+    QTreeView* tree = nullptr;
+    QList<QToolButton*> buttons;
+    StoredMachines machines;
+    ProjectTree files;
+    std::unique_ptr<SelectionToolbar> toolbar;
+    QMutex mutex;
+    QStringList probed;
+    QThread* probeThread = nullptr;
+    bool slowProbes = false;
+    QSemaphore release;
+};
+
+TEST_F(SelectionToolbarTest, ButtonsFollowTheSelection)
+{
+    start();
+    const struct
+    {
+        QStringList selection;
+        QStringList enabled;
+        QStringList probed;
+    } cases[] = {
+        {{"100"},
+         {"GetSettingbutton", "OpenSCbutton", "OpenDrawingbutton", "OpenTiabutton",
+          "RetrieveTiaButton", "ArchiveTiaButton"},
+         {"172.17.5.2"}},
+        {{"200"}, {}, {}},
+        {{"300"}, {"OpenTiabutton", "ArchiveTiaButton"}, {"172.17.6.12"}},
+        {{"400"}, {"RetrieveTiaButton"}, {}},
+        {{"500"}, {"OpenDrawingbutton"}, {"172.17.8.22"}},
+        {{}, {"OpenSCbutton"}, {}},
+        {{"200", "300"}, {"OpenSCbutton", "ArchiveTiaButton"}, {}},
+        {{"200", "400"}, {"OpenSCbutton", "RetrieveTiaButton"}, {}},
+        {{"200", "500"}, {"OpenSCbutton"}, {}},
+    };
+    for (const auto& c : cases) {
+        for (QToolButton* button : buttons)
+            button->setEnabled(true);
+        select(c.selection);
+        settle();
+        EXPECT_EQ(enabled(), c.enabled) << qPrintable(c.selection.join(' '));
+        EXPECT_EQ(takeProbed(), c.probed) << qPrintable(c.selection.join(' '));
+    }
+}
+
+TEST_F(SelectionToolbarTest, OneRowLeftByCtrlClicksIsCheckedByTheFocusRow)
+{
+    start();
+    window.show();
+    const auto click = [&](const char* drawingNr, Qt::KeyboardModifiers modifiers) {
+        const QModelIndex index = machines.list.index(machines.rowOf(drawingNr), 0);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers,
+                          tree->visualRect(index).center());
+    };
+    click("200", Qt::NoModifier);
+    click("500", Qt::ControlModifier);
+    click("500", Qt::ControlModifier);
+    settle();
+
+    ASSERT_EQ(tree->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(tree->selectionModel()->selectedRows().first().row(), machines.rowOf("200"));
+    EXPECT_EQ(tree->currentIndex().row(), machines.rowOf("500"));
+    EXPECT_EQ(enabled(), QStringList{"OpenDrawingbutton"});
+    EXPECT_EQ(takeProbed().last(), QStringLiteral("172.17.8.22"));
+    EXPECT_EQ(projectFileResults().GlobalDrawingPath(), files.path(QStringLiteral("500.pdf")));
+}
+
+TEST_F(SelectionToolbarTest, ChecksRunOffTheUiThreadAndLateResultsOfAnEarlierSelectionAreDropped)
+{
+    slowProbes = true;
+    start();
+    select({"100"});
+    QApplication::processEvents();
+    // The HMI check of 100 now waits in its probe; the window keeps handling events.
+    for (int i = 0; i < 200 && takeProbed().isEmpty(); ++i)
+        QTest::qWait(10);
+    EXPECT_NE(probeThread, QThread::currentThread());
+
+    select({"200"});
+    QApplication::processEvents();
+    // Let 200's checks finish first, so that 100's answer is the last to arrive.
+    QTest::qWait(300);
+    release.release(1);
+    settle();
+
+    // 100's HMI answered, but after 200 was selected: nothing of it reaches the buttons.
+    EXPECT_EQ(enabled(), QStringList());
+    EXPECT_TRUE(projectFileResults().TiaProjects().isEmpty());
+}
+
+TEST_F(SelectionToolbarTest, AnsweringHmiOnThePlantNetworkEnablesBothHmiButtons)
+{
+    SKIP_WITHOUT_PLANT_NETWORK();
+    PlantNetwork plant;
+    ASSERT_TRUE(plant.answer(QStringLiteral("172.17.8.22"))) << qPrintable(plant.error());
+    start();
+    toolbar->setProbe(&PingAddress);
+    select({"500"});
+    settle();
+    EXPECT_EQ(enabled(), (QStringList{"GetSettingbutton", "OpenSCbutton", "OpenDrawingbutton"}));
+    select({"300"});
+    settle();
+    EXPECT_EQ(enabled(), (QStringList{"OpenTiabutton", "ArchiveTiaButton"}));
+}
+
+} // namespace
