@@ -32,4 +32,5 @@ QString withCsvExtension(const QString& path);
 // user's Desktop folder.
 QString userDesktopFolder(const QProcessEnvironment& environment);
 
+// A register file is far smaller; a larger file is refused before it is read into memory.
 inline constexpr qint64 MaxImportBytes = 64LL * 1024 * 1024;
