@@ -160,8 +160,12 @@ TEST_F(CsvExchangeTest, BadFilesStoreNothingAndSayWhy)
         {"binary.csv", header + "1,\xff\xfe,,,,,Cold,0\n",
          "not text in the system's character set"},
         {"folder.csv", QByteArray(), ""},
+        {"huge.csv", QByteArray(), "larger than 64 MB"},
     };
     QDir(dir.path()).mkdir(QStringLiteral("folder.csv"));
+    QFile huge(file("huge.csv")); // sparse: the size alone decides
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(MaxImportBytes + 1));
+    huge.close();
     for (const Case& c : cases) {
         if (!c.bytes.isNull())
             write(file(c.name), c.bytes);
