@@ -1,11 +1,7 @@
 #include "KestoToolBoxTia.h"
 
-#include "ui/Dialogs.h"
-
-#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <thread>
 
@@ -15,8 +11,8 @@ using tia::scripting::Project;
 
 KestoToolBoxTia::KestoToolBoxTia(tia::scripting::Library& library, QString tempDir,
                                  QObject* context, QWidget* parent, Wait wait)
-    : m_library(library), m_tempDir(std::move(tempDir)), m_hasContext(context != nullptr),
-      m_context(context), m_parent(parent), m_wait(std::move(wait))
+    : m_library(library), m_tempDir(std::move(tempDir)), m_errors(context, parent),
+      m_wait(std::move(wait))
 {}
 
 void KestoToolBoxTia::sleep(std::chrono::milliseconds duration)
@@ -54,8 +50,8 @@ void KestoToolBoxTia::OpenOnline(const QString& ProjectPath, const QString& pgIn
         project->open_network_editor();
         portal->detach();
     } catch (...) {
-        showError(QStringLiteral("Error Opening Tia project"),
-                  ProjectPath + QStringLiteral("Failed to open"));
+        m_errors.show(QStringLiteral("Error Opening Tia project"),
+                      ProjectPath + QStringLiteral("Failed to open"));
     }
 }
 
@@ -96,8 +92,8 @@ void KestoToolBoxTia::OpenArchive(const QString& archive, const QString& SavePat
             portal->close_portal();
         }
     } catch (...) {
-        showError(QStringLiteral("Error retrieving archive"),
-                  QStringLiteral("Failed to retrieve ") + archive);
+        m_errors.show(QStringLiteral("Error retrieving archive"),
+                      QStringLiteral("Failed to retrieve ") + archive);
     }
 }
 
@@ -113,25 +109,4 @@ void KestoToolBoxTia::ArchiveProject(const QString& ProjectPath, const QString& 
     project->save();
     project->close();
     portal->close_portal();
-}
-
-void KestoToolBoxTia::showError(const QString& title, const QString& text) const
-{
-    if (!m_hasContext) {
-        ui::showError(nullptr, title, text);
-        return;
-    }
-    // Without the application its window has gone too.
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application)
-        return;
-    // The guard is read on the UI thread only, where the context is destroyed.
-    auto show = [context = m_context, parent = m_parent, title, text] {
-        if (context)
-            ui::showError(parent, title, text);
-    };
-    if (QThread::currentThread() == application->thread())
-        show();
-    else
-        QMetaObject::invokeMethod(application, show, Qt::QueuedConnection);
 }

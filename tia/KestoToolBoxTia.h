@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Scripting.h"
+#include "WindowErrors.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <chrono>
@@ -50,12 +50,9 @@ private:
     // A folder of its own under TempDir, so concurrent retrievals of projects with the same
     // stored name cannot replace each other's.
     QString retrievalFolder() const;
-    void showError(const QString& title, const QString& text) const;
 
     tia::scripting::Library& m_library;
     QString m_tempDir;
-    bool m_hasContext;
-    QPointer<QObject> m_context;
-    QWidget* m_parent;
+    WindowErrors m_errors;
     Wait m_wait;
 };

@@ -1,0 +1,304 @@
+// The window's TIA Portal actions on a list of stored machines, a project folder and the
+// simulated TIA Portal: what reaches TIA Portal, in which order, and what the user sees.
+#include "SimFixture.h"
+
+#include "../network/StoredMachines.h"
+#include "RecordingDialogs.h"
+#include "tia/ProjectActions.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QTreeView>
+
+namespace {
+
+QString lib(QString path)
+{
+    return path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
+class ProjectActionsTest : public SimFixture
+{
+protected:
+    ProjectActionsTest()
+    {
+        tree = new QTreeView(&window);
+        tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+        toolbox = std::make_shared<KestoToolBoxTia>(
+            scripting(), path(QStringLiteral("TiaOpenness")), &window, &window, [](auto) {});
+    }
+    ~ProjectActionsTest() override { workers.waitForAll(); }
+
+    void addMachine(const QString& drawingNr, const QString& octet, const store::Value& slave,
+                    const QString& name = QStringLiteral("Washer"))
+    {
+        machines.add(drawingNr, octet, slave, QStringLiteral("Washing"), name);
+    }
+
+    // A project or archive of the plant folder, modified `age` seconds before the newest.
+    QString plantFile(const QString& relative, const QString& name, int age = 0)
+    {
+        const QJsonObject content = projectJson(
+            name, {plcDevice(QStringLiteral("PLC_") + name, QStringLiteral("172.17.5.11"))});
+        const QString file = relative.contains(QStringLiteral(".zap"))
+                                 ? writeArchive(QStringLiteral("plant/") + relative, content)
+                                 : writeProject(QStringLiteral("plant/") + relative, content);
+        QFile handle(file);
+        handle.open(QIODevice::ReadWrite);
+        handle.setFileTime(QDateTime::fromSecsSinceEpoch(1700000000 - age),
+                           QFileDevice::FileModificationTime);
+        return file;
+    }
+
+    // The list shows the stored machines from the first look at it on.
+    void load()
+    {
+        if (tree->model())
+            return;
+        machines.load();
+        tree->setModel(&machines.list);
+    }
+
+    ProjectActions actions()
+    {
+        load();
+        return ProjectActions(
+            &window, tree, &machines.list, machines.store,
+            [this] { return path(QStringLiteral("plant")); }, toolbox,
+            [this](const QString& address) {
+                events.append(QStringLiteral("probe ") + address);
+                return address == QStringLiteral("172.17.5.11");
+            },
+            [this](const ProjectFileEntries& options) {
+                QStringList paths;
+                for (const auto& option : options)
+                    paths.append(option.path);
+                events.append(QStringLiteral("choose ") + paths.join(u'|'));
+                return options.last();
+            },
+            workers);
+    }
+
+    void select(const QStringList& drawingNrs, const QString& focus = QString())
+    {
+        load();
+        tree->selectionModel()->clear();
+        for (const QString& nr : drawingNrs)
+            tree->selectionModel()->select(machines.list.index(machines.rowOf(nr), 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        if (!focus.isEmpty())
+            tree->selectionModel()->setCurrentIndex(machines.list.index(machines.rowOf(focus), 0),
+                                                    QItemSelectionModel::NoUpdate);
+    }
+
+    void finishWorkers()
+    {
+        workers.waitForAll();
+        QApplication::processEvents();
+    }
+
+    QStringList shown() const
+    {
+        QStringList texts;
+        for (const auto& message : dialogs.messages)
+            texts.append(message.title + QStringLiteral(": ") + message.text);
+        return texts;
+    }
+
+    QList<QJsonObject> lines(const QString& call) const
+    {
+        QList<QJsonObject> found;
+        for (const QJsonObject& line : journal())
+            if (line.value(QStringLiteral("call")).toString() == call)
+                found.append(line.value(QStringLiteral("args")).toObject());
+        return found;
+    }
+
+    RecordingDialogs dialogs;
+    QWidget window;
+    QTreeView* tree;
+    StoredMachines machines;
+    std::shared_ptr<KestoToolBoxTia> toolbox;
+    TiaWorkers workers;
+    QStringList events;
+};
+
+} // namespace
+
+TEST_F(ProjectActionsTest, TiaPortalOpensTheProjectOnlineWhenThePlcAnswers)
+{
+    addMachine(QStringLiteral("1001"), QStringLiteral("5"), StoredMachines::slave(1));
+    const QString project = plantFile(QStringLiteral("1001/1001.ap19"), QStringLiteral("1001"));
+    select({QStringLiteral("1001")}, QStringLiteral("1001"));
+    actions().OpenTIALocal();
+
+    EXPECT_EQ(events, QStringList{QStringLiteral("probe 172.17.5.11")});
+    EXPECT_EQ(lines(QStringLiteral("open_project")).value(0),
+              (QJsonObject{{QStringLiteral("project_file_path"), lib(project)}}));
+    EXPECT_EQ(lines(QStringLiteral("go_online")).value(0),
+              (QJsonObject{{QStringLiteral("mode"), QStringLiteral("PN/IE")},
+                           {QStringLiteral("pci_interface"),
+                            QStringLiteral("Realtek USB GbE Family Controller #4")},
+                           {QStringLiteral("ip_address"), QStringLiteral("172.17.5.11")}}));
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << shown().join(u'\n').toStdString();
+}
+
+TEST_F(ProjectActionsTest, TiaPortalAsksBeforeItProbesAndOpensOfflineWithoutAnAnswer)
+{
+    addMachine(QStringLiteral("1002"), QStringLiteral("6"), StoredMachines::slave(2));
+    addMachine(QStringLiteral("1003"), QString(), StoredMachines::slave(1));
+    addMachine(QStringLiteral("1004"), QStringLiteral("5"), QString());
+    const QString newer = plantFile(QStringLiteral("1002/1002.ap19"), QStringLiteral("1002"));
+    const QString older =
+        plantFile(QStringLiteral("old/1002_old/1002_old.ap19"), QStringLiteral("1002_old"), 60);
+    plantFile(QStringLiteral("1003/1003.ap19"), QStringLiteral("1003"));
+    plantFile(QStringLiteral("1004/1004.ap19"), QStringLiteral("1004"));
+    const ProjectActions act = actions();
+
+    select({QStringLiteral("1002")}, QStringLiteral("1002"));
+    act.OpenTIALocal();
+    EXPECT_EQ(events, (QStringList{QStringLiteral("choose ") + newer + u'|' + older,
+                                   QStringLiteral("probe 172.17.6.21")}));
+    EXPECT_EQ(
+        lines(QStringLiteral("open_project")).value(0).value(QStringLiteral("project_file_path")),
+        lib(older));
+
+    events.clear();
+    select({QStringLiteral("1003")}, QStringLiteral("1003"));
+    act.OpenTIALocal();
+    EXPECT_EQ(events, QStringList{QStringLiteral("probe 172.17..11")});
+    EXPECT_TRUE(lines(QStringLiteral("go_online")).isEmpty());
+    EXPECT_EQ(lines(QStringLiteral("open_network_editor")).size(), 2);
+
+    // Without a slave number there is no address: nothing opens.
+    events.clear();
+    select({QStringLiteral("1004")}, QStringLiteral("1004"));
+    act.OpenTIALocal();
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(lines(QStringLiteral("open_portal")).size(), 2);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << shown().join(u'\n').toStdString();
+}
+
+TEST_F(ProjectActionsTest, RetrieveOfOneMachineShowsTheProjectSavedInItsPlcFolder)
+{
+    addMachine(QStringLiteral("1001"), QStringLiteral("5"), StoredMachines::slave(1),
+               QStringLiteral("Egg transfer"));
+    const QString archive =
+        plantFile(QStringLiteral("Archives/1001_2024.zap19"), QStringLiteral("Standard"));
+    select({QStringLiteral("1001")});
+    actions().OpenTIADataSiemens();
+    finishWorkers();
+
+    const QString plcFolder = path(QStringLiteral("plant/1001 Egg transfer/PLC"));
+    EXPECT_EQ(lines(QStringLiteral("open_portal")).value(0).value(QStringLiteral("portal_mode")),
+              QStringLiteral("WithGraphicalUserInterface"));
+    EXPECT_EQ(lines(QStringLiteral("retrieve_archive"))
+                  .value(0)
+                  .value(QStringLiteral("archive_file_path")),
+              lib(archive));
+    EXPECT_EQ(lines(QStringLiteral("save_as")).value(0),
+              (QJsonObject{{QStringLiteral("target_directory_path"), lib(plcFolder)},
+                           {QStringLiteral("project_name"), QStringLiteral("1001")}}));
+    EXPECT_TRUE(QFileInfo::exists(plcFolder + QStringLiteral("/1001/1001.ap19")));
+    ASSERT_EQ(control().runningPortals().size(), 1);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << shown().join(u'\n').toStdString();
+}
+
+TEST_F(ProjectActionsTest, RetrieveOfSeveralMachinesWorksInTheBackgroundForThoseWithArchives)
+{
+    addMachine(QStringLiteral("1001"), QStringLiteral("5"), StoredMachines::slave(1),
+               QStringLiteral("A"));
+    addMachine(QStringLiteral("1002"), QStringLiteral("5"), StoredMachines::slave(2),
+               QStringLiteral("B"));
+    addMachine(QStringLiteral("1003"), QStringLiteral("5"), StoredMachines::slave(3),
+               QStringLiteral("C"));
+    addMachine(QStringLiteral("1004"), QStringLiteral("5"), StoredMachines::slave(4),
+               QStringLiteral("x/y"));
+    plantFile(QStringLiteral("Archives/1001.zap19"), QStringLiteral("Standard"));
+    const QString newer =
+        plantFile(QStringLiteral("Archives/1003 new.zap19"), QStringLiteral("Standard"));
+    const QString older =
+        plantFile(QStringLiteral("Archives/1003 old.zap19"), QStringLiteral("Standard"), 60);
+    plantFile(QStringLiteral("Archives/1004.zap19"), QStringLiteral("Standard"));
+    const ProjectActions act = actions();
+    select({QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003"),
+            QStringLiteral("1004")});
+    // The chooser for 1003 comes after its folders were made.
+    events.append(QStringLiteral("folders"));
+    act.OpenTIADataSiemens();
+    finishWorkers();
+
+    EXPECT_EQ(events, (QStringList{QStringLiteral("folders"),
+                                   QStringLiteral("choose ") + newer + u'|' + older}));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("plant/1001 A/PLC/1001/1001.ap19"))));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("plant/1002 B"))));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("plant/1003 C/PLC/1003/1003.ap19"))));
+    QStringList archives;
+    for (const QJsonObject& args : lines(QStringLiteral("retrieve_archive")))
+        archives.append(args.value(QStringLiteral("archive_file_path")).toString());
+    archives.sort();
+    EXPECT_EQ(archives,
+              (QStringList{lib(path(QStringLiteral("plant/Archives/1001.zap19"))), lib(older)}));
+    for (const QJsonObject& args : lines(QStringLiteral("open_portal")))
+        EXPECT_EQ(args.value(QStringLiteral("portal_mode")),
+                  QStringLiteral("WithoutGraphicalUserInterface"));
+    EXPECT_TRUE(control().runningPortals().isEmpty());
+    // The row whose folder would leave the project folder is named, not retrieved.
+    ASSERT_EQ(dialogs.messages.size(), 1) << shown().join(u'\n').toStdString();
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Error retrieving archive"));
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("1004 x/y")))
+        << dialogs.messages[0].text.toStdString();
+}
+
+TEST_F(ProjectActionsTest, ArchiveAsksOnceStartsEveryRowAndSaysSoOnce)
+{
+    addMachine(QStringLiteral("1001"), QStringLiteral("5"), StoredMachines::slave(1));
+    addMachine(QStringLiteral("1002"), QStringLiteral("5"), StoredMachines::slave(2));
+    addMachine(QStringLiteral("1003"), QStringLiteral("5"), StoredMachines::slave(3));
+    plantFile(QStringLiteral("1001/1001.ap19"), QStringLiteral("1001"));
+    const QString newer = plantFile(QStringLiteral("1002/1002.ap19"), QStringLiteral("1002"));
+    const QString older =
+        plantFile(QStringLiteral("x/1002_b/1002_b.ap19"), QStringLiteral("1002_b"), 60);
+    QJsonObject broken = projectJson(QStringLiteral("1003"));
+    broken.insert(QStringLiteral("failures"),
+                  QJsonObject{{QStringLiteral("archive"), QStringLiteral("Disk full")}});
+    const QString failing = writeProject(QStringLiteral("plant/1003/1003.ap19"), broken);
+    const ProjectActions act = actions();
+    select({QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")});
+    act.ArchiveProject();
+
+    const QString archiveFolder = path(QStringLiteral("plant/9) Archive"));
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages[0].kind, ui::MessageKind::Information);
+    EXPECT_EQ(dialogs.messages[0].title + QStringLiteral(": ") + dialogs.messages[0].text,
+              QStringLiteral("Archiving busy: All selected Projects are being archived to ") +
+                  archiveFolder);
+    finishWorkers();
+
+    EXPECT_EQ(events, QStringList{QStringLiteral("choose ") + newer + u'|' + older});
+    QStringList archived;
+    for (const QJsonObject& args : lines(QStringLiteral("archive"))) {
+        archived.append(args.value(QStringLiteral("archive_name")).toString());
+        EXPECT_EQ(args.value(QStringLiteral("target_directory_path")).toString(),
+                  lib(archiveFolder));
+    }
+    archived.sort();
+    EXPECT_EQ(archived, (QStringList{QStringLiteral("1001"), QStringLiteral("1002"),
+                                     QStringLiteral("1003")}));
+    EXPECT_TRUE(QFileInfo::exists(archiveFolder + QStringLiteral("/1001.zap19")));
+    EXPECT_EQ(shown().mid(1),
+              QStringList{QStringLiteral("Error archiving project: Failed to archive ") + failing});
+}
+
+TEST(ProjectActionsFolders, JoinsWithOneSeparator)
+{
+    const QString sep = QDir::separator();
+    EXPECT_EQ(
+        ProjectActions::joinFolder(QStringLiteral("C:/Projects"), QStringLiteral("9) Archive")),
+        QStringLiteral("C:/Projects") + sep + QStringLiteral("9) Archive"));
+    EXPECT_EQ(ProjectActions::joinFolder(QStringLiteral("C:/"), QStringLiteral("1 A")),
+              QStringLiteral("C:/1 A"));
+}

@@ -1,0 +1,119 @@
+#include "ProjectActions.h"
+
+#include "network/MachineAddress.h"
+#include "network/SelectedRows.h"
+#include "projectfiles/MachineFolder.h"
+#include "projectfiles/MultipleChoice.h"
+#include "projectfiles/ProjectFileResults.h"
+#include "ui/Dialogs.h"
+#include "ui/MachineListModel.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+const QString ProjectActions::PgPcInterface =
+    QStringLiteral("Realtek USB GbE Family Controller #4");
+const QString ProjectActions::ChooserPrompt =
+    QStringLiteral("Multiple files found Please select the correct file");
+const QString ProjectActions::ArchiveFolderName = QStringLiteral("9) Archive");
+
+ProjectActions::ProjectActions(QWidget* window, QTreeView* tree, const MachineListModel* list,
+                               MachineStore store, std::function<QString()> projectFolder,
+                               std::shared_ptr<const KestoToolBoxTia> toolbox, Probe probe,
+                               Chooser chooser, TiaWorkers& workers)
+    : m_window(window), m_tree(tree), m_list(list), m_store(std::move(store)),
+      m_projectFolder(std::move(projectFolder)), m_toolbox(std::move(toolbox)),
+      m_probe(std::move(probe)), m_chooser(std::move(chooser)), m_workers(workers),
+      m_errors(window, window)
+{}
+
+QString ProjectActions::joinFolder(const QString& folder, const QString& name)
+{
+    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator()))
+        return folder + name;
+    return folder + QDir::separator() + name;
+}
+
+ProjectFileEntry ProjectActions::choose(const ProjectFileEntries& options) const
+{
+    if (m_chooser)
+        return m_chooser(options);
+    return ask_multiple_choice_question(m_window, ChooserPrompt, options);
+}
+
+void ProjectActions::OpenTIALocal() const
+{
+    if (!m_tree || !m_tree->currentIndex().isValid())
+        return;
+    const int row = m_tree->currentIndex().row();
+    const QString drawingNr = m_list->cell(row, MachineListModel::DrawingNr);
+    const std::optional<int> slave = slaveNumberOf(m_store.GetSlaveNumber(drawingNr));
+    if (!slave)
+        return;
+    const QString address =
+        MachineAddress(m_list->cell(row, MachineListModel::IpAdres), *slave, DeviceKind::CPU);
+    // Searched again for this row: a late check of another selection may have published
+    // another machine's projects meanwhile.
+    ProjectFileEntries projects;
+    if (!TIAV19Exists(m_projectFolder(), drawingNr, &projects))
+        return;
+    const QString path = projects.size() > 1 ? choose(projects).path : projects.first().path;
+    if (m_probe(address))
+        m_toolbox->OpenOnline(path, PgPcInterface, address);
+    else
+        m_toolbox->OpenOnline(path);
+}
+
+void ProjectActions::OpenTIADataSiemens() const
+{
+    const QString projectFolder = m_projectFolder();
+    const QList<int> rows = selectedRows(m_tree);
+    const bool inForeground = rows.size() == 1;
+    for (const int row : rows) {
+        const QString drawingNr = m_list->cell(row, MachineListModel::DrawingNr);
+        const QString name = m_list->cell(row, MachineListModel::MachineName);
+        ProjectFileEntries archives;
+        if (!TIAV19ZAPExists(projectFolder, drawingNr, &archives))
+            continue;
+        const QString machineFolder = joinFolder(projectFolder, machineFolderName(drawingNr, name));
+        const QString plcFolder = machineFolder + QStringLiteral("/PLC");
+        const std::optional<QString> problem = machineFolderProblem(drawingNr, name);
+        if (problem || !QDir().mkpath(plcFolder) || !QFileInfo(plcFolder).isDir()) {
+            m_errors.show(QStringLiteral("Error retrieving archive"),
+                          QStringLiteral("The folder %1 cannot be created%2")
+                              .arg(QDir::fromNativeSeparators(machineFolder),
+                                   problem ? QStringLiteral(": ") + *problem : QString()));
+            continue;
+        }
+        const QString archive = archives.size() > 1 ? choose(archives).path : archives.first().path;
+        m_workers.start([toolbox = m_toolbox, archive, plcFolder, drawingNr, inForeground] {
+            toolbox->OpenArchive(archive, plcFolder, drawingNr, inForeground);
+        });
+    }
+}
+
+void ProjectActions::ArchiveProject() const
+{
+    const QString projectFolder = m_projectFolder();
+    const QString archiveFolder = joinFolder(projectFolder, ArchiveFolderName);
+    for (const int row : selectedRows(m_tree)) {
+        const QString drawingNr = m_list->cell(row, MachineListModel::DrawingNr);
+        ProjectFileEntries projects;
+        if (!TIAV19Exists(projectFolder, drawingNr, &projects))
+            continue;
+        const QString project = projects.size() > 1 ? choose(projects).path : projects.first().path;
+        m_workers.start(
+            [toolbox = m_toolbox, errors = m_errors, project, archiveFolder, drawingNr] {
+                try {
+                    toolbox->ArchiveProject(project, archiveFolder, drawingNr);
+                } catch (...) {
+                    errors.show(QStringLiteral("Error archiving project"),
+                                QStringLiteral("Failed to archive ") + project);
+                }
+            });
+    }
+    QString shown = archiveFolder;
+    ui::showInformation(m_window, QStringLiteral("Archiving busy"),
+                        QStringLiteral("All selected Projects are being archived to ") +
+                            shown.replace(QLatin1Char('\\'), QLatin1Char('/')));
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "KestoToolBoxTia.h"
+#include "TiaWorkers.h"
+#include "WindowErrors.h"
+#include "network/ReachabilitySweep.h"
+#include "projectfiles/ProjectFileEntry.h"
+#include "register/MachineStore.h"
+
+#include <QPointer>
+#include <QString>
+#include <QTreeView>
+
+#include <functional>
+#include <memory>
+
+class MachineListModel;
+class QWidget;
+
+// The window's TIA Portal actions: open the focus row's project (online when its PLC
+// answers), retrieve the selected machines' archives into their machine folders, archive
+// their projects into "9) Archive". Searches, folders and choosers run on the UI thread; the
+// work in TIA Portal of Retrieve and Archive runs on workers the process waits for.
+class ProjectActions
+{
+public:
+    static const QString PgPcInterface;
+    static const QString ChooserPrompt;
+    static const QString ArchiveFolderName;
+
+    using Chooser = std::function<ProjectFileEntry(const ProjectFileEntries& options)>;
+
+    // projectFolder: LocalProjectPath as the settings hold it now. chooser: the window's
+    // chooser unless a test stands in.
+    ProjectActions(QWidget* window, QTreeView* tree, const MachineListModel* list,
+                   MachineStore store, std::function<QString()> projectFolder,
+                   std::shared_ptr<const KestoToolBoxTia> toolbox, Probe probe,
+                   Chooser chooser = {}, TiaWorkers& workers = tiaWorkers());
+
+    void OpenTIALocal() const;
+    void OpenTIADataSiemens() const;
+    void ArchiveProject() const;
+
+    // folder joined with name by the system's separator, unless folder ends in one.
+    static QString joinFolder(const QString& folder, const QString& name);
+
+private:
+    ProjectFileEntry choose(const ProjectFileEntries& options) const;
+
+    QPointer<QWidget> m_window;
+    QPointer<QTreeView> m_tree;
+    const MachineListModel* m_list;
+    MachineStore m_store;
+    std::function<QString()> m_projectFolder;
+    std::shared_ptr<const KestoToolBoxTia> m_toolbox;
+    Probe m_probe;
+    Chooser m_chooser;
+    TiaWorkers& m_workers;
+    WindowErrors m_errors;
+};
