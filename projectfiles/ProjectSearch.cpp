@@ -7,35 +7,28 @@
 ProjectScan scanProjectFolder(const QString& projectFolder, const QString& drawingNr,
                               std::initializer_list<SearchKind> kinds)
 {
-    const auto wanted = [&](SearchKind kind) {
-        return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+    const std::vector<SearchKind> wanted(kinds);
+    const auto matchesAny = [&](const QString& name) {
+        return std::any_of(wanted.begin(), wanted.end(),
+                           [&](SearchKind kind) { return matchesSearch(kind, name, drawingNr); });
     };
-    const bool drawing = wanted(SearchKind::Drawing);
-    const bool projects = wanted(SearchKind::Project);
-    const bool archives = wanted(SearchKind::Archive);
+    const auto applies = [&](SearchKind kind, const QString& name) {
+        return std::find(wanted.begin(), wanted.end(), kind) != wanted.end() &&
+               matchesSearch(kind, name, drawingNr);
+    };
 
     ProjectScan scan;
     qint64 bestTime = 0;
-    ScanFolder(projectFolder, drawingNr, [&](const FoundFile& file) {
-        const QString name = file.name();
-        const bool isDrawing = drawing && matchesSearch(SearchKind::Drawing, name, drawingNr);
-        const bool isProject = projects && matchesSearch(SearchKind::Project, name, drawingNr);
-        const bool isArchive = archives && matchesSearch(SearchKind::Archive, name, drawingNr);
-        if (!isDrawing && !isProject && !isArchive)
-            return;
-        const std::optional<qint64> modified = file.modifiedUs();
-        if (!modified)
-            return;
-        const QString path = file.path();
-        if (isDrawing && *modified > bestTime) {
-            bestTime = *modified;
-            scan.drawingPath = path;
+    for (const WalkedFile& file : ScanFolder(projectFolder, drawingNr, matchesAny)) {
+        if (applies(SearchKind::Drawing, file.name) && file.modifiedUs > bestTime) {
+            bestTime = file.modifiedUs;
+            scan.drawingPath = file.path;
         }
-        if (isProject)
-            scan.projects.append({path, *modified});
-        if (isArchive)
-            scan.archives.append({path, *modified});
-    });
+        if (applies(SearchKind::Project, file.name))
+            scan.projects.append({file.path, file.modifiedUs});
+        if (applies(SearchKind::Archive, file.name))
+            scan.archives.append({file.path, file.modifiedUs});
+    }
 
     const auto newestFirst = [](const ProjectFileEntry& a, const ProjectFileEntry& b) {
         return a.modifiedUs > b.modifiedUs;

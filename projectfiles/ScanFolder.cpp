@@ -3,16 +3,20 @@
 #include <QFile>
 
 #ifdef Q_OS_WIN
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #else
+#include <QThread>
+
+#include <atomic>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
-#include <vector>
 #endif
 
 namespace {
@@ -46,26 +50,8 @@ QString joinFile(const QString& folder, const QString& name)
 
 namespace {
 
-class WindowsFile final : public FoundFile
-{
-public:
-    WindowsFile(const QString& folder, const QFileInfo& info) : m_folder(folder), m_info(info) {}
-    QString name() const override { return m_info.fileName(); }
-    QString path() const override { return joinFile(m_folder, m_info.fileName()); }
-    std::optional<qint64> modifiedUs() const override
-    {
-        QFileInfo target(m_info.absoluteFilePath());
-        if (!target.exists())
-            return std::nullopt;
-        return target.lastModified().toMSecsSinceEpoch() * 1000;
-    }
-
-private:
-    const QString& m_folder;
-    const QFileInfo& m_info;
-};
-
-void walk(const QString& folder, const QString& needle, const FileVisitor& visit)
+void walk(const QString& folder, const QString& needle, const FileFilter& keep,
+          std::vector<WalkedFile>& found)
 {
     QDir dir(folder);
     if (!dir.isReadable())
@@ -74,67 +60,74 @@ void walk(const QString& folder, const QString& needle, const FileVisitor& visit
         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
     QStringList subfolders;
     for (const QFileInfo& entry : entries) {
-        const bool link = entry.isSymLink() || entry.isJunction();
         if (entry.isDir()) {
-            if (!link)
+            if (!entry.isSymLink() && !entry.isJunction())
                 subfolders.append(entry.fileName());
             continue;
         }
-        if (entry.fileName().contains(needle))
-            visit(WindowsFile(folder, entry));
+        const QString name = entry.fileName();
+        if (!name.contains(needle) || !keep(name))
+            continue;
+        const QFileInfo target(entry.absoluteFilePath());
+        if (!target.exists())
+            continue;
+        found.push_back(
+            {joinFile(folder, name), name, target.lastModified().toMSecsSinceEpoch() * 1000});
     }
     for (const QString& name : subfolders)
-        walk(joinFolder(folder, name), needle, visit);
+        walk(joinFolder(folder, name), needle, keep, found);
 }
 
 } // namespace
 
-void ScanFolder(const QString& root, const QString& needle, const FileVisitor& visit)
+std::vector<WalkedFile> ScanFolder(const QString& root, const QString& needle,
+                                   const FileFilter& keep)
 {
-    if (QFileInfo(root).isDir())
-        walk(root, needle, visit);
+    std::vector<WalkedFile> found;
+    if (!root.isEmpty() && QFileInfo(root).isDir())
+        walk(root, needle, keep, found);
+    return found;
 }
 
 #else
 
 namespace {
 
-class PosixFile final : public FoundFile
-{
-public:
-    PosixFile(int folderFd, const QString& folder, const char* name)
-        : m_folderFd(folderFd), m_folder(folder), m_name(name)
-    {}
-    QString name() const override { return QFile::decodeName(m_name); }
-    QString path() const override { return joinFile(m_folder, name()); }
-    std::optional<qint64> modifiedUs() const override
-    {
-        struct stat status;
-        if (fstatat(m_folderFd, m_name, &status, 0) != 0)
-            return std::nullopt;
-        return qint64(status.st_mtim.tv_sec) * 1000000 + status.st_mtim.tv_nsec / 1000;
-    }
+// Subtrees handed out to the walking threads, at most this many levels below the root.
+constexpr int SplitDepth = 3;
+constexpr size_t SubtreesPerThread = 8;
 
-private:
-    int m_folderFd;
-    const QString& m_folder;
-    const char* m_name;
+struct Folder
+{
+    std::string native; // for opening
+    QString text;       // for the results
 };
 
-struct Walk
+// One stretch of the walk: the files of one folder, or, until walked, a whole subtree.
+struct Stretch
 {
-    std::string needle;
-    const FileVisitor& visit;
+    std::vector<WalkedFile> files;
+    bool subtree = false;
+    Folder folder;
+};
 
-    // fd: the open folder, owned by this call.
-    void folder(int fd, const QString& folderText)
+class Walker
+{
+public:
+    Walker(const QString& needle, const FileFilter& keep)
+        : m_needle(QFile::encodeName(needle).toStdString()), m_keep(keep)
+    {}
+
+    // Lists the folder open on fd (taken over): its wanted files into files, its
+    // subfolders into subfolders, both in listing order.
+    void list(int fd, const QString& text, std::vector<WalkedFile>& files,
+              std::vector<std::string>& subfolders) const
     {
         DIR* listing = fdopendir(fd);
         if (!listing) {
             close(fd);
             return;
         }
-        std::vector<std::string> subfolders;
         while (const dirent* entry = readdir(listing)) {
             const char* name = entry->d_name;
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
@@ -150,36 +143,118 @@ struct Walk
                 subfolders.emplace_back(name);
                 continue;
             }
-            if (!needle.empty() && !std::strstr(name, needle.c_str()))
+            if (!m_needle.empty() && !std::strstr(name, m_needle.c_str()))
                 continue;
-            if (type == DT_LNK) {
-                struct stat target;
-                if (fstatat(fd, name, &target, 0) == 0 && S_ISDIR(target.st_mode))
-                    continue;
-            }
-            visit(PosixFile(fd, folderText, name));
-        }
-        for (const std::string& name : subfolders) {
-            const int child =
-                openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (child >= 0)
-                folder(child, joinFolder(folderText, QFile::decodeName(name.c_str())));
+            const QString fileName = QFile::decodeName(name);
+            if (!m_keep(fileName))
+                continue;
+            struct stat status;
+            if (fstatat(fd, name, &status, 0) != 0 || S_ISDIR(status.st_mode))
+                continue;
+            files.push_back(
+                {joinFile(text, fileName), fileName,
+                 qint64(status.st_mtim.tv_sec) * 1000000 + status.st_mtim.tv_nsec / 1000});
         }
         closedir(listing);
     }
+
+    static int open(const Folder& folder)
+    {
+        return ::open(folder.native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+
+    static Folder child(const Folder& parent, const std::string& name)
+    {
+        return {parent.native + '/' + name,
+                joinFolder(parent.text, QFile::decodeName(name.c_str()))};
+    }
+
+    // The folder and everything below it, in walk order.
+    void walk(const Folder& folder, std::vector<WalkedFile>& found) const
+    {
+        const int fd = open(folder);
+        if (fd < 0)
+            return;
+        std::vector<std::string> subfolders;
+        list(fd, folder.text, found, subfolders);
+        for (const std::string& name : subfolders)
+            walk(child(folder, name), found);
+    }
+
+    // Replaces a subtree stretch by its folder's files and one subtree stretch per subfolder.
+    void split(const Stretch& subtree, std::vector<Stretch>& into) const
+    {
+        Stretch files;
+        std::vector<std::string> subfolders;
+        const int fd = open(subtree.folder);
+        if (fd >= 0)
+            list(fd, subtree.folder.text, files.files, subfolders);
+        into.push_back(std::move(files));
+        for (const std::string& name : subfolders)
+            into.push_back({{}, true, child(subtree.folder, name)});
+    }
+
+private:
+    std::string m_needle;
+    const FileFilter& m_keep;
 };
 
 } // namespace
 
-void ScanFolder(const QString& root, const QString& needle, const FileVisitor& visit)
+std::vector<WalkedFile> ScanFolder(const QString& root, const QString& needle,
+                                   const FileFilter& keep)
 {
+    std::vector<WalkedFile> found;
     if (root.isEmpty())
-        return;
-    const int fd = open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    Walk walk{QFile::encodeName(needle).toStdString(), visit};
-    walk.folder(fd, root);
+        return found;
+    // The project folder itself may be reached through a link.
+    const int rootFd =
+        ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (rootFd < 0)
+        return found;
+    close(rootFd);
+
+    const Walker walker(needle, keep);
+    const size_t threads = size_t(std::max(1, QThread::idealThreadCount()));
+    // The upper levels are listed here; the subtrees below them are walked side by side.
+    std::vector<Stretch> stretches;
+    stretches.push_back({{}, true, {QFile::encodeName(root).toStdString(), root}});
+    for (int depth = 0; depth < SplitDepth; ++depth) {
+        size_t subtrees = 0;
+        for (const Stretch& stretch : stretches)
+            subtrees += stretch.subtree ? 1 : 0;
+        if (subtrees == 0 || subtrees >= threads * SubtreesPerThread)
+            break;
+        std::vector<Stretch> finer;
+        for (Stretch& stretch : stretches) {
+            if (stretch.subtree)
+                walker.split(stretch, finer);
+            else
+                finer.push_back(std::move(stretch));
+        }
+        stretches = std::move(finer);
+    }
+
+    std::vector<Stretch*> subtrees;
+    for (Stretch& stretch : stretches) {
+        if (stretch.subtree)
+            subtrees.push_back(&stretch);
+    }
+    std::atomic<size_t> next{0};
+    const auto walkSubtrees = [&] {
+        for (size_t i = next++; i < subtrees.size(); i = next++)
+            walker.walk(subtrees[i]->folder, subtrees[i]->files);
+    };
+    std::vector<std::thread> helpers;
+    for (size_t i = 1; i < std::min(threads, subtrees.size()); ++i)
+        helpers.emplace_back(walkSubtrees);
+    walkSubtrees();
+    for (std::thread& helper : helpers)
+        helper.join();
+
+    for (Stretch& stretch : stretches)
+        std::move(stretch.files.begin(), stretch.files.end(), std::back_inserter(found));
+    return found;
 }
 
 #endif

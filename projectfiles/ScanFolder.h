@@ -3,27 +3,23 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
+#include <vector>
 
-// A file met by the walk whose name contains the needle.
-class FoundFile
+struct WalkedFile
 {
-public:
-    virtual QString name() const = 0;
-    // The folder's path, "/" and the name; no second "/" after a folder that ends in "/".
-    virtual QString path() const = 0;
-    // Microseconds since 1970 UTC, following links; none when it cannot be read.
-    virtual std::optional<qint64> modifiedUs() const = 0;
-
-protected:
-    ~FoundFile() = default;
+    QString path; // the folder's path, "/" and the name (no second "/" after one)
+    QString name;
+    qint64 modifiedUs; // microseconds since 1970 UTC, following links
 };
 
-using FileVisitor = std::function<void(const FoundFile& file)>;
+// Whether a file with this name is wanted. Called from several threads at once.
+using FileFilter = std::function<bool(const QString& name)>;
 
-// Walks the tree under root depth-first: in each folder its files in listing order, then
-// each subfolder in listing order with everything below it. Folders that cannot be listed
-// are skipped with everything below them; links to folders are not followed; folders are
-// never visited as files. Only files whose name contains needle reach visit; the rest are
-// passed over without a system call of their own.
-void ScanFolder(const QString& root, const QString& needle, const FileVisitor& visit);
+// The walk under root, depth-first: in each folder its files in listing order, then each
+// subfolder in listing order with everything below it. Folders that cannot be listed are
+// skipped with everything below them; links to folders are not followed; folders are never
+// files. Returns, in walk order, the files whose name contains needle and that keep wants,
+// with their modification times; a file whose time cannot be read is left out. Only such
+// files cost a system call of their own. Separate subtrees are walked on several threads.
+std::vector<WalkedFile> ScanFolder(const QString& root, const QString& needle,
+                                   const FileFilter& keep);

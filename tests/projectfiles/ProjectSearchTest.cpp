@@ -80,6 +80,8 @@ TEST(ProjectSearch, WalkTakesEachFoldersFilesBeforeItsSubfoldersDepthFirst)
     ProjectTree tree;
     // Equal times, so the order of the results is the walk's order.
     tree.file(QStringLiteral("a/deep/N3.ap19"), T);
+    tree.file(QStringLiteral("a/deep/x/y/z/N3z.ap19"), T);
+    tree.file(QStringLiteral("a/deep/x/y/N3y.ap19"), T);
     tree.file(QStringLiteral("a/N2.ap19"), T);
     tree.file(QStringLiteral("b/N4.ap19"), T);
     tree.file(QStringLiteral("N1.ap19"), T);
@@ -91,12 +93,25 @@ TEST(ProjectSearch, WalkTakesEachFoldersFilesBeforeItsSubfoldersDepthFirst)
             rootFiles.append(tree.path(name));
     }
     const QStringList a = {tree.path(QStringLiteral("a/N2.ap19")),
-                           tree.path(QStringLiteral("a/deep/N3.ap19"))};
+                           tree.path(QStringLiteral("a/deep/N3.ap19")),
+                           tree.path(QStringLiteral("a/deep/x/y/N3y.ap19")),
+                           tree.path(QStringLiteral("a/deep/x/y/z/N3z.ap19"))};
     const QStringList b = {tree.path(QStringLiteral("b/N4.ap19"))};
     const bool aFirst =
         tree.listing().indexOf(QStringLiteral("a")) < tree.listing().indexOf(QStringLiteral("b"));
     const QStringList expected = rootFiles + (aFirst ? a + b : b + a);
 
+    EXPECT_EQ(paths(scanAll(tree.root(), QStringLiteral("N")).projects), expected);
+}
+
+TEST(ProjectSearch, ManyFoldersSideBySideKeepTheirListingOrder)
+{
+    ProjectTree tree;
+    for (int i = 0; i < 40; ++i)
+        tree.file(QStringLiteral("f%1/g/N.ap19").arg(i), T);
+    QStringList expected;
+    for (const QString& name : tree.listing())
+        expected.append(tree.path(name + QStringLiteral("/g/N.ap19")));
     EXPECT_EQ(paths(scanAll(tree.root(), QStringLiteral("N")).projects), expected);
 }
 
