@@ -1,0 +1,40 @@
+# The installed program: <prefix>/app holds the program and its resources (bundle_dir),
+# <prefix> itself is the update folder where the updater and the update bundle go.
+if(WIN32)
+    set(DORVIK_APP_DIR .)
+else()
+    set(DORVIK_APP_DIR app)
+    if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
+        set(CMAKE_INSTALL_PREFIX /opt/dorvik CACHE PATH "Installation folder" FORCE)
+    endif()
+endif()
+
+install(TARGETS Dorvik dorvik-cli RUNTIME DESTINATION ${DORVIK_APP_DIR})
+install(DIRECTORY ${DORVIK_BUNDLE_DIR}/img ${DORVIK_BUNDLE_DIR}/theme
+        DESTINATION ${DORVIK_APP_DIR})
+install(DIRECTORY ${DORVIK_BUNDLE_DIR}/Siemens DESTINATION ${DORVIK_APP_DIR} OPTIONAL)
+if(UNIX AND NOT APPLE)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/dorvik.desktop
+            DESTINATION /usr/share/applications)
+endif()
+
+set(CPACK_PACKAGE_NAME dorvik)
+set(CPACK_PACKAGE_VENDOR "Halvern")
+set(CPACK_PACKAGE_CONTACT "Dorvik engineering team <dorvik@halvern.eu>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Machine register, reachability and TIA Portal projects for plant engineers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Dorvik)
+set(CPACK_PACKAGE_EXECUTABLES Dorvik Dorvik)
+if(WIN32)
+    set(CPACK_GENERATOR NSIS)
+    set(CPACK_NSIS_INSTALLED_ICON_NAME Dorvik.exe)
+else()
+    set(CPACK_GENERATOR DEB)
+    set(CPACK_PACKAGING_INSTALL_PREFIX /opt/dorvik)
+    set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS
+        "libqt6core6 (>= 6.4.2), libqt6gui6 (>= 6.4.2), libqt6widgets6 (>= 6.4.2), libqt6network6 (>= 6.4.2), libqt6concurrent6 (>= 6.4.2), libqt6xml6 (>= 6.4.2), libsqlite3-0, iputils-ping")
+endif()
+include(CPack)
