@@ -12,9 +12,14 @@
 #include "register/CsvMenus.h"
 #include "register/DeleteMachine.h"
 #include "register/EditMachineWindow.h"
+#include "tia/KestoToolBoxTia.h"
+#include "tia/ProjectActions.h"
+#include "tia/TiaBackend.h"
 
 #include <QAction>
 #include <QToolButton>
+
+#include <memory>
 
 void wireActions(DorvikApplication& app)
 {
@@ -77,4 +82,22 @@ void wireActions(DorvikApplication& app)
     });
     QObject::connect(itemMenu->openDrawingAction, &QAction::triggered, root,
                      [] { OpenDrawingNetwork(); });
+
+    // Start-up stops before the window when the TIA backend cannot be loaded; a window built
+    // without start-up (in tests) has no TIA actions.
+    if (const tia::Backend* backend = tia::backend()) {
+        auto toolbox = std::make_shared<const KestoToolBoxTia>(*backend->scripting,
+                                                               app.paths().TempDir, root, root);
+        auto tiaActions = std::make_shared<const ProjectActions>(
+            root, root->tree(), root->machines(), app.store(), projectFolder, toolbox,
+            &PingAddress);
+        QObject::connect(bar->OpenTiabutton, &QToolButton::clicked, root,
+                         [tiaActions] { tiaActions->OpenTIALocal(); });
+        QObject::connect(itemMenu->openPlcProgramAction, &QAction::triggered, root,
+                         [tiaActions] { tiaActions->OpenTIALocal(); });
+        QObject::connect(bar->RetrieveTiaButton, &QToolButton::clicked, root,
+                         [tiaActions] { tiaActions->OpenTIADataSiemens(); });
+        QObject::connect(bar->ArchiveTiaButton, &QToolButton::clicked, root,
+                         [tiaActions] { tiaActions->ArchiveProject(); });
+    }
 }
