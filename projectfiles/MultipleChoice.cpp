@@ -63,6 +63,8 @@ int chooseOption(QWidget* window, const QString& prompt, const QStringList& text
 ProjectFileEntry ask_multiple_choice_question(QWidget* window, const QString& prompt,
                                               const ProjectFileEntries& options)
 {
+    if (options.isEmpty())
+        return {};
     QStringList texts;
     for (const ProjectFileEntry& option : options)
         texts.append(option.path + QStringLiteral(" (") + option.timeText() + QLatin1Char(')'));
@@ -72,5 +74,7 @@ ProjectFileEntry ask_multiple_choice_question(QWidget* window, const QString& pr
 QString ask_multiple_choice_question(QWidget* window, const QString& prompt,
                                      const QStringList& options)
 {
+    if (options.isEmpty())
+        return {};
     return options.at(chooseOption(window, prompt, options));
 }

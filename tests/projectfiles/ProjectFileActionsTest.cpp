@@ -148,6 +148,13 @@ TEST_F(ChooserTest, AChooserOpenedWhileAnotherWaitsGetsItsOwnAnswer)
     EXPECT_EQ(inner, QStringLiteral("z"));
 }
 
+TEST_F(ChooserTest, NoOptionsShowNothing)
+{
+    EXPECT_EQ(ask_multiple_choice_question(&window, QString(), QStringList()), QString());
+    EXPECT_EQ(ask_multiple_choice_question(&window, QString(), ProjectFileEntries()),
+              ProjectFileEntry());
+}
+
 TEST(OpenDrawingNetwork, OpensTheFoundDrawingAsOneDocumentAndNothingWithoutOne)
 {
     RecordingDesktop desktop;
