@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "BenchRatios.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -139,35 +141,14 @@ void ImportMachineDataOf2000(benchmark::State& state)
 }
 BENCHMARK(ImportMachineDataOf2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> perIteration;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ratio = [&](const std::string& what, const std::string& base, double limit) {
-        if (!reporter.perIteration.count(what) || !reporter.perIteration.count(base))
-            return;
-        const double value = reporter.perIteration[what] / reporter.perIteration[base];
-        std::printf("%-36s / %-36s = %.2f (target at most %.1f)\n", what.c_str(), base.c_str(),
-                    value, limit);
-    };
-    ratio("ExportMachineDataOf10000", "SqliteShellCsvExport", 2);
-    ratio("ImportMachineDataOf2000/iterations:3", "BareInsertCommitLoop/iterations:3", 1.3);
-    benchmark::Shutdown();
+    runWithRatios(
+        &argc, argv,
+        {{"ExportMachineDataOf10000", "SqliteShellCsvExport", 2},
+         {"ImportMachineDataOf2000/iterations:3", "BareInsertCommitLoop/iterations:3", 1.3}});
     return 0;
 }

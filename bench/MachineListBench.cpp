@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 
+#include "BenchRatios.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -121,35 +123,13 @@ void SortMachineView(benchmark::State& state)
 }
 BENCHMARK(SortMachineView)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> perIteration;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ratio = [&](const char* what, const char* base, double limit) {
-        if (!reporter.perIteration.count(what) || !reporter.perIteration.count(base))
-            return;
-        const double value = reporter.perIteration[what] / reporter.perIteration[base];
-        std::printf("%-16s / %-16s = %.2f (target at most %.0f)\n", what, base, value, limit);
-    };
-    ratio("LoadData", "BareSqliteRead", 3);
-    ratio("SortMachineView", "StableSortPairs", 3);
-    benchmark::Shutdown();
+    runWithRatios(&argc, argv,
+                  {{"LoadData", "BareSqliteRead", 3}, {"SortMachineView", "StableSortPairs", 3}});
     return 0;
 }
