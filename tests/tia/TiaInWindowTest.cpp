@@ -12,6 +12,7 @@
 #include <QItemSelectionModel>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPluginLoader>
 #include <QPushButton>
 #include <QTimer>
@@ -27,13 +28,15 @@ void writeJson(const QString& path, const QJsonObject& json)
     file.write(QJsonDocument(json).toJson());
 }
 
-// Submits the window's file chooser, with its first (newest) entry, once it is up.
-void submitChooserWhenShown()
+// Submits the window's file chooser, with its first (newest) entry, once it is up, and
+// keeps its prompt.
+void submitChooserWhenShown(QString* prompt)
 {
     auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, prompt] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (widget->objectName() == QLatin1String("chooser") && widget->isVisible()) {
+                *prompt = widget->findChild<QLabel*>()->text();
                 widget->findChild<QPushButton*>()->click();
                 timer->deleteLater();
                 timer->stop();
@@ -125,7 +128,8 @@ TEST_F(TiaInWindow, RetrieveAndArchiveButtonsDriveTiaPortalForTheSelectedMachine
     EXPECT_EQ(dialogs.messages.last().title, QStringLiteral("Archiving busy"));
     // The new archive is now a second one of the machine: the chooser asks, the newest wins.
     ASSERT_TRUE(waitUntilEnabled(root()->toolbar()->RetrieveTiaButton));
-    submitChooserWhenShown();
+    QString prompt;
+    submitChooserWhenShown(&prompt);
     root()->toolbar()->RetrieveTiaButton->click();
     tiaWorkers().waitForAll();
     EXPECT_EQ(
