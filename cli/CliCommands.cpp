@@ -1,6 +1,7 @@
 #include "CliCommand.h"
 
 #include "CsvCommands.h"
+#include "DumpXmlCommand.h"
 #include "MachinesCommands.h"
 #include "ReachabilityCommands.h"
 #include "ScanCommands.h"
@@ -36,6 +37,13 @@ const QList<CliCommand>& cliCommands()
          QStringLiteral("adds every machine of FILE to the register as Import from csv does "
                         "(columns by name, each machine committed on its own)"),
          &importCsv},
+        {{QStringLiteral("tia"), QStringLiteral("dump-xml")},
+         QStringLiteral("XMLFILE DBNAME"),
+         QStringLiteral("writes the WinCC dump script of the data block export XMLFILE beside it "
+                        "(its name up to \".xml\", then \".txt\"), with the tags of block "
+                        "DBNAME; the XML file stays; exit status 1, with the reason on standard "
+                        "output, when the export cannot be read"),
+         &dumpXmlCommand},
     };
     return commands;
 }

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "CliCommand.h"
+
+int dumpXmlCommand(CliContext& context, const QStringList& arguments);

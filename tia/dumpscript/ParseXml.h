@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDomElement>
+#include <QString>
+#include <QTextStream>
+
+#include <optional>
+
+namespace tia::dumpscript {
+
+// The dump script beside an export: everything from the first ".xml" of the name on becomes
+// ".txt" (PLC_1_DbParam.xml gives PLC_1_DbParam.txt).
+QString dumpScriptPath(const QString& folder, const QString& xmlFileName);
+
+// Writes the dump script of the export xmlFileName in folder, with the tags of block dbName,
+// and returns the document's root element. On failure writes one line to out and returns
+// nothing; lines written before the failure stay in the script.
+std::optional<QDomElement> parse_xml(const QString& filepath, const QString& File,
+                                     const QString& DbName, QTextStream& out);
+
+} // namespace tia::dumpscript
