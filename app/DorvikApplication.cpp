@@ -9,6 +9,8 @@
 #include "Updates.h"
 #include "Version.h"
 #include "register/MachineListLoading.h"
+#include "tia/TiaBackend.h"
+#include "tia/TiaWorkers.h"
 #include "ui/Desktop.h"
 #include "ui/Dialogs.h"
 
@@ -143,6 +145,10 @@ bool DorvikApplication::start()
         m_splash->show();
         QCoreApplication::processEvents();
     }
+
+    QString backendError;
+    if (!tia::loadTiaBackend(m_paths.bundle_dir, &backendError))
+        return stop(backendError);
 
     // A leftover from an earlier run, or a folder that cannot be made, is fine here:
     // the TIA toolbox makes it again when it needs it.
@@ -298,6 +304,10 @@ void DorvikApplication::on_closing()
                       QStringLiteral("The Settings file %1 could not be written: %2")
                           .arg(native(m_paths.settingsFile()), error));
 
+    // The window goes at once; a Retrieve or Archive still working in TempDir is let finish
+    // before the folder is removed.
+    m_root->hide();
+    tiaWorkers().waitForAll();
     QDir temp(m_paths.TempDir);
     if (temp.exists())
         temp.removeRecursively();

@@ -2,6 +2,8 @@
 
 #include "app/MainWindow.h"
 #include "app/SettingsWindow.h"
+#include "tia/TiaBackend.h"
+#include "tia/TiaWorkers.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -9,7 +11,10 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
+
+#include <atomic>
 
 #include <nlohmann/json.hpp>
 
@@ -177,6 +182,42 @@ TEST_F(StartupTest, StartStopsWithAReportWhenSomethingEssentialIsMissing)
         EXPECT_TRUE(dialogs.messages[0].text.contains(QLatin1String(c.named)))
             << dialogs.messages[0].text.toStdString();
     }
+}
+
+TEST_F(StartupTest, MissingTiaBackendStopsStartUp)
+{
+    if (tia::backend())
+        GTEST_SKIP() << "the backend was loaded by an earlier test in this process";
+    QTemporaryDir bundle;
+    AppPaths broken = paths();
+    broken.bundle_dir = bundle.path();
+    EXPECT_FALSE(startApp(broken));
+    EXPECT_EQ(app->root(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(paths().storeFile())); // nothing of our own ran
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Dorvik V1.2.0"));
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("siemens_tia_scripting")))
+        << dialogs.messages[0].text.toStdString();
+}
+
+TEST_F(StartupTest, ClosingLetsARunningTiaWorkerFinishBeforeRemovingTempDir)
+{
+    writeSettingsFile(R"({"LocalProjectPath": "/p"})");
+    ASSERT_TRUE(startApp());
+    const QString tempDir = paths().TempDir;
+    std::atomic<bool> finished = false;
+    std::atomic<bool> wroteIntoTempDir = false;
+    tiaWorkers().start([&] {
+        QThread::msleep(300);
+        QFile file(tempDir + QStringLiteral("/retrieving"));
+        wroteIntoTempDir = file.open(QIODevice::WriteOnly);
+        finished = true;
+    });
+    closeApp();
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(wroteIntoTempDir);
+    EXPECT_FALSE(QFileInfo::exists(tempDir));
+    EXPECT_FALSE(settingsFile().isEmpty());
 }
 
 TEST_F(StartupTest, UnwritableSettingsFileIsReportedAtClose)

@@ -23,6 +23,8 @@ protected:
         AppFixture::SetUp();
         install = home.filePath(QStringLiteral("install"));
         QDir().mkpath(install + QStringLiteral("/app"));
+        QFile::link(QStringLiteral(DORVIK_BUNDLE_DIR "/Siemens"),
+                    install + QStringLiteral("/app/Siemens"));
         qputenv("DORVIK_UPDATE_URL", server.url().toString().toLatin1());
     }
     void TearDown() override
