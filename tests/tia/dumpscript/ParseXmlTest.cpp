@@ -1,0 +1,301 @@
+#include "tia/dumpscript/ParseXml.h"
+#include "SimaticMlBuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tia::dumpscript;
+
+namespace {
+
+const QString Fixtures = QStringLiteral(DORVIK_SOURCE_DIR "/tests/tia/dumpscript/fixtures/");
+
+QString F(const QString& label, const QString& path)
+{
+    return QStringLiteral("oFile.LinePrint(\"%1\" & sDelimiter & SmartTags(\"DbParam.%2\") & sGap "
+                          "& sDelimiter)")
+        .arg(label, path);
+}
+
+QString B(const QString& label, const QString& path, int x)
+{
+    return QStringLiteral("oFile.LinePrint(\"%1\" & sDelimiter & SmartTags(\"DbParam.%2\")(%3) & "
+                          "sDelimiter & \"%3\" & sGap & sDelimiter)")
+        .arg(label, path, QString::number(x));
+}
+
+// Forms A, C, D and E: the element named inside the tag.
+QString E(const QString& label, const QString& path, const QString& index)
+{
+    return QStringLiteral("oFile.LinePrint(\"%1%3\" & sDelimiter & SmartTags(\"DbParam.%2%3\") & "
+                          "sGap & sDelimiter)")
+        .arg(label, path, index);
+}
+
+class ParseXmlTest : public ::testing::Test
+{
+protected:
+    void writeExport(const QByteArray& xml)
+    {
+        QFile file(dir.filePath(QStringLiteral("PLC_1_DbParam.xml")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(xml);
+    }
+
+    bool parse(const QString& file = QStringLiteral("PLC_1_DbParam.xml"),
+               const QString& folder = QString())
+    {
+        console.clear();
+        QTextStream out(&console);
+        return parse_xml(folder.isEmpty() ? dir.path() : folder, file, QStringLiteral("DbParam"),
+                         out)
+            .has_value();
+    }
+
+    QByteArray scriptBytes(const QString& name = QStringLiteral("PLC_1_DbParam.txt"))
+    {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    QStringList script(const QString& name = QStringLiteral("PLC_1_DbParam.txt"))
+    {
+        QStringDecoder decoder(QStringConverter::System);
+        QString text = decoder.decode(scriptBytes(name));
+        if (text.isEmpty())
+            return {};
+        EXPECT_TRUE(text.endsWith(QLatin1Char('\n')));
+        text.chop(1);
+        return text.split(QLatin1Char('\n'));
+    }
+
+    QStringList dumpOf(const QList<Member>& members)
+    {
+        writeExport(simaticMl({{"Param", "Struct", members}}));
+        EXPECT_TRUE(parse()) << qPrintable(console);
+        return script();
+    }
+
+    QTemporaryDir dir;
+    QString console;
+};
+
+} // namespace
+
+TEST_F(ParseXmlTest, WorkedExampleGivesItsSeventeenLines)
+{
+    writeExport(simaticMl(
+        {{"Param",
+          "Struct",
+          {{"Speed", "Int", {}},
+           {"Limits", "Array[0..2] of Real", {}},
+           {"Labels", "Array[1..2] of String", {}},
+           {"Grid", "Array[0..1, 0..2] of Int", {}},
+           {"Zones", "Array[0..1] of \"ZoneUdt\"", {{"Temp", "Real", {}}, {"On", "Bool", {}}}}}}}));
+    EXPECT_TRUE(parse());
+    EXPECT_TRUE(console.isEmpty()) << qPrintable(console);
+    const QByteArray expected =
+        "oFile.LinePrint(\"Speed\" & sDelimiter & SmartTags(\"DbParam.Param.Speed\") & sGap & "
+        "sDelimiter)\n"
+        "oFile.LinePrint(\"Limits\" & sDelimiter & SmartTags(\"DbParam.Param.Limits\")(0) & "
+        "sDelimiter & \"0\" & sGap & sDelimiter)\n"
+        "oFile.LinePrint(\"Limits\" & sDelimiter & SmartTags(\"DbParam.Param.Limits\")(1) & "
+        "sDelimiter & \"1\" & sGap & sDelimiter)\n"
+        "oFile.LinePrint(\"Limits\" & sDelimiter & SmartTags(\"DbParam.Param.Limits\")(2) & "
+        "sDelimiter & \"2\" & sGap & sDelimiter)\n"
+        "oFile.LinePrint(\"Labels[0]\" & sDelimiter & SmartTags(\"DbParam.Param.Labels[0]\") & "
+        "sGap & sDelimiter)\n"
+        "oFile.LinePrint(\"Labels[1]\" & sDelimiter & SmartTags(\"DbParam.Param.Labels[1]\") & "
+        "sGap & sDelimiter)\n"
+        "oFile.LinePrint(\"Labels[2]\" & sDelimiter & SmartTags(\"DbParam.Param.Labels[2]\") & "
+        "sGap & sDelimiter)\n"
+        "oFile.LinePrint(\"Grid[0,0]\" & sDelimiter & SmartTags(\"DbParam.Param.Grid[0,0]\") & "
+        "sGap & sDelimiter)\n"
+        "oFile.LinePrint(\"Grid[1,0]\" & sDelimiter & SmartTags(\"DbParam.Param.Grid[1,0]\") & "
+        "sGap & sDelimiter)\n"
+        "oFile.LinePrint(\"Grid[0,1]\" & sDelimiter & SmartTags(\"DbParam.Param.Grid[0,1]\") & "
+        "sGap & sDelimiter)\n"
+        "oFile.LinePrint(\"Grid[1,1]\" & sDelimiter & SmartTags(\"DbParam.Param.Grid[1,1]\") & "
+        "sGap & sDelimiter)\n"
+        "oFile.LinePrint(\"Grid[0,2]\" & sDelimiter & SmartTags(\"DbParam.Param.Grid[0,2]\") & "
+        "sGap & sDelimiter)\n"
+        "oFile.LinePrint(\"Grid[1,2]\" & sDelimiter & SmartTags(\"DbParam.Param.Grid[1,2]\") & "
+        "sGap & sDelimiter)\n"
+        "oFile.LinePrint(\"Zones[0].Temp\" & sDelimiter & "
+        "SmartTags(\"DbParam.Param.Zones[0].Temp\") & sGap & sDelimiter)\n"
+        "oFile.LinePrint(\"Zones[1].Temp\" & sDelimiter & "
+        "SmartTags(\"DbParam.Param.Zones[1].Temp\") & sGap & sDelimiter)\n"
+        "oFile.LinePrint(\"Zones[0].On\" & sDelimiter & SmartTags(\"DbParam.Param.Zones[0].On\") & "
+        "sGap & sDelimiter)\n"
+        "oFile.LinePrint(\"Zones[1].On\" & sDelimiter & SmartTags(\"DbParam.Param.Zones[1].On\") & "
+        "sGap & sDelimiter)\n";
+    EXPECT_EQ(scriptBytes(), expected);
+}
+
+TEST_F(ParseXmlTest, EachDatatypeGivesItsLineForm)
+{
+    struct Case
+    {
+        QString datatype;
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        {"Int", {F("X", "Param.X")}},
+        {"Array[1..2] of Int", {B("X", "Param.X", 0), B("X", "Param.X", 1), B("X", "Param.X", 2)}},
+        {"Array[0..1] of String[20]", {E("X", "Param.X", "[0]"), E("X", "Param.X", "[1]")}},
+        {"Array[0..1] of WString", {E("X", "Param.X", "[0]"), E("X", "Param.X", "[1]")}},
+        {"Array[0..0, 0..1, 1..1] of Bool",
+         {E("X", "Param.X", "[0,0,0]"), E("X", "Param.X", "[0,1,0]"), E("X", "Param.X", "[0,0,1]"),
+          E("X", "Param.X", "[0,1,1]")}},
+        {"Array[0..1, 0..0, 0..0, 0..1] of Byte",
+         {E("X", "Param.X", "[0,0,0,0]"), E("X", "Param.X", "[1,0,0,0]"),
+          E("X", "Param.X", "[0,0,0,1]"), E("X", "Param.X", "[1,0,0,1]")}},
+        {"Array[0..1, 0..1, 0..1, 0..1, 0..1] of Int", {}},
+        {"Array[0..1] of \"ZoneUdt\"", {B("X", "Param.X", 0), B("X", "Param.X", 1)}},
+        {"\"ArrayHolder\"", {F("X", "Param.X")}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dumpOf({{"X", c.datatype, {}}}), c.expected) << qPrintable(c.datatype);
+}
+
+TEST_F(ParseXmlTest, AConstantBoundEndsTheDumpAndKeepsTheLinesBeforeIt)
+{
+    writeExport(simaticMl(
+        {{"Param",
+          "Struct",
+          {{"A", "Int", {}}, {"Names", "Array[0..\"MAX\"] of Int", {}}, {"C", "Int", {}}}}}));
+    EXPECT_FALSE(parse());
+    EXPECT_TRUE(console.startsWith(QStringLiteral("An error occurred: "))) << qPrintable(console);
+    EXPECT_TRUE(console.contains(QStringLiteral("\"MAX\"")));
+    EXPECT_EQ(console.count(QLatin1Char('\n')), 1);
+    EXPECT_EQ(script(), QStringList{F("A", "Param.A")});
+}
+
+TEST_F(ParseXmlTest, NothingToDumpGivesAnEmptyScript)
+{
+    const QByteArray noGlobalDb =
+        "<?xml version=\"1.0\"?><Document><SW.Blocks.FB ID=\"0\"/></Document>";
+    const QList<QByteArray> exports = {
+        simaticMl({}),
+        noGlobalDb,
+        simaticMl({{"Param", "Struct", {{"X", "Int", {}}}}},
+                  QStringLiteral("http://www.siemens.com/automation/Openness/SW/Interface/v4")),
+    };
+    for (const QByteArray& xml : exports) {
+        writeExport(xml);
+        EXPECT_TRUE(parse()) << qPrintable(console);
+        EXPECT_EQ(scriptBytes(), QByteArray()) << xml.constData();
+    }
+}
+
+TEST_F(ParseXmlTest, FailuresWriteOneLineAndNoScript)
+{
+    struct Case
+    {
+        QByteArray xml;
+        QString consoleStart;
+    };
+    const QList<Case> cases = {
+        {"<Document><SW.Blocks.GlobalDB>", "XML parse error: "},
+        {simaticMl({{"Param", "Struct", {{"X", "", {}}}}}).replace(" Datatype=\"\"", ""),
+         "An error occurred: Member without \"Datatype\""},
+        {simaticMl({{"Param", "Struct", {{"Z", "Array[0..N] of \"Udt\"", {{"T", "Int", {}}}}}}}),
+         "An error occurred: "},
+    };
+    for (const Case& c : cases) {
+        writeExport(c.xml);
+        EXPECT_FALSE(parse());
+        EXPECT_TRUE(console.startsWith(c.consoleStart)) << qPrintable(console);
+        EXPECT_EQ(console.count(QLatin1Char('\n')), 1) << qPrintable(console);
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("PLC_1_DbParam.txt"))));
+    }
+}
+
+TEST_F(ParseXmlTest, AMissingFileNamesTheFolder)
+{
+    const QString folder = dir.filePath(QStringLiteral("sub"));
+    EXPECT_FALSE(parse(QStringLiteral("PLC_1_DbParam.xml"), folder));
+    EXPECT_EQ(console, QStringLiteral("File not found: ") + folder + QLatin1Char('\n'));
+}
+
+TEST_F(ParseXmlTest, ScriptIsNamedFromTheFirstXmlOfTheExportName)
+{
+    struct Case
+    {
+        const char* xml;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"PLC_1_DbParam.xml", "PLC_1_DbParam.txt"},
+        {"PLC_1_Db.xml.xml", "PLC_1_Db.txt"},
+        {"PLC_1_Db.XML", "PLC_1_Db.XML.txt"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dumpScriptPath(QStringLiteral("/x"), QString::fromLatin1(c.xml)),
+                  QStringLiteral("/x/") + QString::fromLatin1(c.script));
+}
+
+TEST_F(ParseXmlTest, ScriptIsInTheSystemEncodingAndReplacesAnOlderOne)
+{
+    QFile old(dir.filePath(QStringLiteral("PLC_1_DbParam.txt")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old line\nold line\nold line\nold line\nold line\n");
+    old.close();
+    writeExport(
+        simaticMl({{"Param", "Struct", {{QStringLiteral("Temperatur_\u00e9"), "Real", {}}}}}));
+    EXPECT_TRUE(parse());
+    QStringEncoder encoder(QStringConverter::System);
+    const QByteArray expected = encoder.encode(
+        F(QStringLiteral("Temperatur_\u00e9"), QStringLiteral("Param.Temperatur_\u00e9")) +
+        QLatin1Char('\n'));
+    EXPECT_EQ(scriptBytes(), expected);
+}
+
+TEST_F(ParseXmlTest, RealExportsGivePathsOfRealTags)
+{
+    QTextStream out(&console);
+    const QString v21 =
+        QStringLiteral("V21__Codyte_Tia-Portal-CLI__library_core_xml_DB_GLOBAL.xml");
+    ASSERT_TRUE(QFile::copy(Fixtures + v21, dir.filePath(QStringLiteral("PLC_1_DB GLOBAL.xml"))));
+    EXPECT_TRUE(parse_xml(dir.path(), QStringLiteral("PLC_1_DB GLOBAL.xml"),
+                          QStringLiteral("DB GLOBAL"), out));
+    const QStringList lines = script(QStringLiteral("PLC_1_DB GLOBAL.txt"));
+    // 8 alarm words, 27 pump and 20 valve values, 2 words in each of the 2 modules.
+    ASSERT_EQ(lines.size(), 8 + 27 + 20 + 4);
+    const auto line = [](const char* label, const char* path) {
+        return QStringLiteral("oFile.LinePrint(\"%1\" & sDelimiter & SmartTags(\"DB GLOBAL.%2\") & "
+                              "sGap & sDelimiter)")
+            .arg(QString::fromUtf8(label), QString::fromUtf8(path));
+    };
+    EXPECT_EQ(lines.first(), line("ALARMES.WORD_ALARMES_1", "AREA_01.ALARMES.WORD_ALARMES_1"));
+    EXPECT_TRUE(lines.contains(line("BOMBA_01.STS_VELOCIDADE", "AREA_01.BOMBA_01.STS_VELOCIDADE")));
+    EXPECT_TRUE(
+        lines.contains(line("VALVULA_01.SP_TEMPO_CURSO", "AREA_01.VALVULA_01.SP_TEMPO_CURSO")));
+    EXPECT_EQ(lines.last(), line("ALARMES_MODULOS.QA-01.WORD_2",
+                                 "HARDWARE_INTERRUPT.ALARMES_MODULOS.QA-01.WORD_2"));
+    for (const QString& text : lines)
+        EXPECT_FALSE(text.contains(QLatin1String("..")) || text.contains(QLatin1String("\".")))
+            << qPrintable(text);
+
+    EXPECT_TRUE(console.isEmpty()) << qPrintable(console);
+}
+
+// The empty block has nothing to dump; the V16 export declares the v4 interface, which this
+// generator does not read (TIA Portal V19 exports v5).
+TEST_F(ParseXmlTest, RealExportsWithNothingToReadGiveAnEmptyScript)
+{
+    const QStringList exports = {
+        QStringLiteral(
+            "V17__Repsay_tia-openness-api-client__exported_blocks_Data_block_1__empty.xml"),
+        QStringLiteral("V16__Maroder1_openness__Core_repositories_xmls_db_falhas.xml")};
+    for (const QString& name : exports) {
+        ASSERT_TRUE(QFile::copy(Fixtures + name, dir.filePath(name)));
+        EXPECT_TRUE(parse(name)) << qPrintable(console);
+        EXPECT_EQ(scriptBytes(dumpScriptPath(QString(), name)), QByteArray()) << qPrintable(name);
+    }
+}
