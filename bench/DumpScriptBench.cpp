@@ -1,0 +1,155 @@
+// The dump script's speed, as a ratio to the bare work underneath:
+//   parse_xml of an export with 50,000 members  vs  reading and parsing the same file with
+//   QDomDocument, the reader parse_xml uses
+#include "tia/dumpscript/ParseXml.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QXmlStreamWriter>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+constexpr int Structs = 500;
+constexpr int MembersPerStruct = 99; // with its struct, 100 members each
+
+void writeMember(QXmlStreamWriter& xml, const QString& name, const QString& datatype)
+{
+    xml.writeStartElement(QStringLiteral("Member"));
+    xml.writeAttribute(QStringLiteral("Name"), name);
+    xml.writeAttribute(QStringLiteral("Datatype"), datatype);
+    xml.writeStartElement(QStringLiteral("AttributeList"));
+    for (const char* attribute : {"ExternalAccessible", "ExternalVisible", "ExternalWritable"}) {
+        xml.writeStartElement(QStringLiteral("BooleanAttribute"));
+        xml.writeAttribute(QStringLiteral("Name"), QString::fromLatin1(attribute));
+        xml.writeAttribute(QStringLiteral("SystemDefined"), QStringLiteral("true"));
+        xml.writeCharacters(QStringLiteral("true"));
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+}
+
+// Structs of scalars and arrays, every tenth struct member an expanded array of a user data
+// type with two members: 500 x 100 = 50,000 Member elements.
+QByteArray generatedExport()
+{
+    const QString types[] = {QStringLiteral("Int"), QStringLiteral("Bool"), QStringLiteral("Real"),
+                             QStringLiteral("Array[0..3] of Int"),
+                             QStringLiteral("Array[0..1, 0..2] of Real")};
+    QByteArray body;
+    QXmlStreamWriter xml(&body);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("Document"));
+    xml.writeStartElement(QStringLiteral("SW.Blocks.GlobalDB"));
+    xml.writeStartElement(QStringLiteral("AttributeList"));
+    xml.writeStartElement(QStringLiteral("Interface"));
+    xml.writeStartElement(QStringLiteral("Sections"));
+    xml.writeDefaultNamespace(
+        QStringLiteral("http://www.siemens.com/automation/Openness/SW/Interface/v5"));
+    xml.writeStartElement(QStringLiteral("Section"));
+    xml.writeAttribute(QStringLiteral("Name"), QStringLiteral("Static"));
+    for (int s = 0; s < Structs; ++s) {
+        writeMember(xml, QStringLiteral("Area_%1").arg(s), QStringLiteral("Struct"));
+        for (int m = 0; m < MembersPerStruct;) {
+            if (m % 10 == 9 && m + 2 < MembersPerStruct) {
+                writeMember(xml, QStringLiteral("Zone_%1").arg(m),
+                            QStringLiteral("Array[0..3] of \"ZoneUdt\""));
+                xml.writeStartElement(QStringLiteral("Sections"));
+                xml.writeStartElement(QStringLiteral("Section"));
+                xml.writeAttribute(QStringLiteral("Name"), QStringLiteral("None"));
+                writeMember(xml, QStringLiteral("Temp"), QStringLiteral("Real"));
+                xml.writeEndElement();
+                writeMember(xml, QStringLiteral("On"), QStringLiteral("Bool"));
+                xml.writeEndElement();
+                xml.writeEndElement();
+                xml.writeEndElement();
+                xml.writeEndElement();
+                m += 3;
+            } else {
+                writeMember(xml, QStringLiteral("Value_%1").arg(m), types[m % 5]);
+                xml.writeEndElement();
+                ++m;
+            }
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndDocument();
+    return QByteArray("\xEF\xBB\xBF") + body;
+}
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    static const bool written = [] {
+        QFile file(dir.filePath(QStringLiteral("PLC_1_DbBig.xml")));
+        return file.open(QIODevice::WriteOnly) && file.write(generatedExport()) > 0;
+    }();
+    if (!written)
+        std::fprintf(stderr, "cannot write the generated export\n");
+    return dir;
+}
+
+bool domParse(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    QDomDocument document;
+    return document.setContent(file.readAll(), true);
+}
+
+void BareDomParse(benchmark::State& state)
+{
+    const QString path = folder().filePath(QStringLiteral("PLC_1_DbBig.xml"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(domParse(path));
+}
+BENCHMARK(BareDomParse)->Unit(benchmark::kMillisecond);
+
+void ParseXml(benchmark::State& state)
+{
+    const QString path = folder().path();
+    QString console;
+    QTextStream out(&console);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tia::dumpscript::parse_xml(path, QStringLiteral("PLC_1_DbBig.xml"),
+                                                            QStringLiteral("DbBig"), out));
+    if (!console.isEmpty())
+        state.SkipWithError(console.toUtf8().constData());
+}
+BENCHMARK(ParseXml)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> perIteration;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    // The file is written, and the allocator grown by one parse, before timing starts.
+    domParse(folder().filePath(QStringLiteral("PLC_1_DbBig.xml")));
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (reporter.perIteration.count("ParseXml") && reporter.perIteration.count("BareDomParse")) {
+        const double value =
+            reporter.perIteration["ParseXml"] / reporter.perIteration["BareDomParse"];
+        std::printf("%-16s / %-16s = %.2f (target at most 2)\n", "ParseXml", "BareDomParse", value);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
