@@ -64,7 +64,7 @@ bool isUdtArray(const QString& datatype)
 struct Enclosing
 {
     int depth;
-    QString part;      // the name, with the index placeholder of a user-data-type array
+    QString part;      // the member's name
     QList<int> bounds; // that array's upper bounds; empty for anything else
 };
 
