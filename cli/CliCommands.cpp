@@ -5,6 +5,7 @@
 #include "MachinesCommands.h"
 #include "ReachabilityCommands.h"
 #include "ScanCommands.h"
+#include "TiaProjectCommands.h"
 
 const QList<CliCommand>& cliCommands()
 {
@@ -44,6 +45,23 @@ const QList<CliCommand>& cliCommands()
                         "DBNAME; the XML file stays; exit status 1, with the reason on standard "
                         "output, when the export cannot be read"),
          &dumpXmlCommand},
+        {{QStringLiteral("tia"), QStringLiteral("open-online")},
+         QStringLiteral("PROJECT [INTERFACE ADDRESS]"),
+         QStringLiteral("opens PROJECT in TIA Portal with its network editor, online with its "
+                        "first PLC through the PG/PC INTERFACE at ADDRESS when both are given; "
+                        "exit status 1 when it cannot be opened"),
+         &tiaOpenOnline},
+        {{QStringLiteral("tia"), QStringLiteral("retrieve")},
+         QStringLiteral("ARCHIVE SAVEPATH DRAWINGNR [--background]"),
+         QStringLiteral("retrieves ARCHIVE (or opens a project) and saves it as project DRAWINGNR "
+                        "in SAVEPATH, shown in TIA Portal, or saved and closed with "
+                        "--background; exit status 1 when it fails"),
+         &tiaRetrieve},
+        {{QStringLiteral("tia"), QStringLiteral("archive")},
+         QStringLiteral("PROJECT ARCHIVEPATH NAME"),
+         QStringLiteral("archives PROJECT as NAME in ARCHIVEPATH, replacing an archive of that "
+                        "name; exit status 1 when it fails"),
+         &tiaArchive},
     };
     return commands;
 }
