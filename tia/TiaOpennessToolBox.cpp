@@ -1,0 +1,194 @@
+#include "TiaOpennessToolBox.h"
+
+#include "TiaError.h"
+
+using namespace tia::openness;
+
+namespace {
+
+void RecurciveGetDeviceList(DeviceGroup& group, QList<std::shared_ptr<Device>>& devices)
+{
+    devices.append(group.Devices());
+    for (const std::shared_ptr<DeviceGroup>& sub : group.Groups())
+        RecurciveGetDeviceList(*sub, devices);
+}
+
+// A name counts only when the old number occurs in it after its first character.
+bool holdsOldNumber(const QString& name, const QString& OldDrawingNr)
+{
+    return name.indexOf(OldDrawingNr) >= 1;
+}
+
+QString renamed(QString name, const QString& OldDrawingNr, const QString& NewDrawingNr)
+{
+    return name.replace(OldDrawingNr, NewDrawingNr);
+}
+
+// Position of the n-th (from 1) "." in text, or -1.
+qsizetype nthDot(const QString& text, int n)
+{
+    qsizetype at = -1;
+    for (int found = 0; found < n; ++found) {
+        at = text.indexOf(QLatin1Char('.'), at + 1);
+        if (at < 0)
+            return -1;
+    }
+    return at;
+}
+
+void moveNodesToSubnet(Device& device, const QString& adres)
+{
+    const QList<std::shared_ptr<DeviceItem>> items = device.DeviceItems();
+    if (items.size() < 2)
+        throw tia::Error(
+            QStringLiteral("The device %1 has no second device item").arg(device.Name()));
+    for (const std::shared_ptr<DeviceItem>& item : items[1]->DeviceItems()) {
+        const std::shared_ptr<NetworkInterface> network = item->GetNetworkInterface();
+        if (!network)
+            continue;
+        const QList<std::shared_ptr<Node>> nodes = network->Nodes();
+        if (nodes.isEmpty())
+            throw tia::Error(
+                QStringLiteral("The network interface of %1 has no node").arg(item->Name()));
+        const QString address = nodes[0]->GetAttribute(QStringLiteral("Address"));
+        const qsizetype second = nthDot(address, 2);
+        const qsizetype third = nthDot(address, 3);
+        if (third < 0)
+            continue;
+        nodes[0]->SetAttribute(QStringLiteral("Address"),
+                               address.left(second + 1) + adres + address.mid(third));
+    }
+}
+
+} // namespace
+
+TiaOpennessToolBox::TiaOpennessToolBox(TiaPortal& openness, QTextStream& out)
+    : m_openness(openness), m_out(out)
+{}
+
+void TiaOpennessToolBox::report(const std::exception& failure)
+{
+    const auto* error = dynamic_cast<const tia::Error*>(&failure);
+    m_out << (error ? error->text() : QString::fromUtf8(failure.what())) << '\n';
+    m_out.flush();
+}
+
+std::shared_ptr<Project> TiaOpennessToolBox::PortalAttach(const QString& ProjectName)
+{
+    const QList<std::shared_ptr<TiaPortalProcess>> processes = m_openness.GetProcesses();
+    if (processes.isEmpty())
+        throw tia::Error(QStringLiteral("Tia portal not running"));
+    for (const std::shared_ptr<TiaPortalProcess>& process : processes) {
+        TIA = process->Attach();
+        const QList<std::shared_ptr<Project>> projects = TIA->Projects();
+        if (projects.size() == 1 && projects[0]->Name() == ProjectName)
+            return projects[0];
+        TIA->Dispose();
+    }
+    throw tia::Error(QStringLiteral("project not found"));
+}
+
+QStringList TiaOpennessToolBox::FindOpenProjects()
+{
+    const QList<std::shared_ptr<TiaPortalProcess>> processes = m_openness.GetProcesses();
+    if (processes.isEmpty())
+        throw tia::Error(QStringLiteral("Tia portal not running"));
+    QStringList names;
+    for (const std::shared_ptr<TiaPortalProcess>& process : processes) {
+        TIA = process->Attach();
+        const QList<std::shared_ptr<Project>> projects = TIA->Projects();
+        if (projects.size() == 1)
+            names.append(projects[0]->Name());
+        TIA->Dispose();
+    }
+    return names;
+}
+
+QList<std::shared_ptr<Device>> TiaOpennessToolBox::deviceList(Project& project)
+{
+    QList<std::shared_ptr<Device>> devices = project.Devices();
+    if (const std::shared_ptr<DeviceGroup> ungrouped = project.UngroupedDevicesGroup())
+        devices.append(ungrouped->Devices());
+    for (const std::shared_ptr<DeviceGroup>& group : project.DeviceGroups())
+        RecurciveGetDeviceList(*group, devices);
+    return devices;
+}
+
+void TiaOpennessToolBox::TiaRenameDevice(Project& project, const QString& OldDrawingNr,
+                                         const QString& NewDrawingNr, const QString& adres)
+{
+    try {
+        for (const std::shared_ptr<Device>& device : deviceList(project)) {
+            for (const std::shared_ptr<DeviceItem>& item : device->DeviceItems()) {
+                const DeviceItemClassifications kind = item->Classification();
+                if (kind != DeviceItemClassifications::CPU && kind != DeviceItemClassifications::HM)
+                    continue;
+                const QString name = item->Name();
+                if (!holdsOldNumber(name, OldDrawingNr))
+                    continue;
+                const QString newName = renamed(name, OldDrawingNr, NewDrawingNr);
+                item->SetAttribute(QStringLiteral("Name"), newName);
+                device->SetAttribute(QStringLiteral("Name"), newName);
+            }
+            const QString deviceName = device->Name();
+            if (holdsOldNumber(deviceName, OldDrawingNr))
+                device->SetAttribute(QStringLiteral("Name"),
+                                     renamed(deviceName, OldDrawingNr, NewDrawingNr));
+            if (!adres.isEmpty())
+                moveNodesToSubnet(*device, adres);
+        }
+    } catch (const std::exception& failure) {
+        report(failure);
+    }
+}
+
+void TiaOpennessToolBox::TiaChangeDrawingNr(const QString& OldDrawingNr,
+                                            const QString& NewDrawingNr, const QString& ProjecName,
+                                            const QString& Ipadres)
+{
+    const std::shared_ptr<Project> project =
+        PortalAttach(ProjecName.isEmpty() ? OldDrawingNr : ProjecName);
+    TiaRenameDevice(*project, OldDrawingNr, NewDrawingNr, Ipadres);
+    TIA->Dispose();
+}
+
+void TiaOpennessToolBox::GoOfflineAll(Project& project)
+{
+    try {
+        for (const std::shared_ptr<Device>& device : deviceList(project))
+            for (const std::shared_ptr<DeviceItem>& item : device->DeviceItems())
+                if (item->Classification() == DeviceItemClassifications::CPU)
+                    if (const std::shared_ptr<OnlineProvider> online = item->GetOnlineProvider())
+                        online->GoOffline();
+    } catch (const std::exception& failure) {
+        report(failure);
+    }
+}
+
+void TiaOpennessToolBox::GoOnlineAll(Project& project)
+{
+    try {
+        for (const std::shared_ptr<Device>& device : deviceList(project)) {
+            for (const std::shared_ptr<DeviceItem>& item : device->DeviceItems()) {
+                if (item->Classification() != DeviceItemClassifications::CPU)
+                    continue;
+                const std::shared_ptr<OnlineProvider> online = item->GetOnlineProvider();
+                if (!online)
+                    throw tia::Error(
+                        QStringLiteral("The CPU %1 offers no online service").arg(item->Name()));
+                online->GoOnline();
+            }
+        }
+    } catch (const std::exception& failure) {
+        report(failure);
+    }
+}
+
+QString TiaOpennessToolBox::Ipadres(const QString& address)
+{
+    const qsizetype second = nthDot(address, 2);
+    if (second < 0)
+        return QString();
+    const qsizetype third = nthDot(address, 3);
+    return address.mid(second + 1, third < 0 ? -1 : third - second - 1);
+}
