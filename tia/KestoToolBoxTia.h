@@ -10,6 +10,7 @@
 #include <functional>
 
 class QWidget;
+class TiaOpennessToolBox;
 
 // Opens, retrieves and archives TIA Portal projects through the scripting library. Keeps no
 // state between calls; OpenArchive and ArchiveProject may run on several threads at once.
@@ -33,6 +34,13 @@ public:
     // Failures go to the caller as tia::Error.
     void ArchiveProject(const QString& ProjectPath, const QString& ArchivePath,
                         const QString& ArchiveName) const;
+    // Makes project SaveAsName in SaveAsPath from a standard project or archive and renames
+    // its devices to SaveAsName through `openness`, moving their nodes to the subnet Ipadres
+    // when it is given. TIA Portal stays open with the copy. Failures go to the caller as
+    // tia::Error.
+    void CopyKestoStandaard(TiaOpennessToolBox& openness, const QString& archive,
+                            const QString& SaveAsPath, const QString& SaveAsName,
+                            const QString& Ipadres = QString()) const;
 
     // "19.0" for a path ending in .ap19 or .zap19.
     static QString versionOf(const QString& path);

@@ -1,0 +1,63 @@
+// KestoToolBoxTia's copy of a standard project; the rest of the toolbox is in
+// KestoToolBoxTia.cpp.
+#include "KestoToolBoxTia.h"
+#include "TiaOpennessToolBox.h"
+
+#include <QDir>
+
+using tia::scripting::Portal;
+using tia::scripting::Project;
+
+namespace {
+
+// The name becomes a folder in SaveAsPath that is removed first, so it must stay inside it.
+void requireFolderName(const QString& SaveAsName)
+{
+    if (SaveAsName.isEmpty() || SaveAsName == QLatin1String(".") ||
+        SaveAsName == QLatin1String("..") || SaveAsName.contains(QLatin1Char('/')) ||
+        SaveAsName.contains(QLatin1Char('\\')))
+        throw tia::Error(QStringLiteral("%1 is not a project name").arg(SaveAsName));
+}
+
+} // namespace
+
+void KestoToolBoxTia::CopyKestoStandaard(TiaOpennessToolBox& openness, const QString& archive,
+                                         const QString& SaveAsPath, const QString& SaveAsName,
+                                         const QString& Ipadres) const
+{
+    requireFolderName(SaveAsName);
+    m_wait(StartWait);
+    QDir().mkpath(SaveAsPath);
+    QDir().mkpath(m_tempDir);
+    const bool isArchive = archive.contains(QLatin1String(".zap"));
+    const QString target = isArchive ? retrievalFolder() : QString();
+
+    const std::shared_ptr<Portal> portal = m_library.open_portal(portal_mode_gui, version);
+    std::shared_ptr<Project> project;
+    if (isArchive)
+        project = portal->retrieve_archive(libraryPath(archive), libraryPath(target), true);
+    else if (archive.contains(QLatin1String(".ap")))
+        project = portal->open_project(libraryPath(archive));
+    if (!project)
+        throw tia::Error(QStringLiteral("Neither an archive nor a project: ") + archive);
+    const QString standardPath = project->get_property(QStringLiteral("Path"));
+    const QString oldDrawingNr = project->get_property(QStringLiteral("Name"));
+    project->open_network_editor();
+
+    QDir existing(SaveAsPath + QLatin1Char('/') + SaveAsName);
+    if (existing.exists())
+        existing.removeRecursively();
+    project->save_as(libraryPath(SaveAsPath), SaveAsName);
+    openness.TiaChangeDrawingNr(oldDrawingNr, SaveAsName, SaveAsName, Ipadres);
+    project->save();
+    portal->detach();
+
+    if (isArchive) {
+        // The retrieved standard is handed back as the library named it.
+        const std::shared_ptr<Portal> cleaner =
+            m_library.open_portal(portal_mode_Background, version);
+        cleaner->open_project(standardPath)->delete_project();
+        cleaner->close_portal();
+        QDir().rmdir(target);
+    }
+}
