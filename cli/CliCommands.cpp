@@ -5,6 +5,7 @@
 #include "MachinesCommands.h"
 #include "ReachabilityCommands.h"
 #include "ScanCommands.h"
+#include "TiaOpennessCommands.h"
 #include "TiaProjectCommands.h"
 
 const QList<CliCommand>& cliCommands()
@@ -62,6 +63,21 @@ const QList<CliCommand>& cliCommands()
          QStringLiteral("archives PROJECT as NAME in ARCHIVEPATH, replacing an archive of that "
                         "name; exit status 1 when it fails"),
          &tiaArchive},
+        {{QStringLiteral("tia"), QStringLiteral("copy-standard")},
+         QStringLiteral("SOURCE SAVEASPATH SAVEASNAME [OCTET] [--force]"),
+         QStringLiteral("copies the standard project or archive SOURCE as project SAVEASNAME in "
+                        "SAVEASPATH, renames its devices to SAVEASNAME and, with OCTET, moves "
+                        "their nodes to subnet OCTET; an existing SAVEASNAME folder is removed "
+                        "after asking at a terminal, or with --force; TIA Portal stays open with "
+                        "the copy"),
+         &tiaCopyStandard},
+        {{QStringLiteral("tia"), QStringLiteral("rename")},
+         QStringLiteral("OLD NEW [PROJECT] [OCTET]"),
+         QStringLiteral("in the project open in TIA Portal named PROJECT (OLD when empty), puts "
+                        "NEW for OLD in the device names and, with OCTET, moves the nodes to "
+                        "subnet OCTET; the project is left unsaved; exit status 1 when no such "
+                        "project is open"),
+         &tiaRename},
     };
     return commands;
 }

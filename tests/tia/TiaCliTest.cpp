@@ -133,3 +133,78 @@ TEST_F(TiaCli, ArchiveReplacesAnArchiveOfTheSameName)
     EXPECT_TRUE(QFileInfo::exists(archivePath + QStringLiteral("/1001.zap19")));
     EXPECT_EQ(journalCalls().count(QStringLiteral("archive")), 2);
 }
+
+TEST_F(TiaCli, CopyStandardMakesTheRenamedCopyOnItsOwn)
+{
+    const QString source = writeArchive(
+        QStringLiteral("std/Standard.zap19"),
+        projectJson(QStringLiteral("1001"),
+                    {plcDevice(QStringLiteral("PLC_1001"), QStringLiteral("172.17.5.11"))}));
+    const QString saveAsPath = path(QStringLiteral("Projects/1002 Washer/PLC"));
+    const CliResult result = run({QStringLiteral("copy-standard"), source, saveAsPath,
+                                  QStringLiteral("1002"), QStringLiteral("8")});
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, QString());
+
+    const QStringList calls = journalCalls();
+    EXPECT_EQ(calls.mid(calls.size() - 4),
+              (QStringList{QStringLiteral("open_portal"), QStringLiteral("open_project"),
+                           QStringLiteral("delete"), QStringLiteral("close_portal")}));
+    QFile copy(saveAsPath + QStringLiteral("/1002/1002.ap19"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    const QByteArray saved = copy.readAll();
+    EXPECT_TRUE(saved.contains("\"PLC_1002\"")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("\"172.17.8.11\"")) << saved.toStdString();
+    EXPECT_FALSE(saved.contains("1001")) << saved.toStdString();
+    EXPECT_EQ(leftInTempDir(), QStringList());
+}
+
+TEST_F(TiaCli, CopyStandardRemovesAnExistingCopyOnlyWhenTold)
+{
+    const QString source = writeProject(QStringLiteral("std/1001/1001.ap19"),
+                                        projectJson(QStringLiteral("1001"), OnePlc));
+    const QString saveAsPath = path(QStringLiteral("Projects"));
+    const QString kept = saveAsPath + QStringLiteral("/1002/notes.txt");
+    QDir().mkpath(saveAsPath + QStringLiteral("/1002"));
+    QFile notes(kept);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.close();
+
+    // No terminal to ask at: nothing is touched, not even TIA Portal.
+    const CliResult refused =
+        run({QStringLiteral("copy-standard"), source, saveAsPath, QStringLiteral("1002")}, "y\n");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err.count(QLatin1Char('\n')), 1) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("--force"))) << refused.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_EQ(journalCalls(), QStringList());
+
+    const CliResult forced = run({QStringLiteral("copy-standard"), source, saveAsPath,
+                                  QStringLiteral("1002"), QStringLiteral("--force")});
+    EXPECT_EQ(forced.status, 0) << forced.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(kept));
+    EXPECT_TRUE(QFileInfo::exists(saveAsPath + QStringLiteral("/1002/1002.ap19")));
+    EXPECT_TRUE(QFileInfo::exists(source));
+}
+
+TEST_F(TiaCli, RenameAndCopyReportFailuresAndRefuseABadOctet)
+{
+    const CliResult notRunning =
+        run({QStringLiteral("rename"), QStringLiteral("1001"), QStringLiteral("1002")});
+    EXPECT_EQ(notRunning.status, 1);
+    EXPECT_EQ(notRunning.err, QStringLiteral("dorvik-cli: Tia portal not running\n"));
+
+    const CliResult missing =
+        run({QStringLiteral("copy-standard"), path(QStringLiteral("none/none.ap19")),
+             path(QStringLiteral("Projects")), QStringLiteral("1002")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err.count(QLatin1Char('\n')), 1) << missing.err.toStdString();
+
+    for (const QStringList& wrong :
+         {QStringList{QStringLiteral("rename"), QStringLiteral("1"), QStringLiteral("2"), QString(),
+                      QStringLiteral("300")},
+          QStringList{QStringLiteral("rename"), QStringLiteral("1")},
+          QStringList{QStringLiteral("copy-standard"), QStringLiteral("a.ap19"),
+                      QStringLiteral("p"), QStringLiteral("1002"), QStringLiteral("x")}})
+        EXPECT_EQ(run(wrong).status, 2) << wrong.join(u' ').toStdString();
+}
