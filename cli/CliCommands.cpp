@@ -5,6 +5,7 @@
 #include "MachinesCommands.h"
 #include "ReachabilityCommands.h"
 #include "ScanCommands.h"
+#include "TiaDumpScriptCommands.h"
 #include "TiaOpennessCommands.h"
 #include "TiaProjectCommands.h"
 
@@ -78,6 +79,12 @@ const QList<CliCommand>& cliCommands()
                         "subnet OCTET; the project is left unsaved; exit status 1 when no such "
                         "project is open"),
          &tiaRename},
+        {{QStringLiteral("tia"), QStringLiteral("dump-script")},
+         QStringLiteral("PROJECT FOLDER DBNAME"),
+         QStringLiteral("in the project PROJECT open in TIA Portal, brings the CPUs offline, "
+                        "exports data block DBNAME of each CPU into FOLDER and turns every export "
+                        "of DBNAME there into a WinCC dump script; one script path a line"),
+         &tiaDumpScript},
     };
     return commands;
 }

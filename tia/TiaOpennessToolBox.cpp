@@ -13,6 +13,14 @@ void RecurciveGetDeviceList(DeviceGroup& group, QList<std::shared_ptr<Device>>& 
         RecurciveGetDeviceList(*sub, devices);
 }
 
+// A group's own blocks before those of its subgroups.
+void RecurciveGetBlockList(PlcBlockGroup& group, QList<std::shared_ptr<PlcBlock>>& blocks)
+{
+    blocks.append(group.Blocks());
+    for (const std::shared_ptr<PlcBlockGroup>& sub : group.Groups())
+        RecurciveGetBlockList(*sub, blocks);
+}
+
 // A name counts only when the old number occurs in it after its first character.
 bool holdsOldNumber(const QString& name, const QString& OldDrawingNr)
 {
@@ -181,6 +189,29 @@ void TiaOpennessToolBox::GoOnlineAll(Project& project)
         }
     } catch (const std::exception& failure) {
         report(failure);
+    }
+}
+
+void TiaOpennessToolBox::ExportBlock(Project& project, const QString& BlockName,
+                                     const QString& SavePath)
+{
+    QList<std::shared_ptr<DeviceItem>> cpus;
+    for (const std::shared_ptr<Device>& device : deviceList(project))
+        for (const std::shared_ptr<DeviceItem>& item : device->DeviceItems())
+            if (item->Classification() == DeviceItemClassifications::CPU)
+                cpus.append(item);
+    for (const std::shared_ptr<DeviceItem>& cpu : std::as_const(cpus)) {
+        const std::shared_ptr<SoftwareContainer> container = cpu->GetSoftwareContainer();
+        if (!container)
+            continue;
+        QList<std::shared_ptr<PlcBlock>> blocks;
+        RecurciveGetBlockList(*container->Software()->BlockGroup(), blocks);
+        const QString cpuName = cpu->Name();
+        for (const std::shared_ptr<PlcBlock>& block : std::as_const(blocks))
+            if (block->Name() == BlockName)
+                block->Export(SavePath + cpuName + QLatin1Char('_') + BlockName +
+                                  QStringLiteral(".xml"),
+                              ExportOptions::WithDefaults);
     }
 }
 

@@ -33,6 +33,11 @@ public:
                             const QString& ProjecName = QString(),
                             const QString& Ipadres = QString());
     void GoOfflineAll(tia::openness::Project& project);
+    // Exports block BlockName of every CPU that holds it, with defaults, to SavePath + cpu
+    // name + "_" + BlockName + ".xml" (SavePath ends with a separator). Failures go to the
+    // caller.
+    void ExportBlock(tia::openness::Project& project, const QString& BlockName,
+                     const QString& SavePath);
     void GoOnlineAll(tia::openness::Project& project);
 
     // The text between the second and the third "." (25 for 172.17.25.11).

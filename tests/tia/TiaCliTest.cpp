@@ -194,6 +194,11 @@ TEST_F(TiaCli, RenameAndCopyReportFailuresAndRefuseABadOctet)
     EXPECT_EQ(notRunning.status, 1);
     EXPECT_EQ(notRunning.err, QStringLiteral("dorvik-cli: Tia portal not running\n"));
 
+    const CliResult noDump = run({QStringLiteral("dump-script"), QStringLiteral("1001"),
+                                  path(QStringLiteral("dump")), QStringLiteral("DbParam")});
+    EXPECT_EQ(noDump.status, 1);
+    EXPECT_EQ(noDump.err, QStringLiteral("dorvik-cli: Tia portal not running\n"));
+
     const CliResult missing =
         run({QStringLiteral("copy-standard"), path(QStringLiteral("none/none.ap19")),
              path(QStringLiteral("Projects")), QStringLiteral("1002")});
