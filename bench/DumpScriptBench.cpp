@@ -1,6 +1,7 @@
 // The dump script's speed, as a ratio to the bare work underneath:
 //   parse_xml of an export with 50,000 members  vs  reading and parsing the same file with
 //   QDomDocument, the reader parse_xml uses
+#include "BenchRatios.h"
 #include "tia/dumpscript/ParseXml.h"
 
 #include <QDomDocument>
@@ -9,9 +10,6 @@
 #include <QXmlStreamWriter>
 
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <map>
 
 namespace {
 
@@ -124,32 +122,12 @@ void ParseXml(benchmark::State& state)
 }
 BENCHMARK(ParseXml)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> perIteration;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     // The file is written, and the allocator grown by one parse, before timing starts.
     domParse(folder().filePath(QStringLiteral("PLC_1_DbBig.xml")));
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.perIteration.count("ParseXml") && reporter.perIteration.count("BareDomParse")) {
-        const double value =
-            reporter.perIteration["ParseXml"] / reporter.perIteration["BareDomParse"];
-        std::printf("%-16s / %-16s = %.2f (target at most 2)\n", "ParseXml", "BareDomParse", value);
-    }
-    benchmark::Shutdown();
+    runWithRatios(&argc, argv, {{"ParseXml", "BareDomParse", 2}});
     return 0;
 }
