@@ -112,17 +112,6 @@ GlobalSettings::GlobalSettings() : m_record(Json::object())
     }
 }
 
-const QStringList& GlobalSettings::keys()
-{
-    static const QStringList names = [] {
-        QStringList list;
-        for (const Default& entry : Defaults)
-            list.append(QString::fromLatin1(entry.key));
-        return list;
-    }();
-    return names;
-}
-
 int GlobalSettings::integer(const char* key) const
 {
     return m_record.at(key).get<int>();

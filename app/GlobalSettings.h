@@ -20,8 +20,6 @@ public:
     void setInteger(const char* key, int value);
     void setText(const char* key, const QString& value);
 
-    const Json& record() const { return m_record; }
-
     struct MergeResult
     {
         bool fileUsable = true; // false: not readable, not JSON or not an object
@@ -36,8 +34,6 @@ public:
 
     // The Settings file's exact form: one line, ", " and ": " separators, ASCII only.
     QByteArray fileText() const;
-
-    static const QStringList& keys();
 
 private:
     Json m_record;

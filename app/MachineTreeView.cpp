@@ -191,7 +191,10 @@ void MachineTreeView::keyPressEvent(QKeyEvent* event)
 {
     if (event->modifiers() == Qt::ShiftModifier &&
         (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up)) {
-        extendSelection(event->key() == Qt::Key_Down ? 1 : -1);
+        if (event->key() == Qt::Key_Down)
+            shift_down();
+        else
+            shift_up();
         event->accept();
         return;
     }

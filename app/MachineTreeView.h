@@ -40,7 +40,6 @@ public:
     void HideColumn();
     void shift_down();
     void shift_up();
-    int rememberedColumn() const { return m_headerColumn; }
 
     QSize sizeHint() const override;
 

@@ -18,7 +18,6 @@ const QByteArray DefaultFile =
 TEST(GlobalSettings, DefaultsAreWrittenAsOneLineInTheirOrder)
 {
     EXPECT_EQ(GlobalSettings().fileText(), DefaultFile);
-    EXPECT_EQ(GlobalSettings::keys().size(), 22);
 }
 
 TEST(GlobalSettings, MergeKeepsUnknownKeysAfterTheKnownOnesInFileOrder)
