@@ -33,13 +33,7 @@ void KestoToolBoxTia::CopyKestoStandaard(TiaOpennessToolBox& openness, const QSt
     const QString target = isArchive ? retrievalFolder() : QString();
 
     const std::shared_ptr<Portal> portal = m_library.open_portal(portal_mode_gui, version);
-    std::shared_ptr<Project> project;
-    if (isArchive)
-        project = portal->retrieve_archive(libraryPath(archive), libraryPath(target), true);
-    else if (archive.contains(QLatin1String(".ap")))
-        project = portal->open_project(libraryPath(archive));
-    if (!project)
-        throw tia::Error(QStringLiteral("Neither an archive nor a project: ") + archive);
+    const std::shared_ptr<Project> project = retrieveOrOpen(*portal, archive, target);
     const QString standardPath = project->get_property(QStringLiteral("Path"));
     const QString oldDrawingNr = project->get_property(QStringLiteral("Name"));
     project->open_network_editor();

@@ -64,6 +64,19 @@ QString KestoToolBoxTia::retrievalFolder() const
     return folder.isValid() ? folder.path() : m_tempDir;
 }
 
+std::shared_ptr<Project> KestoToolBoxTia::retrieveOrOpen(Portal& portal, const QString& archive,
+                                                         const QString& target)
+{
+    std::shared_ptr<Project> project;
+    if (archive.contains(QLatin1String(".zap")))
+        project = portal.retrieve_archive(libraryPath(archive), libraryPath(target), true);
+    else if (archive.contains(QLatin1String(".ap")))
+        project = portal.open_project(libraryPath(archive));
+    if (!project)
+        throw tia::Error(QStringLiteral("Neither an archive nor a project: ") + archive);
+    return project;
+}
+
 void KestoToolBoxTia::OpenArchive(const QString& archive, const QString& SavePath,
                                   const QString& DrawingNr, bool InForeground) const
 {
@@ -75,13 +88,7 @@ void KestoToolBoxTia::OpenArchive(const QString& archive, const QString& SavePat
     try {
         std::shared_ptr<Portal> portal = m_library.open_portal(
             InForeground ? portal_mode_gui : portal_mode_Background, versionOf(archive));
-        std::shared_ptr<Project> project;
-        if (isArchive)
-            project = portal->retrieve_archive(libraryPath(archive), libraryPath(target), true);
-        else if (archive.contains(QLatin1String(".ap")))
-            project = portal->open_project(libraryPath(archive));
-        if (!project)
-            throw tia::Error(QStringLiteral("Neither an archive nor a project: ") + archive);
+        const std::shared_ptr<Project> project = retrieveOrOpen(*portal, archive, target);
         project->save_as(libraryPath(SavePath), DrawingNr);
         if (InForeground) {
             project->open_network_editor();

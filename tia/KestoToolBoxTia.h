@@ -58,6 +58,10 @@ private:
     // A folder of its own under TempDir, so concurrent retrievals of projects with the same
     // stored name cannot replace each other's.
     QString retrievalFolder() const;
+    // Retrieves `archive` (".zap" anywhere in the path) into target, or opens it as a project
+    // (".ap"); anything else is a failure.
+    static std::shared_ptr<tia::scripting::Project>
+    retrieveOrOpen(tia::scripting::Portal& portal, const QString& archive, const QString& target);
 
     tia::scripting::Library& m_library;
     QString m_tempDir;

@@ -1,3 +1,4 @@
+#include "DorvikCli.h"
 #include "register/MachineStore.h"
 
 #include <QDir>
@@ -24,14 +25,8 @@ protected:
 
     Result run(const QStringList& arguments) const
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LOCALAPPDATA"), home.path());
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(DORVIK_BUNDLE_DIR "/dorvik-cli"), arguments);
-        EXPECT_TRUE(process.waitForFinished(30000));
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        const CliResult result = runDorvikCli(arguments, home.path());
+        return {result.status, QString::fromUtf8(result.out), QString::fromUtf8(result.err)};
     }
 };
 

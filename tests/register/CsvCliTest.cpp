@@ -1,8 +1,8 @@
+#include "DorvikCli.h"
 #include "register/CsvExchange.h"
 #include "register/MachineStore.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -12,23 +12,9 @@ namespace {
 class CsvCliTest : public ::testing::Test
 {
 protected:
-    struct Result
+    CliResult run(const QStringList& arguments) const
     {
-        int status = -1;
-        QByteArray out;
-        QByteArray err;
-    };
-
-    Result run(const QStringList& arguments) const
-    {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LOCALAPPDATA"), home.path());
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(DORVIK_BUNDLE_DIR "/dorvik-cli"), arguments);
-        EXPECT_TRUE(process.waitForFinished(30000));
-        return {process.exitCode(), process.readAllStandardOutput(),
-                process.readAllStandardError()};
+        return runDorvikCli(arguments, home.path());
     }
 
     QString path(const char* name) const { return home.filePath(QString::fromUtf8(name)); }
@@ -50,10 +36,10 @@ TEST_F(CsvCliTest, ExportAndImportRunTheMenusFunctionsOnTheGivenFile)
              "\"a \\ \"\"b\"\"\",12345678,Cold,4,,,,2\r\n");
     in.close();
 
-    const Result imported = run({QStringLiteral("import-csv"), path("in")});
+    const CliResult imported = run({QStringLiteral("import-csv"), path("in")});
     EXPECT_EQ(imported.status, 0) << imported.err.toStdString();
     EXPECT_TRUE(imported.err.isEmpty());
-    const Result exported = run({QStringLiteral("export-csv"), path("out")});
+    const CliResult exported = run({QStringLiteral("export-csv"), path("out")});
     EXPECT_EQ(exported.status, 0) << exported.err.toStdString();
 
     // The file is taken as given, and holds what ExportMachineData writes of the same store.
@@ -66,12 +52,12 @@ TEST_F(CsvCliTest, ExportAndImportRunTheMenusFunctionsOnTheGivenFile)
 
 TEST_F(CsvCliTest, FailureIsOneLineOnStandardErrorAndStatusOne)
 {
-    const Result missing = run({QStringLiteral("import-csv"), path("missing.csv")});
+    const CliResult missing = run({QStringLiteral("import-csv"), path("missing.csv")});
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(missing.err.startsWith("Import from csv: ")) << missing.err.toStdString();
     EXPECT_EQ(missing.err.count('\n'), 1);
 
-    const Result unwritable = run({QStringLiteral("export-csv"), path("no/folder/x.csv")});
+    const CliResult unwritable = run({QStringLiteral("export-csv"), path("no/folder/x.csv")});
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_EQ(unwritable.err.count('\n'), 1);
 
