@@ -100,6 +100,60 @@ TEST_F(ExportSteps, EveryCpuHoldingTheBlockIsExportedWithDefaultsAndMadeIntoAScr
     EXPECT_EQ(output, QString());
 }
 
+// Each PLC's bounds come from its own user constants, in tag tables of any group.
+TEST_F(ExportSteps, ConstantBoundsAreReadFromTheExportingPlcsUserConstants)
+{
+    const auto constant = [](const char* name, const char* value) {
+        return QJsonObject{{QStringLiteral("name"), QLatin1String(name)},
+                           {QStringLiteral("value"), QLatin1String(value)}};
+    };
+    const auto table = [](const char* name, const QJsonArray& constants) {
+        return QJsonObject{{QStringLiteral("name"), QLatin1String(name)},
+                           {QStringLiteral("userConstants"), constants}};
+    };
+    const QJsonObject zones{
+        {QStringLiteral("name"), QStringLiteral("DbZones")},
+        {QStringLiteral("members"),
+         QJsonArray{member(QStringLiteral("Zone"),
+                           QStringLiteral("Array[0..\"MAX_ZONES\"] of Struct"),
+                           {member(QStringLiteral("On"), QStringLiteral("Bool"))})}}};
+    const QJsonObject grouped{
+        {QStringLiteral("blocks"), QJsonArray{zones}},
+        {QStringLiteral("tagTables"), QJsonArray{table("Default tag table", {})}},
+        {QStringLiteral("tagTableGroups"),
+         QJsonArray{
+             QJsonObject{{QStringLiteral("name"), QStringLiteral("Line")},
+                         {QStringLiteral("tagTableGroups"),
+                          QJsonArray{QJsonObject{
+                              {QStringLiteral("name"), QStringLiteral("Limits")},
+                              {QStringLiteral("tagTables"),
+                               QJsonArray{table("Sizes", {constant("MAX_ZONES", "16#1")})}}}}}}}}};
+    const QJsonObject flat{{QStringLiteral("blocks"), QJsonArray{zones}},
+                           {QStringLiteral("tagTables"),
+                            QJsonArray{table("Constants", {constant("MAX_ZONES", "2")})}}};
+    const QJsonArray devices{
+        withSoftware(plcDevice(QStringLiteral("PLC_1"), QStringLiteral("172.17.5.11")), grouped),
+        withSoftware(plcDevice(QStringLiteral("PLC_2"), QStringLiteral("172.17.5.21")), flat)};
+    scripting()
+        .open_portal(PortalMode::WithGraphicalUserInterface, QStringLiteral("19.0"))
+        ->open_project(writeProject(QStringLiteral("p/1001/1001.ap19"),
+                                    projectJson(QStringLiteral("1001"), devices)));
+    const QString folder = path(QStringLiteral("dump"));
+    QDir().mkpath(folder);
+
+    tia::dumpscript::CreateWriteScript(steps, QStringLiteral("1001"), folder,
+                                       QStringLiteral("DbZones"), out);
+
+    EXPECT_EQ(output, QString());
+    const auto tags = [&](const QString& name) {
+        QFile script(folder + QLatin1Char('/') + name);
+        EXPECT_TRUE(script.open(QIODevice::ReadOnly)) << qPrintable(name);
+        return script.readAll().count("SmartTags(\"DbZones.Zone[");
+    };
+    EXPECT_EQ(tags(QStringLiteral("PLC_1_DbZones.txt")), 2);
+    EXPECT_EQ(tags(QStringLiteral("PLC_2_DbZones.txt")), 3);
+}
+
 TEST_F(ExportSteps, NothingIsExportedWithoutTheProjectOpen)
 {
     EXPECT_THROW(steps.GoOfflineAll(), tia::Error);

@@ -1,6 +1,8 @@
 // Block export of the simulated TIA Portal: SimaticML as TIA Portal writes it.
 #include "SimFixture.h"
 
+#include "tia/dumpscript/TagTableReader.h"
+
 #include <QFile>
 #include <QXmlStreamReader>
 
@@ -163,4 +165,58 @@ TEST_F(SimExport, RefusesAnExistingFileAndLeavesUserDataTypesClosedWithoutDefaul
         names.append(read.name);
     EXPECT_EQ(names, (QStringList{QStringLiteral("Param"), QStringLiteral("Speed"),
                                   QStringLiteral("Grid"), QStringLiteral("Zones")}));
+}
+
+// What the simulated portal exports of a tag table is what the dump script's reader reads.
+TEST_F(SimExport, ExportsATagTableWithItsUserConstants)
+{
+    QJsonObject project =
+        projectJson(QStringLiteral("1234"),
+                    {plcDevice(QStringLiteral("PLC_1"), QStringLiteral("172.17.1.11"))});
+    QJsonArray devices = project.value(QStringLiteral("devices")).toArray();
+    QJsonObject device = devices[0].toObject();
+    QJsonArray items = device.value(QStringLiteral("items")).toArray();
+    QJsonObject cpu = items[1].toObject();
+    const QJsonArray constants{QJsonObject{{QStringLiteral("name"), QStringLiteral("MAX_ZONES")},
+                                           {QStringLiteral("value"), QStringLiteral("16#A")}},
+                               QJsonObject{{QStringLiteral("name"), QStringLiteral("GAIN")},
+                                           {QStringLiteral("dataType"), QStringLiteral("Real")},
+                                           {QStringLiteral("value"), QStringLiteral("0.5")}}};
+    cpu.insert(
+        QStringLiteral("software"),
+        QJsonObject{{QStringLiteral("tagTables"),
+                     QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Limits")},
+                                            {QStringLiteral("userConstants"), constants}}}}});
+    items[1] = cpu;
+    device.insert(QStringLiteral("items"), items);
+    devices[0] = device;
+    project.insert(QStringLiteral("devices"), devices);
+    scripting()
+        .open_portal(PortalMode::WithGraphicalUserInterface, QStringLiteral("19.0"))
+        ->open_project(writeProject(QStringLiteral("p/1234/1234.ap19"), project));
+    const auto table = openness()
+                           .GetProcesses()
+                           .at(0)
+                           ->Attach()
+                           ->Projects()
+                           .at(0)
+                           ->Devices()
+                           .at(0)
+                           ->DeviceItems()
+                           .at(1)
+                           ->GetSoftwareContainer()
+                           ->Software()
+                           ->TagTableGroup()
+                           ->TagTables()
+                           .at(0);
+    ASSERT_EQ(table->Name(), QStringLiteral("Limits"));
+    const QString file = path(QStringLiteral("Limits.xml"));
+    table->Export(file, ExportOptions::WithDefaults);
+    EXPECT_THROW(table->Export(file, ExportOptions::WithDefaults), tia::Error);
+
+    EXPECT_TRUE(readAll(file).startsWith("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>"));
+    tia::dumpscript::UserConstants read;
+    tia::dumpscript::readTagTableFile(file, read);
+    EXPECT_EQ(read.value(QStringLiteral("MAX_ZONES")), QStringLiteral("16#A"));
+    EXPECT_EQ(read.value(QStringLiteral("GAIN")), QStringLiteral("0.5"));
 }

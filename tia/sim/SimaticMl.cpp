@@ -95,4 +95,38 @@ QByteArray simaticMl(const SimBlock& block, bool withDefaults, const QString& ve
     return QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>") + body + '\n';
 }
 
+QByteArray tagTableSimaticMl(const SimTagTable& table, const QString& version)
+{
+    QByteArray body;
+    QXmlStreamWriter xml(&body);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(2);
+    xml.writeStartElement(QStringLiteral("Document"));
+    xml.writeEmptyElement(QStringLiteral("Engineering"));
+    xml.writeAttribute(QStringLiteral("version"),
+                       QLatin1Char('V') + version.section(QLatin1Char('.'), 0, 0));
+    xml.writeStartElement(QStringLiteral("SW.Tags.PlcTagTable"));
+    xml.writeAttribute(QStringLiteral("ID"), QStringLiteral("0"));
+    xml.writeStartElement(QStringLiteral("AttributeList"));
+    xml.writeTextElement(QStringLiteral("Name"), table.name);
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("ObjectList"));
+    int id = 1;
+    for (const UserConstant& constant : table.constants) {
+        xml.writeStartElement(QStringLiteral("SW.Tags.PlcUserConstant"));
+        xml.writeAttribute(QStringLiteral("ID"), QString::number(id++));
+        xml.writeAttribute(QStringLiteral("CompositionName"), QStringLiteral("UserConstants"));
+        xml.writeStartElement(QStringLiteral("AttributeList"));
+        xml.writeTextElement(QStringLiteral("DataTypeName"), constant.dataType);
+        xml.writeTextElement(QStringLiteral("Name"), constant.name);
+        xml.writeTextElement(QStringLiteral("Value"), constant.value);
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
+    xml.writeEndElement(); // ObjectList
+    xml.writeEndElement(); // SW.Tags.PlcTagTable
+    xml.writeEndElement(); // Document
+    return QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>") + body + '\n';
+}
+
 } // namespace tiasim
