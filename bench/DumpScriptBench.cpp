@@ -38,16 +38,9 @@ void writeMember(QXmlStreamWriter& xml, const QString& name, const QString& data
     xml.writeEndElement();
 }
 
-// Structs of scalars and arrays, every tenth struct member an expanded array of a user data
-// type with two members: 500 x 100 = 50,000 Member elements.
-QByteArray generatedExport()
+// Everything of a data block export down to its Section "Static", left open.
+void startStaticSection(QXmlStreamWriter& xml)
 {
-    const QString types[] = {QStringLiteral("Int"), QStringLiteral("Bool"), QStringLiteral("Real"),
-                             QStringLiteral("Array[0..3] of Int"),
-                             QStringLiteral("Array[0..1, 0..2] of Real")};
-    QByteArray body;
-    QXmlStreamWriter xml(&body);
-    xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("Document"));
     xml.writeStartElement(QStringLiteral("SW.Blocks.GlobalDB"));
@@ -58,6 +51,19 @@ QByteArray generatedExport()
         QStringLiteral("http://www.siemens.com/automation/Openness/SW/Interface/v5"));
     xml.writeStartElement(QStringLiteral("Section"));
     xml.writeAttribute(QStringLiteral("Name"), QStringLiteral("Static"));
+}
+
+// Structs of scalars and arrays, every tenth struct member an expanded array of a user data
+// type with two members: 500 x 100 = 50,000 Member elements.
+QByteArray generatedExport()
+{
+    const QString types[] = {QStringLiteral("Int"), QStringLiteral("Bool"), QStringLiteral("Real"),
+                             QStringLiteral("Array[0..3] of Int"),
+                             QStringLiteral("Array[0..1, 0..2] of Real")};
+    QByteArray body;
+    QXmlStreamWriter xml(&body);
+    xml.setAutoFormatting(true);
+    startStaticSection(xml);
     for (int s = 0; s < Structs; ++s) {
         writeMember(xml, QStringLiteral("Area_%1").arg(s), QStringLiteral("Struct"));
         for (int m = 0; m < MembersPerStruct;) {
@@ -133,16 +139,7 @@ QByteArray millionLineExport()
 {
     QByteArray body;
     QXmlStreamWriter xml(&body);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("Document"));
-    xml.writeStartElement(QStringLiteral("SW.Blocks.GlobalDB"));
-    xml.writeStartElement(QStringLiteral("AttributeList"));
-    xml.writeStartElement(QStringLiteral("Interface"));
-    xml.writeStartElement(QStringLiteral("Sections"));
-    xml.writeDefaultNamespace(
-        QStringLiteral("http://www.siemens.com/automation/Openness/SW/Interface/v5"));
-    xml.writeStartElement(QStringLiteral("Section"));
-    xml.writeAttribute(QStringLiteral("Name"), QStringLiteral("Static"));
+    startStaticSection(xml);
     writeMember(xml, QStringLiteral("Log"), QStringLiteral("Struct"));
     writeMember(xml, QStringLiteral("Samples"), QStringLiteral("Array[0..999999] of Int"));
     xml.writeEndDocument();

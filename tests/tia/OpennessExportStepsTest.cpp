@@ -40,6 +40,18 @@ QJsonObject withSoftware(QJsonObject device, const QJsonObject& software)
 class ExportSteps : public SimFixture
 {
 protected:
+    // Opens project 1001 with devices and returns an empty folder for the dump.
+    QString openProjectWith(const QJsonArray& devices)
+    {
+        scripting()
+            .open_portal(PortalMode::WithGraphicalUserInterface, QStringLiteral("19.0"))
+            ->open_project(writeProject(QStringLiteral("p/1001/1001.ap19"),
+                                        projectJson(QStringLiteral("1001"), devices)));
+        const QString folder = path(QStringLiteral("dump"));
+        QDir().mkpath(folder);
+        return folder;
+    }
+
     QString output;
     QTextStream out{&output};
     TiaOpennessToolBox toolbox{openness(), out};
@@ -64,12 +76,7 @@ TEST_F(ExportSteps, EveryCpuHoldingTheBlockIsExportedWithDefaultsAndMadeIntoAScr
         hmiDevice(QStringLiteral("HMI_1"), QStringLiteral("172.17.5.12")),
         plcDevice(QStringLiteral("PLC_2"), QStringLiteral("172.17.5.21")),
         withSoftware(plcDevice(QStringLiteral("PLC_3"), QStringLiteral("172.17.5.31")), flat)};
-    scripting()
-        .open_portal(PortalMode::WithGraphicalUserInterface, QStringLiteral("19.0"))
-        ->open_project(writeProject(QStringLiteral("p/1001/1001.ap19"),
-                                    projectJson(QStringLiteral("1001"), devices)));
-    const QString folder = path(QStringLiteral("dump"));
-    QDir().mkpath(folder);
+    const QString folder = openProjectWith(devices);
 
     tia::dumpscript::CreateWriteScript(steps, QStringLiteral("1001"), folder,
                                        QStringLiteral("DbParam"), out);
@@ -134,12 +141,7 @@ TEST_F(ExportSteps, ConstantBoundsAreReadFromTheExportingPlcsUserConstants)
     const QJsonArray devices{
         withSoftware(plcDevice(QStringLiteral("PLC_1"), QStringLiteral("172.17.5.11")), grouped),
         withSoftware(plcDevice(QStringLiteral("PLC_2"), QStringLiteral("172.17.5.21")), flat)};
-    scripting()
-        .open_portal(PortalMode::WithGraphicalUserInterface, QStringLiteral("19.0"))
-        ->open_project(writeProject(QStringLiteral("p/1001/1001.ap19"),
-                                    projectJson(QStringLiteral("1001"), devices)));
-    const QString folder = path(QStringLiteral("dump"));
-    QDir().mkpath(folder);
+    const QString folder = openProjectWith(devices);
 
     tia::dumpscript::CreateWriteScript(steps, QStringLiteral("1001"), folder,
                                        QStringLiteral("DbZones"), out);

@@ -71,7 +71,8 @@ QList<Read> members(const QByteArray& xml, QString* error)
 class SimExport : public SimFixture
 {
 protected:
-    std::shared_ptr<tia::openness::PlcBlock> openBlock()
+    // Opens a project whose one CPU has the given software and returns that software.
+    std::shared_ptr<tia::openness::PlcSoftware> openSoftware(const QJsonObject& software)
     {
         QJsonObject project =
             projectJson(QStringLiteral("1234"),
@@ -80,11 +81,7 @@ protected:
         QJsonObject device = devices[0].toObject();
         QJsonArray items = device.value(QStringLiteral("items")).toArray();
         QJsonObject cpu = items[1].toObject();
-        cpu.insert(QStringLiteral("software"),
-                   QJsonObject{{QStringLiteral("groups"),
-                                QJsonArray{QJsonObject{
-                                    {QStringLiteral("name"), QStringLiteral("Data")},
-                                    {QStringLiteral("blocks"), QJsonArray{dbParam()}}}}}});
+        cpu.insert(QStringLiteral("software"), software);
         items[1] = cpu;
         device.insert(QStringLiteral("items"), items);
         devices[0] = device;
@@ -103,9 +100,19 @@ protected:
                            .at(0)
                            ->DeviceItems()
                            .at(1);
-        auto software = cpuItem->GetSoftwareContainer();
-        EXPECT_NE(software, nullptr);
-        auto root = software->Software()->BlockGroup();
+        auto container = cpuItem->GetSoftwareContainer();
+        EXPECT_NE(container, nullptr);
+        return container->Software();
+    }
+
+    std::shared_ptr<tia::openness::PlcBlock> openBlock()
+    {
+        auto root =
+            openSoftware(QJsonObject{{QStringLiteral("groups"),
+                                      QJsonArray{QJsonObject{
+                                          {QStringLiteral("name"), QStringLiteral("Data")},
+                                          {QStringLiteral("blocks"), QJsonArray{dbParam()}}}}}})
+                ->BlockGroup();
         EXPECT_TRUE(root->Blocks().isEmpty());
         return root->Groups().at(0)->Blocks().at(0);
     }
@@ -170,45 +177,19 @@ TEST_F(SimExport, RefusesAnExistingFileAndLeavesUserDataTypesClosedWithoutDefaul
 // What the simulated portal exports of a tag table is what the dump script's reader reads.
 TEST_F(SimExport, ExportsATagTableWithItsUserConstants)
 {
-    QJsonObject project =
-        projectJson(QStringLiteral("1234"),
-                    {plcDevice(QStringLiteral("PLC_1"), QStringLiteral("172.17.1.11"))});
-    QJsonArray devices = project.value(QStringLiteral("devices")).toArray();
-    QJsonObject device = devices[0].toObject();
-    QJsonArray items = device.value(QStringLiteral("items")).toArray();
-    QJsonObject cpu = items[1].toObject();
     const QJsonArray constants{QJsonObject{{QStringLiteral("name"), QStringLiteral("MAX_ZONES")},
                                            {QStringLiteral("value"), QStringLiteral("16#A")}},
                                QJsonObject{{QStringLiteral("name"), QStringLiteral("GAIN")},
                                            {QStringLiteral("dataType"), QStringLiteral("Real")},
                                            {QStringLiteral("value"), QStringLiteral("0.5")}}};
-    cpu.insert(
-        QStringLiteral("software"),
-        QJsonObject{{QStringLiteral("tagTables"),
-                     QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Limits")},
-                                            {QStringLiteral("userConstants"), constants}}}}});
-    items[1] = cpu;
-    device.insert(QStringLiteral("items"), items);
-    devices[0] = device;
-    project.insert(QStringLiteral("devices"), devices);
-    scripting()
-        .open_portal(PortalMode::WithGraphicalUserInterface, QStringLiteral("19.0"))
-        ->open_project(writeProject(QStringLiteral("p/1234/1234.ap19"), project));
-    const auto table = openness()
-                           .GetProcesses()
-                           .at(0)
-                           ->Attach()
-                           ->Projects()
-                           .at(0)
-                           ->Devices()
-                           .at(0)
-                           ->DeviceItems()
-                           .at(1)
-                           ->GetSoftwareContainer()
-                           ->Software()
-                           ->TagTableGroup()
-                           ->TagTables()
-                           .at(0);
+    const auto table =
+        openSoftware(
+            QJsonObject{{QStringLiteral("tagTables"),
+                         QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Limits")},
+                                                {QStringLiteral("userConstants"), constants}}}}})
+            ->TagTableGroup()
+            ->TagTables()
+            .at(0);
     ASSERT_EQ(table->Name(), QStringLiteral("Limits"));
     const QString file = path(QStringLiteral("Limits.xml"));
     table->Export(file, ExportOptions::WithDefaults);

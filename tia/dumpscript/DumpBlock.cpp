@@ -23,9 +23,18 @@ void requireWritable(const QString& name, const QString& what)
                                        "script line cannot hold")
                             .arg(what, name));
     }
+    // An unpaired surrogate is no character at all; the UTF-8 encoder would write "?" for it
+    // without an error.
+    bool unpaired = false;
+    for (qsizetype i = 0; i < name.size() && !unpaired; ++i) {
+        if (name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate())
+            ++i;
+        else
+            unpaired = name[i].isSurrogate();
+    }
     QStringEncoder encoder(QStringConverter::System);
     encoder.encode(name);
-    if (encoder.hasError())
+    if (unpaired || encoder.hasError())
         throw Error(QStringLiteral("%1 %2 holds characters that the system's character set "
                                    "cannot represent")
                         .arg(what, name));

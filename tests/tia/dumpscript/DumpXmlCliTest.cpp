@@ -50,7 +50,7 @@ QStringList scriptTags(const QTemporaryDir& home)
         const qsizetype start = line.indexOf("SmartTags(\"");
         if (start >= 0)
             tags.append(
-                QString::fromUtf8(line.mid(start + 11, line.indexOf(')', start) - start - 11)));
+                QString::fromUtf8(line.mid(start + 10, line.indexOf(')', start) - start - 10)));
     }
     return tags;
 }
