@@ -44,19 +44,24 @@ void writeMember(QXmlStreamWriter& xml, const Member& member, bool topLevel, boo
     xml.writeEndElement();
 }
 
+// The Document element with the portal's version ("19.0" gives V19), left open.
+void startDocument(QXmlStreamWriter& xml, const QString& version)
+{
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(2);
+    xml.writeStartElement(QStringLiteral("Document"));
+    xml.writeEmptyElement(QStringLiteral("Engineering"));
+    xml.writeAttribute(QStringLiteral("version"),
+                       QLatin1Char('V') + version.section(QLatin1Char('.'), 0, 0));
+}
+
 } // namespace
 
 QByteArray simaticMl(const SimBlock& block, bool withDefaults, const QString& version)
 {
-    const QString engineering = QLatin1Char('V') + version.section(QLatin1Char('.'), 0, 0);
     QByteArray body;
     QXmlStreamWriter xml(&body);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(2);
-
-    xml.writeStartElement(QStringLiteral("Document"));
-    xml.writeEmptyElement(QStringLiteral("Engineering"));
-    xml.writeAttribute(QStringLiteral("version"), engineering);
+    startDocument(xml, version);
     xml.writeStartElement(QStringLiteral("DocumentInfo"));
     xml.writeTextElement(QStringLiteral("Created"),
                          QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
@@ -99,12 +104,7 @@ QByteArray tagTableSimaticMl(const SimTagTable& table, const QString& version)
 {
     QByteArray body;
     QXmlStreamWriter xml(&body);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(2);
-    xml.writeStartElement(QStringLiteral("Document"));
-    xml.writeEmptyElement(QStringLiteral("Engineering"));
-    xml.writeAttribute(QStringLiteral("version"),
-                       QLatin1Char('V') + version.section(QLatin1Char('.'), 0, 0));
+    startDocument(xml, version);
     xml.writeStartElement(QStringLiteral("SW.Tags.PlcTagTable"));
     xml.writeAttribute(QStringLiteral("ID"), QStringLiteral("0"));
     xml.writeStartElement(QStringLiteral("AttributeList"));
