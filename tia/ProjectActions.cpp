@@ -132,6 +132,8 @@ void ProjectActions::ArchiveProject() const
 {
     const QString projectFolder = m_projectFolder();
     const QString archiveFolder = joinFolder(projectFolder, ArchiveFolderName);
+    bool started = false;
+    bool cancelled = false;
     for (const Machine& machine : selectedMachines()) {
         if (!stillListed(machine))
             continue;
@@ -140,8 +142,10 @@ void ProjectActions::ArchiveProject() const
         if (!TIAV19Exists(projectFolder, drawingNr, &projects))
             continue;
         const QString project = choose(projects).path;
+        cancelled = cancelled || project.isEmpty();
         if (project.isEmpty() || !stillListed(machine))
             continue;
+        started = true;
         m_workers.start(
             [toolbox = m_toolbox, errors = m_errors, project, archiveFolder, drawingNr] {
                 try {
@@ -152,6 +156,9 @@ void ProjectActions::ArchiveProject() const
                 }
             });
     }
+    // Nothing to report when the user cancelled every chooser (or the window is closing).
+    if (cancelled && !started)
+        return;
     QString shown = archiveFolder;
     ui::showInformation(m_window, QStringLiteral("Archiving busy"),
                         QStringLiteral("All selected Projects are being archived to ") +

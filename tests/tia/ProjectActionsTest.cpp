@@ -346,6 +346,8 @@ TEST_P(ProjectActionsMeanwhileTest, ReachesTheSelectedMachinesWhateverTheListDoe
     reached.sort();
     EXPECT_EQ(reached, GetParam().reached);
     EXPECT_EQ(events.size(), 1) << events.join(u'\n').toStdString();
+    // Archive says it is busy since 1001 was started; no row failed.
+    EXPECT_EQ(shown().size(), retrieve ? 0 : 1) << shown().join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, ProjectActionsMeanwhileTest,
