@@ -169,9 +169,11 @@ TEST_F(TiaInWindow, SingleMachineActionsReachTheOneSelectedRowWhereverTheFocusIs
     }
     writeSettingsFile(QJsonDocument(QJsonObject{{QStringLiteral("LocalProjectPath"), plant_folder}})
                           .toJson(QJsonDocument::Compact));
-    ASSERT_TRUE(startApp());
+    ASSERT_TRUE(startApp()) << (dialogs.messages.isEmpty()
+                                    ? std::string()
+                                    : dialogs.messages[0].text.toStdString());
     root()->show();
-    QTreeView* tree = root()->tree();
+    MachineTreeView* tree = root()->tree();
     auto* checks = root()->findChild<SelectionToolbar*>();
     ASSERT_NE(checks, nullptr);
     RecordingDesktop desktop;
@@ -287,7 +289,9 @@ TEST_F(TiaInWindow, EveryActionOnABrokenStoreShowsOneErrorBoxAndTheWindowKeepsRu
     csvFile.write("DrawingNr,Name,ipAdres,Extra1,Extra2,Extra3,Tags,SlaveNumber\r\n"
                   "12345678,New,7,,,,Cold,1\r\n");
     csvFile.close();
-    ASSERT_TRUE(startApp());
+    ASSERT_TRUE(startApp()) << (dialogs.messages.isEmpty()
+                                    ? std::string()
+                                    : dialogs.messages[0].text.toStdString());
     root()->show();
     ASSERT_TRUE(QFile::remove(paths().storeFile()));
     ASSERT_TRUE(QDir().mkpath(paths().storeFile()));
@@ -335,6 +339,10 @@ TEST_F(TiaInWindow, EveryActionOnABrokenStoreShowsOneErrorBoxAndTheWindowKeepsRu
         ASSERT_NE(trigger, nullptr);
         if (c.prepare)
             c.prepare();
+        // Ping all deselects the first selected row.
+        root()->tree()->selectionModel()->select(root()->tree()->model()->index(0, 0),
+                                                 QItemSelectionModel::ClearAndSelect |
+                                                     QItemSelectionModel::Rows);
         trigger->trigger();
         QApplication::processEvents();
         ASSERT_EQ(dialogs.messages.size(), 1);
