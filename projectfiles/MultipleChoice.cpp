@@ -84,8 +84,10 @@ protected:
     }
 
 private:
+    // Gone at once, even while a chooser opened after it still waits.
     void end()
     {
+        hide();
         if (m_loop)
             m_loop->quit();
     }
