@@ -3,7 +3,7 @@
 #include "app/MainWindow.h"
 #include "tia/TiaBackend.h"
 #include "tia/TiaWorkers.h"
-#include "tia/sim/SimControl.h"
+#include "tiasim/SimControl.h"
 
 #include <QApplication>
 #include <QDir>
