@@ -36,8 +36,8 @@ CopyStandardWindow::CopyStandardWindow(QWidget* parent,
                         });
     m_drawingNr = addEntry(QStringLiteral("New drawing number:"), QStringLiteral("drawingNrEntry"),
                            drawingNr);
-    m_octet = addEntry(QStringLiteral("Subnet octet (empty: keep the addresses):"),
-                       QStringLiteral("octetEntry"), octet);
+    m_octet = addEntry(QStringLiteral("Subnet octet:"), QStringLiteral("octetEntry"), octet);
+    m_octet->setPlaceholderText(QStringLiteral("empty: addresses unchanged"));
 }
 
 void CopyStandardWindow::start()

@@ -31,8 +31,8 @@ RenameDevicesWindow::RenameDevicesWindow(QWidget* parent, tia::openness::TiaPort
         addEntry(QStringLiteral("Old drawing number:"), QStringLiteral("oldDrawingNrEntry"), {});
     m_newDrawingNr = addEntry(QStringLiteral("New drawing number:"),
                               QStringLiteral("newDrawingNrEntry"), newDrawingNr);
-    m_octet = addEntry(QStringLiteral("Subnet octet (empty: keep the addresses):"),
-                       QStringLiteral("octetEntry"), {});
+    m_octet = addEntry(QStringLiteral("Subnet octet:"), QStringLiteral("octetEntry"), {});
+    m_octet->setPlaceholderText(QStringLiteral("empty: addresses unchanged"));
     // A project that bears the drawing number of its machine names the old number.
     connect(m_project, &QComboBox::currentTextChanged, m_oldDrawingNr, &QLineEdit::setText);
     listProjects();

@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int EntryCharacters = 60;
+constexpr int ShortEntryCharacters = 36;
 
 } // namespace
 
@@ -55,6 +56,7 @@ QLineEdit* ToolWindow::addEntry(const QString& label, const QString& objectName,
 {
     auto* entry = new QLineEdit(text, this);
     entry->setObjectName(objectName);
+    entry->setMinimumWidth(entry->fontMetrics().averageCharWidth() * ShortEntryCharacters);
     m_form->addRow(label, entry);
     return entry;
 }
