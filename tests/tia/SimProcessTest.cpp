@@ -197,3 +197,18 @@ TEST_F(SimProcess, RunRefusesWhatAPersonCouldNotOpen)
     ASSERT_TRUE(usage.waitForFinished(30000));
     EXPECT_EQ(usage.exitCode(), 2);
 }
+
+TEST_F(SimProcess, AKilledPortalIsForgottenWithItsSocket)
+{
+    QProcess* portal = startPortal({examplePlantProject()});
+    ASSERT_EQ(socketsLeft().size(), 1);
+    portal->kill();
+    ASSERT_TRUE(portal->waitForFinished(30000));
+    ASSERT_EQ(socketsLeft().size(), 1) << "a killed process cannot remove its socket";
+
+    const CliResult rename =
+        run({QStringLiteral("rename"), QStringLiteral("1001"), QStringLiteral("1005")});
+    EXPECT_EQ(rename.status, 1);
+    EXPECT_EQ(rename.err, QStringLiteral("dorvik-cli: Tia portal not running\n"));
+    EXPECT_EQ(socketsLeft(), QStringList());
+}
