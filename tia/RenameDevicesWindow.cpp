@@ -4,29 +4,16 @@
 #include "register/MachineRules.h"
 
 #include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 
 const QString RenameDevicesWindow::Title = QStringLiteral("Rename devices");
 
 RenameDevicesWindow::RenameDevicesWindow(QWidget* parent, tia::openness::TiaPortal& openness,
                                          const QString& newDrawingNr)
-    : ToolWindow(parent, Title, QStringLiteral("Rename")), m_openness(openness),
-      m_project(new QComboBox(this))
+    : ToolWindow(parent, Title, QStringLiteral("Rename")), m_openness(openness)
 {
     setObjectName(QStringLiteral("renameDevicesWindow"));
-    // Editable, so a project can be named while its portal is still starting.
-    m_project->setEditable(true);
-    m_project->setObjectName(QStringLiteral("projectChoice"));
-    auto* refresh = new QPushButton(QStringLiteral("Refresh"), this);
-    refresh->setObjectName(QStringLiteral("refreshButton"));
-    connect(refresh, &QPushButton::clicked, this, &RenameDevicesWindow::listProjects);
-    auto* row = new QHBoxLayout;
-    row->addWidget(m_project, 1);
-    row->addWidget(refresh);
-    form()->addRow(QStringLiteral("Project open in TIA Portal:"), row);
+    m_project = addOpenProjectChoice(openness);
     m_oldDrawingNr =
         addEntry(QStringLiteral("Old drawing number:"), QStringLiteral("oldDrawingNrEntry"), {});
     m_newDrawingNr = addEntry(QStringLiteral("New drawing number:"),
@@ -35,21 +22,6 @@ RenameDevicesWindow::RenameDevicesWindow(QWidget* parent, tia::openness::TiaPort
     m_octet->setPlaceholderText(QStringLiteral("empty: addresses unchanged"));
     // A project that bears the drawing number of its machine names the old number.
     connect(m_project, &QComboBox::currentTextChanged, m_oldDrawingNr, &QLineEdit::setText);
-    listProjects();
-}
-
-void RenameDevicesWindow::listProjects()
-{
-    runTask([&openness = m_openness](
-                QTextStream& out) { return TiaOpennessToolBox(openness, out).FindOpenProjects(); },
-            [this](const QStringList& projects, const QString&) {
-                const QString typed = m_project->currentText();
-                m_project->clear();
-                m_project->addItems(projects);
-                if (projects.isEmpty())
-                    m_project->setEditText(typed);
-                Q_EMIT workFinished();
-            });
 }
 
 void RenameDevicesWindow::start()

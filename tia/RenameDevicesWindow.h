@@ -18,13 +18,9 @@ class RenameDevicesWindow final : public ToolWindow
 public:
     static const QString Title;
 
-    // newDrawingNr: what the entry for the new number starts with. Lists the open projects at
-    // once.
+    // newDrawingNr: what the entry for the new number starts with.
     RenameDevicesWindow(QWidget* parent, tia::openness::TiaPortal& openness,
                         const QString& newDrawingNr);
-
-    // Asks the running portals for their open projects again.
-    void listProjects();
 
 private:
     void start() override;

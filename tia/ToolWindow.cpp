@@ -1,9 +1,11 @@
 #include "ToolWindow.h"
 
 #include "TiaError.h"
+#include "TiaOpennessToolBox.h"
 #include "TiaWorkers.h"
 #include "ui/Dialogs.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -79,6 +81,37 @@ QLineEdit* ToolWindow::addChooserEntry(const QString& label, const QString& obje
     row->addWidget(browse);
     m_form->addRow(label, row);
     return entry;
+}
+
+QComboBox* ToolWindow::addOpenProjectChoice(tia::openness::TiaPortal& openness)
+{
+    auto* choice = new QComboBox(this);
+    choice->setEditable(true);
+    choice->setObjectName(QStringLiteral("projectChoice"));
+    auto* refresh = new QPushButton(QStringLiteral("Refresh"), this);
+    refresh->setObjectName(QStringLiteral("refreshButton"));
+    auto* row = new QHBoxLayout;
+    row->addWidget(choice, 1);
+    row->addWidget(refresh);
+    m_form->addRow(QStringLiteral("Project open in TIA Portal:"), row);
+
+    const auto list = [this, choice, &openness] {
+        runTask(
+            [&openness](QTextStream& out) {
+                return TiaOpennessToolBox(openness, out).FindOpenProjects();
+            },
+            [this, choice](const QStringList& projects, const QString&) {
+                const QString typed = choice->currentText();
+                choice->clear();
+                choice->addItems(projects);
+                if (projects.isEmpty())
+                    choice->setEditText(typed);
+                Q_EMIT workFinished();
+            });
+    };
+    connect(refresh, &QPushButton::clicked, this, list);
+    list();
+    return choice;
 }
 
 void ToolWindow::refuse(const QString& text)

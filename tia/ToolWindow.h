@@ -6,12 +6,16 @@
 
 #include <functional>
 
+class QComboBox;
 class QDialogButtonBox;
 class QFormLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTextStream;
+namespace tia::openness {
+class TiaPortal;
+}
 
 // What the Tools windows share: a form of entries, one button that starts the work, a busy
 // bar while it runs on a worker, and its outcome as a box. The window stays open after a
@@ -39,6 +43,9 @@ protected:
     // An entry with a "Browse..." button that puts the chooser's answer into it.
     QLineEdit* addChooserEntry(const QString& label, const QString& objectName, const QString& text,
                                std::function<QString()> choose);
+    // The projects open in running portals, asked for at once and again by its "Refresh"
+    // button; editable, so a project can be named while its portal is still starting.
+    QComboBox* addOpenProjectChoice(tia::openness::TiaPortal& openness);
     QFormLayout* form() const { return m_form; }
 
     // Reads the entries when the button is pressed; shows the boxes of wrong input itself.

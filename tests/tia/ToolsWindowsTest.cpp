@@ -1,7 +1,6 @@
 // The Tools windows driven as the engineer drives them, answered through the dialog seam, on
 // the simulated TIA Portal: what each makes, and the box each failure of the toolbox gives.
-#include "RecordingDialogs.h"
-#include "SimFixture.h"
+#include "ToolWindowFixture.h"
 
 #include "tia/CopyStandardWindow.h"
 #include "tia/KestoToolBoxTia.h"
@@ -20,9 +19,7 @@
 
 namespace {
 
-using tia::scripting::Enums::PortalMode;
-
-class ToolsWindows : public SimFixture
+class ToolsWindows : public ToolWindowFixture
 {
 protected:
     QJsonObject standard() const
@@ -32,45 +29,12 @@ protected:
                             hmiDevice(QStringLiteral("HMI_1001"), QStringLiteral("172.17.5.12"))});
     }
 
-    // A TIA Portal the engineer started and opened the project in.
-    void runPortalWith(const QString& file)
-    {
-        scripting()
-            .open_portal(PortalMode::WithGraphicalUserInterface, QStringLiteral("19.0"))
-            ->open_project(file);
-    }
-
     CopyStandardWindow* copyWindow(const QString& drawingNr = QStringLiteral("1005"),
                                    const QString& octet = QStringLiteral("9"))
     {
         return new CopyStandardWindow(&m_main, m_toolbox, openness(), projects, drawingNr, octet);
     }
 
-    static void entry(QWidget* window, const char* name, const QString& text)
-    {
-        auto* found = window->findChild<QLineEdit*>(QString::fromLatin1(name));
-        ASSERT_TRUE(found) << name;
-        found->setText(text);
-    }
-
-    // Presses the window's button and waits until its outcome has been shown.
-    static void press(ToolWindow* window)
-    {
-        QSignalSpy finished(window, &ToolWindow::workFinished);
-        window->runButton()->click();
-        if (finished.isEmpty())
-            EXPECT_TRUE(finished.wait(30000));
-    }
-
-    static void expectFits(QWidget* window)
-    {
-        window->show();
-        EXPECT_LE(window->width(), 1280);
-        EXPECT_LE(window->height(), 800);
-    }
-
-    RecordingDialogs dialogs;
-    QWidget m_main;
     QString projects = path(QStringLiteral("Projects"));
     std::shared_ptr<const KestoToolBoxTia> m_toolbox = std::make_shared<const KestoToolBoxTia>(
         scripting(), path(QStringLiteral("TiaOpenness")), nullptr, nullptr, [](auto) {});
@@ -169,8 +133,7 @@ TEST_F(ToolsWindows, RenameListsTheOpenProjectsAndRenamesTheChosenOne)
 {
     runPortalWith(writeProject(QStringLiteral("1001/1001.ap19"), standard()));
     auto* window = new RenameDevicesWindow(&m_main, openness(), QStringLiteral("1005"));
-    QSignalSpy listed(window, &ToolWindow::workFinished);
-    ASSERT_TRUE(listed.wait(30000));
+    settle(window);
     expectFits(window);
     auto* choice = window->findChild<QComboBox*>(QStringLiteral("projectChoice"));
     ASSERT_EQ(choice->count(), 1);
@@ -197,8 +160,7 @@ TEST_F(ToolsWindows, RenameListsTheOpenProjectsAndRenamesTheChosenOne)
 TEST_F(ToolsWindows, RenameFailuresAreBoxesWithTheToolboxText)
 {
     auto* window = new RenameDevicesWindow(&m_main, openness(), QStringLiteral("1005"));
-    QSignalSpy listed(window, &ToolWindow::workFinished);
-    ASSERT_TRUE(listed.wait(30000));
+    settle(window);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Tia portal not running"));
 
