@@ -30,6 +30,8 @@ public:
 
     QAction* copyStandardAction;
     QAction* renameDevicesAction;
+    QAction* dumpExportAction;
+    QAction* dumpProjectAction;
 
 private:
     // The selected machine's drawing number and subnet octet; empty unless one is selected.
