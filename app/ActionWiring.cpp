@@ -15,6 +15,7 @@
 #include "tia/KestoToolBoxTia.h"
 #include "tia/ProjectActions.h"
 #include "tia/TiaBackend.h"
+#include "tia/TiaToolsMenu.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -99,5 +100,7 @@ void wireActions(DorvikApplication& app)
                          [tiaActions] { tiaActions->OpenTIADataSiemens(); });
         QObject::connect(bar->ArchiveTiaButton, &QToolButton::clicked, root,
                          [tiaActions] { tiaActions->ArchiveProject(); });
+        new TiaToolsMenu(root->toolsMenu, root, root->tree(), projectFolder, toolbox,
+                         *backend->openness);
     }
 }

@@ -96,6 +96,9 @@ void MainWindow::buildMenuBar()
     edit->addAction(pingAllAction);
     edit->addAction(createFoldersAction);
 
+    toolsMenu = menuBar()->addMenu(QStringLiteral("Tools"));
+    toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
+
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("helpMenu"));
     help->addAction(aboutAction);

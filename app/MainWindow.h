@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 class QAction;
+class QMenu;
 
 // `root`: the toolbar above the machine list, with the menu bar. The window only holds the
 // widgets; what the actions do is wired by the parts that own them.
@@ -33,6 +34,8 @@ public:
     // Edit
     QAction* pingAllAction = nullptr;
     QAction* createFoldersAction = nullptr;
+    // Tools: filled by the TIA toolboxes' windows.
+    QMenu* toolsMenu = nullptr;
     // Help
     QAction* aboutAction = nullptr;
     QAction* updateAction = nullptr;

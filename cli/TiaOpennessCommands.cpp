@@ -58,6 +58,7 @@ int tiaCopyStandard(CliContext& context, const QStringList& arguments)
     if (values.size() != 3 && values.size() != 4)
         throw UsageError("tia copy-standard takes SOURCE SAVEASPATH SAVEASNAME [OCTET] [--force]");
     const QString subnet = octet(values, 3);
+    KestoToolBoxTia::requireStandardOutsideTarget(values[0], values[1], values[2]);
     const QString existing = values[1] + QLatin1Char('/') + values[2];
     if (!force && QFileInfo::exists(existing) && !removalAllowed(context, existing))
         return 1;

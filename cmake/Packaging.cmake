@@ -9,7 +9,7 @@ else()
     endif()
 endif()
 
-install(TARGETS Dorvik dorvik-cli RUNTIME DESTINATION ${DORVIK_APP_DIR})
+install(TARGETS Dorvik dorvik-cli dorvik-tia-sim RUNTIME DESTINATION ${DORVIK_APP_DIR})
 install(DIRECTORY ${DORVIK_BUNDLE_DIR}/img ${DORVIK_BUNDLE_DIR}/theme
         DESTINATION ${DORVIK_APP_DIR})
 install(DIRECTORY ${DORVIK_BUNDLE_DIR}/Siemens DESTINATION ${DORVIK_APP_DIR} OPTIONAL)

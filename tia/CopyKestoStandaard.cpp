@@ -4,6 +4,7 @@
 #include "TiaOpennessToolBox.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using tia::scripting::Portal;
 using tia::scripting::Project;
@@ -21,11 +22,30 @@ void requireFolderName(const QString& SaveAsName)
 
 } // namespace
 
+void KestoToolBoxTia::requireStandardOutsideTarget(const QString& archive,
+                                                   const QString& SaveAsPath,
+                                                   const QString& SaveAsName)
+{
+    // Links resolved, so a second way to the same folder is caught too.
+    const auto realPath = [](const QString& path) {
+        const QFileInfo file(QDir::fromNativeSeparators(path));
+        const QString canonical = file.canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : canonical;
+    };
+    const QString target = realPath(SaveAsPath + QLatin1Char('/') + SaveAsName);
+    if (realPath(archive).startsWith(target + QLatin1Char('/'), Qt::CaseInsensitive))
+        throw tia::Error(
+            QStringLiteral("The standard %1 lies in the folder %2, which the copy "
+                           "replaces; choose another target folder or name")
+                .arg(QDir::toNativeSeparators(archive), QDir::toNativeSeparators(target)));
+}
+
 void KestoToolBoxTia::CopyKestoStandaard(TiaOpennessToolBox& openness, const QString& archive,
                                          const QString& SaveAsPath, const QString& SaveAsName,
                                          const QString& Ipadres) const
 {
     requireFolderName(SaveAsName);
+    requireStandardOutsideTarget(archive, SaveAsPath, SaveAsName);
     m_wait(StartWait);
     QDir().mkpath(SaveAsPath);
     QDir().mkpath(m_tempDir);

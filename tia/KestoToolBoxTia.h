@@ -42,6 +42,10 @@ public:
                             const QString& SaveAsPath, const QString& SaveAsName,
                             const QString& Ipadres = QString()) const;
 
+    // Fails when the standard lies in the folder SaveAsName of SaveAsPath, which the copy
+    // removes first.
+    static void requireStandardOutsideTarget(const QString& archive, const QString& SaveAsPath,
+                                             const QString& SaveAsName);
     // "19.0" for a path ending in .ap19 or .zap19.
     static QString versionOf(const QString& path);
     // The form the library is handed: every "/" as "\".

@@ -154,3 +154,20 @@ TEST_F(CopyStandard, FailuresGoToTheCallerAndANameMayNotLeaveTheFolder)
     EXPECT_TRUE(QFileInfo::exists(source));
     EXPECT_FALSE(journalCalls().contains(QStringLiteral("save_as")));
 }
+
+TEST_F(CopyStandard, RefusesATargetThatHoldsTheStandardBeforeRemovingAnything)
+{
+    const QString source =
+        writeProject(QStringLiteral("Projects/1002 Washer/PLC/1002/std/1001.ap19"), standard());
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("Projects")), path(QStringLiteral("linked"))));
+    for (const QString& folder : QStringList{saveAsPath, saveAsPath + QStringLiteral("/../PLC"),
+                                             path(QStringLiteral("linked/1002 Washer/PLC"))}) {
+        EXPECT_THROW(toolbox.CopyKestoStandaard(openness, source, folder, QStringLiteral("1002")),
+                     tia::Error)
+            << folder.toStdString();
+    }
+    EXPECT_NO_THROW(
+        KestoToolBoxTia::requireStandardOutsideTarget(source, saveAsPath, QStringLiteral("100")));
+    EXPECT_TRUE(QFileInfo::exists(source));
+    EXPECT_TRUE(journalCalls().isEmpty());
+}

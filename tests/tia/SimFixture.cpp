@@ -30,6 +30,9 @@ SimFixture::SimFixture()
     QPluginLoader loader(BackendFolder + QStringLiteral("/siemens_tia_scripting"));
     m_control = qobject_cast<tiasim::Control*>(loader.instance());
     qputenv("TIA_SIM_JOURNAL", m_dir.filePath(QStringLiteral("journal.jsonl")).toUtf8());
+    // Simulated portals in other processes are found here: only this case's own.
+    QDir().mkpath(runtimeFolder());
+    qputenv("XDG_RUNTIME_DIR", runtimeFolder().toUtf8());
 }
 
 SimFixture::~SimFixture()
@@ -37,6 +40,7 @@ SimFixture::~SimFixture()
     if (m_control)
         m_control->closeAllPortals();
     qunsetenv("TIA_SIM_JOURNAL");
+    qunsetenv("XDG_RUNTIME_DIR");
 }
 
 QString SimFixture::writeProject(const QString& relative, const QJsonObject& project) const

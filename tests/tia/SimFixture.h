@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tia/TiaBackend.h"
-#include "tia/sim/SimControl.h"
+#include "tiasim/SimControl.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -24,6 +24,7 @@ protected:
     tiasim::Control& control() { return *m_control; }
 
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
+    QString runtimeFolder() const { return path(QStringLiteral("runtime")); }
     // Writes a project file as a user would, creating its folder.
     QString writeProject(const QString& relative, const QJsonObject& project) const;
     QString writeArchive(const QString& relative, const QJsonObject& project) const;

@@ -6,7 +6,7 @@
 #include "projectfiles/SelectionToolbar.h"
 #include "tia/TiaBackend.h"
 #include "tia/TiaWorkers.h"
-#include "tia/sim/SimControl.h"
+#include "tiasim/SimControl.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

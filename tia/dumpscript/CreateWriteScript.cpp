@@ -1,15 +1,14 @@
 #include "CreateWriteScript.h"
 
 #include "ParseXml.h"
+#include "TextEditor.h"
 #include "tia/TiaError.h"
-#include "ui/Desktop.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStandardPaths>
 
 namespace tia::dumpscript {
 
@@ -36,21 +35,6 @@ QStringList matchingExports(const QString& folder, const QString& blockName)
         pending = subfolders + pending;
     }
     return found;
-}
-
-void openInTextEditor(const QString& script)
-{
-#ifdef Q_OS_WIN
-    const QString notepad = QStandardPaths::findExecutable(QStringLiteral("notepad"));
-    if (notepad.isEmpty())
-        throw Error(QStringLiteral("notepad not found on the search path"));
-    QString reason;
-    if (!ui::desktop().startDetached(notepad, {QDir::toNativeSeparators(script)}, &reason))
-        throw Error(QStringLiteral("cannot start notepad: %1").arg(reason));
-#else
-    if (!ui::desktop().openDocument(script))
-        throw Error(QStringLiteral("no text editor opens %1").arg(script));
-#endif
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // The simulator's project: what the .apNN file holds, as the Openness objects that stand for
@@ -18,6 +19,16 @@ struct ProjectState
 {
     QString version; // "19.0"
     bool modified = false;
+    // Set when the project is held by a simulated portal in another process, so that every
+    // change made here reaches it as a change made in TIA Portal would.
+    std::function<void()> changed;
+
+    void markModified()
+    {
+        modified = true;
+        if (changed)
+            changed();
+    }
 };
 
 struct Member

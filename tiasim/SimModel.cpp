@@ -23,7 +23,7 @@ void setName(QString& name, const QString& attribute, const QString& value, Proj
     if (attribute != QLatin1String("Name"))
         throw tia::Error(QStringLiteral("The attribute %1 cannot be set here").arg(attribute));
     name = value;
-    state.modified = true;
+    state.markModified();
 }
 
 void collectDevices(const SimDeviceGroup& group, QList<std::shared_ptr<SimDevice>>& into)
@@ -223,7 +223,7 @@ void SimNode::SetAttribute(const QString& name, const QString& value)
                   if (name != QLatin1String("Address"))
                       throw tia::Error(QStringLiteral("The node has no attribute %1").arg(name));
                   m_address = value;
-                  m_state->modified = true;
+                  m_state->markModified();
               });
 }
 

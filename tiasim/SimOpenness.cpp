@@ -2,6 +2,7 @@
 
 #include "SimJournal.h"
 #include "SimRegistry.h"
+#include "SimRemote.h"
 
 namespace tiasim {
 
@@ -65,6 +66,7 @@ QList<std::shared_ptr<openness::TiaPortalProcess>> runningProcesses()
         QList<std::shared_ptr<openness::TiaPortalProcess>> processes;
         for (const auto& portal : Registry::instance().running())
             processes.append(std::make_shared<Process>(portal));
+        processes.append(remoteProcesses());
         return processes;
     });
 }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ToolWindow.h"
+
+class QComboBox;
+class QLineEdit;
+namespace tia::openness {
+class TiaPortal;
+}
+
+// Tools > "Rename devices...": puts a new drawing number into the device names of a project
+// open in a running TIA Portal and, when an octet is given, moves its nodes to that subnet.
+// The project is not saved; the engineer saves it in TIA Portal.
+class RenameDevicesWindow final : public ToolWindow
+{
+    Q_OBJECT
+
+public:
+    static const QString Title;
+
+    // newDrawingNr: what the entry for the new number starts with.
+    RenameDevicesWindow(QWidget* parent, tia::openness::TiaPortal& openness,
+                        const QString& newDrawingNr);
+
+private:
+    void start() override;
+
+    tia::openness::TiaPortal& m_openness;
+    QComboBox* m_project;
+    QLineEdit* m_oldDrawingNr;
+    QLineEdit* m_newDrawingNr;
+    QLineEdit* m_octet;
+};

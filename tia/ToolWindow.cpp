@@ -1,0 +1,193 @@
+#include "ToolWindow.h"
+
+#include "TiaError.h"
+#include "TiaOpennessToolBox.h"
+#include "TiaWorkers.h"
+#include "ui/Dialogs.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int EntryCharacters = 60;
+constexpr int ShortEntryCharacters = 36;
+
+} // namespace
+
+ToolWindow::ToolWindow(QWidget* parent, const QString& title, const QString& runText)
+    : QDialog(parent), m_form(new QFormLayout), m_busyBar(new QProgressBar(this)),
+      m_buttons(new QDialogButtonBox(QDialogButtonBox::Cancel, this)),
+      m_runButton(m_buttons->addButton(runText, QDialogButtonBox::AcceptRole))
+{
+    setWindowTitle(title);
+    setModal(true);
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_runButton->setObjectName(QStringLiteral("runButton"));
+    m_runButton->setDefault(true);
+    // A range of 0..0 makes the bar show that work goes on without saying how far it is.
+    m_busyBar->setRange(0, 0);
+    m_busyBar->setTextVisible(false);
+    m_busyBar->setObjectName(QStringLiteral("busyBar"));
+    m_busyBar->setVisible(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(m_form);
+    layout->addWidget(m_busyBar);
+    layout->addWidget(m_buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(m_runButton, &QPushButton::clicked, this, [this] {
+        if (!m_busy)
+            start();
+    });
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &ToolWindow::reject);
+}
+
+QLineEdit* ToolWindow::addEntry(const QString& label, const QString& objectName,
+                                const QString& text)
+{
+    auto* entry = new QLineEdit(text, this);
+    entry->setObjectName(objectName);
+    entry->setMinimumWidth(entry->fontMetrics().averageCharWidth() * ShortEntryCharacters);
+    m_form->addRow(label, entry);
+    return entry;
+}
+
+QLineEdit* ToolWindow::addChooserEntry(const QString& label, const QString& objectName,
+                                       const QString& text, std::function<QString()> choose)
+{
+    auto* entry = new QLineEdit(text, this);
+    entry->setObjectName(objectName);
+    entry->setMinimumWidth(entry->fontMetrics().averageCharWidth() * EntryCharacters);
+    auto* browse = new QPushButton(QStringLiteral("Browse..."), this);
+    browse->setObjectName(objectName + QStringLiteral("Browse"));
+    connect(browse, &QPushButton::clicked, this, [entry, choose = std::move(choose)] {
+        const QString chosen = choose();
+        if (!chosen.isEmpty())
+            entry->setText(chosen);
+    });
+    auto* row = new QHBoxLayout;
+    row->addWidget(entry);
+    row->addWidget(browse);
+    m_form->addRow(label, row);
+    return entry;
+}
+
+QComboBox* ToolWindow::addOpenProjectChoice(tia::openness::TiaPortal& openness)
+{
+    auto* choice = new QComboBox(this);
+    choice->setEditable(true);
+    choice->setObjectName(QStringLiteral("projectChoice"));
+    auto* refresh = new QPushButton(QStringLiteral("Refresh"), this);
+    refresh->setObjectName(QStringLiteral("refreshButton"));
+    auto* row = new QHBoxLayout;
+    row->addWidget(choice, 1);
+    row->addWidget(refresh);
+    m_form->addRow(QStringLiteral("Project open in TIA Portal:"), row);
+
+    const auto list = [this, choice, &openness] {
+        runTask(
+            [&openness](QTextStream& out) {
+                return TiaOpennessToolBox(openness, out).FindOpenProjects();
+            },
+            [this, choice](const QStringList& projects, const QString&) {
+                const QString typed = choice->currentText();
+                choice->clear();
+                choice->addItems(projects);
+                if (projects.isEmpty())
+                    choice->setEditText(typed);
+                Q_EMIT workFinished();
+            });
+    };
+    connect(refresh, &QPushButton::clicked, this, list);
+    list();
+    return choice;
+}
+
+void ToolWindow::refuse(const QString& text)
+{
+    ui::showError(this, windowTitle(), text);
+    Q_EMIT workFinished();
+}
+
+void ToolWindow::runWork(Work work)
+{
+    runTask([work = std::move(work)](QTextStream& out) { return QStringList{work(out)}; },
+            [this](const QStringList& answer, const QString& notes) {
+                ui::showInformation(this, windowTitle(),
+                                    notes.isEmpty()
+                                        ? answer.value(0)
+                                        : answer.value(0) + QStringLiteral("\n\n") + notes);
+                Q_EMIT workFinished();
+                accept();
+            });
+}
+
+void ToolWindow::runTask(Task task,
+                         std::function<void(const QStringList& answer, const QString& notes)> done)
+{
+    setBusy(true);
+    QPointer<ToolWindow> window(this);
+    tiaWorkers().start([window, task = std::move(task), done = std::move(done)] {
+        QString notes;
+        QStringList answer;
+        QString failure;
+        bool failed = false;
+        try {
+            QTextStream out(&notes);
+            answer = task(out);
+        } catch (const tia::Error& error) {
+            failed = true;
+            failure = error.text();
+        } catch (const std::exception& error) {
+            failed = true;
+            failure = QString::fromLocal8Bit(error.what());
+        }
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application)
+            return;
+        // The guard is read on the UI thread only, where the window is destroyed.
+        QMetaObject::invokeMethod(
+            application,
+            [window, done, failed, failure, answer, notes = notes.trimmed()] {
+                if (!window)
+                    return;
+                window->setBusy(false);
+                if (failed) {
+                    ui::showError(window, window->windowTitle(),
+                                  notes.isEmpty() ? failure
+                                                  : failure + QStringLiteral("\n\n") + notes);
+                    Q_EMIT window->workFinished();
+                    return;
+                }
+                done(answer, notes);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ToolWindow::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_busyBar->setVisible(busy);
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != m_busyBar)
+            child->setEnabled(!busy);
+}
+
+void ToolWindow::reject()
+{
+    // The work cannot be called back; the window waits for it.
+    if (!m_busy)
+        QDialog::reject();
+}
