@@ -14,7 +14,7 @@
 PingAllCommand::PingAllCommand(QWidget* window, QTreeView* tree, MachineListModel* list,
                                MachineStore store, QObject* parent)
     : QObject(parent), m_window(window), m_tree(tree), m_list(list), m_store(std::move(store)),
-      m_probe(&PingAddress)
+      m_probe(&probeInUse)
 {}
 
 void PingAllCommand::cancel()
