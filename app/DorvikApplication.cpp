@@ -10,6 +10,7 @@
 #include "Version.h"
 #include "register/MachineListLoading.h"
 #include "tia/TiaBackend.h"
+#include "tia/TiaTempDir.h"
 #include "tia/TiaWorkers.h"
 #include "ui/Desktop.h"
 #include "ui/Dialogs.h"
@@ -125,7 +126,7 @@ bool DorvikApplication::runUpdateSteps()
         return !startPendingUpdate(folders);
 
     const std::optional<QByteArray> script =
-        fetchUpdateScript(updateScriptUrl(m_updateServer), UpdateCheckTimeoutMs);
+        fetchUpdateScript(updateScriptUrl(m_updateServer), UpdateCheckLimit, m_updateDeadline);
     const std::optional<QString> latest = script ? lastVersionIn(*script) : std::nullopt;
     if (!latest || *latest == dorvik::version())
         return true;
@@ -150,9 +151,9 @@ bool DorvikApplication::start()
     if (!tia::loadTiaBackend(m_paths.bundle_dir, &backendError))
         return stop(backendError);
 
-    // A leftover from an earlier run, or a folder that cannot be made, is fine here:
-    // the TIA toolbox makes it again when it needs it.
-    QDir().mkpath(m_paths.TempDir);
+    // A leftover of this user's from an earlier run is fine; a folder that cannot be made
+    // shows up as a failure of the retrieval that needs it.
+    m_paths.TempDir = tia::claimTempDir(m_paths.TempDir);
 
     if (anotherCopyRunning()) {
         closeSplash();
@@ -229,8 +230,7 @@ void DorvikApplication::load_data_on_start()
     if (!loaded.merge.clean())
         ui::showWarning(m_root, QStringLiteral("Settings"),
                         native(m_paths.settingsFile()) + QStringLiteral(":\n") + loaded.problem());
-    load_data();
-    m_root->machines()->sortMachineView(MachineListModel::DrawingNr, false);
+    load_data(); // sorted by drawing number as every load is
 }
 
 void DorvikApplication::placeWindow()
@@ -308,9 +308,7 @@ void DorvikApplication::on_closing()
     // before the folder is removed.
     m_root->hide();
     tiaWorkers().waitForAll();
-    QDir temp(m_paths.TempDir);
-    if (temp.exists())
-        temp.removeRecursively();
+    tia::removeOwnFolder(m_paths.TempDir);
     delete m_root;
 }
 
