@@ -131,8 +131,9 @@ TEST_F(UpdateFlowTest, ServerTroubleIsSilentAndBounded)
             clock.run();
         EXPECT_TRUE(startPackaged()) << c.what;
         clock.stop();
-        if (c.silent)
+        if (c.silent) {
             EXPECT_EQ(clock.expiredAt, DorvikApplication::UpdateCheckLimit) << c.what;
+        }
         EXPECT_TRUE(dialogs.questions.isEmpty()) << c.what;
         EXPECT_TRUE(dialogs.messages.isEmpty()) << c.what;
         closeApp();

@@ -44,8 +44,8 @@ TEST(GlobalSettings, ValuesNestedUpToTheLimitAreKeptAndWrittenBack)
     const int levels = GlobalSettings::MaxDepth - 1;
     const QByteArray deepest = QByteArray(levels, '[') + QByteArray(levels, ']');
     GlobalSettings settings;
-    EXPECT_TRUE(settings.merge("{\"deep\": " + deepest + "}").clean());
-    EXPECT_TRUE(settings.fileText().endsWith("\"deep\": " + deepest + "}"));
+    EXPECT_TRUE(settings.merge(QByteArray("{\"deep\": " + deepest + "}")).clean());
+    EXPECT_TRUE(settings.fileText().endsWith(QByteArray("\"deep\": " + deepest + "}")));
 }
 
 TEST(GlobalSettings, WrongTypesFallBackPerKeyAndAreReported)
@@ -85,7 +85,7 @@ protected:
 TEST_F(SettingsFileTest, UnusableFilesAreKeptBesideWithoutOverwriting)
 {
     // An unknown key's value inside `levels` arrays, under the file's own object.
-    const auto nested = [](int levels) {
+    const auto nested = [](int levels) -> QByteArray {
         return "{\"a\": " + QByteArray(levels, '[') + QByteArray(levels, ']') + "}";
     };
     struct Case
