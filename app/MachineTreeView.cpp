@@ -1,5 +1,7 @@
 #include "MachineTreeView.h"
 
+#include "ui/SelectedRows.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -175,7 +177,7 @@ void MachineTreeView::onContextMenu(const QPoint& position)
     setFocus(Qt::MouseFocusReason);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                  QItemSelectionModel::Rows);
-    Q_EMIT itemMenuAboutToShow(index.row());
+    Q_EMIT itemMenuAboutToShow(sourceRowOf(this, index));
     m_itemMenu->popup(viewport()->mapToGlobal(position));
 }
 

@@ -44,7 +44,8 @@ public:
     QSize sizeHint() const override;
 
 Q_SIGNALS:
-    // A right-click made `row` the only selected row; the item menu is about to pop up.
+    // A right-click made `row` (a list row) the only selected row; the item menu is about to
+    // pop up.
     void itemMenuAboutToShow(int row);
 
 protected:

@@ -1,13 +1,12 @@
 #include "AppPaths.h"
 #include "DorvikApplication.h"
+#include "GuardedApplication.h"
 #include "SingleInstance.h"
 #include "ui/QtDialogs.h"
 
-#include <QApplication>
-
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    GuardedApplication application(argc, argv);
     nameOwnProcess(programImageName());
     ui::QtDialogs dialogs;
     ui::setDialogs(&dialogs);

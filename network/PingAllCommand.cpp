@@ -1,8 +1,9 @@
 #include "PingAllCommand.h"
 
 #include "PingAddress.h"
-#include "SelectedRows.h"
+#include "register/StoreErrorBox.h"
 #include "ui/MachineListModel.h"
+#include "ui/SelectedRows.h"
 #include "ui/WindowPlacement.h"
 
 #include <QCoreApplication>
@@ -55,13 +56,20 @@ void PingAllCommand::check_reachable()
     progress->show();
 
     QPointer<QProgressBar> barGuard(bar);
-    sweepReachability(*m_list, m_store, m_probe, [&]() {
-        if (!barGuard || !m_list || m_cancelled)
-            return false;
-        barGuard->setValue(barGuard->value() + 1);
-        QCoreApplication::processEvents();
-        return barGuard && m_list && !m_cancelled;
-    });
+    try {
+        sweepReachability(*m_list, m_store, m_probe, [&]() {
+            if (!barGuard || !m_list || m_cancelled)
+                return false;
+            barGuard->setValue(barGuard->value() + 1);
+            QCoreApplication::processEvents();
+            return barGuard && m_list && !m_cancelled;
+        });
+    } catch (const StoreError& error) {
+        delete guard.data();
+        m_running = false;
+        showStoreError(m_window, m_store, error);
+        return;
+    }
 
     delete guard.data();
     m_running = false;

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class QButtonGroup;
 class QLineEdit;
 class QPushButton;
@@ -22,6 +24,8 @@ public:
     static constexpr int WindowHeight = 120;
     static constexpr int ButtonCentreY = 100;
 
+    // A group that none of the buttons stands for leaves them all unchecked and is what
+    // input() gives until the user picks one.
     MachineInput input() const;
     void setInput(const MachineInput& input);
 
@@ -46,4 +50,5 @@ private:
     QLineEdit* m_ipAdres;
     QLineEdit* m_slaveNr;
     QButtonGroup* m_groups;
+    std::optional<QString> m_groupWithoutButton;
 };

@@ -84,8 +84,24 @@ int MachineListModel::appendRow(const Cells& cells, const QStringList& tags)
     return position;
 }
 
+const MachineListModel::Row& MachineListModel::row(int row) const
+{
+    static const Row none;
+    return holds(row) ? m_rows[static_cast<size_t>(row)] : none;
+}
+
+const QString& MachineListModel::cell(int row, int column) const
+{
+    static const QString none;
+    if (column < 0 || column >= ColumnCount)
+        return none;
+    return this->row(row).cells[column];
+}
+
 void MachineListModel::removeRowAt(int row)
 {
+    if (!holds(row))
+        return;
     beginRemoveRows(QModelIndex(), row, row);
     m_rows.erase(m_rows.begin() + row);
     endRemoveRows();
@@ -93,6 +109,8 @@ void MachineListModel::removeRowAt(int row)
 
 void MachineListModel::setCell(int row, int column, const QString& text)
 {
+    if (!holds(row) || column < 0 || column >= ColumnCount)
+        return;
     m_rows[static_cast<size_t>(row)].cells[column] = text;
     const QModelIndex changed = index(row, column);
     Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
@@ -100,6 +118,8 @@ void MachineListModel::setCell(int row, int column, const QString& text)
 
 void MachineListModel::setTags(int row, const QStringList& tags)
 {
+    if (!holds(row))
+        return;
     m_rows[static_cast<size_t>(row)].tags = tags;
     Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1),
                        {Qt::ForegroundRole, Qt::BackgroundRole});
@@ -109,6 +129,15 @@ int MachineListModel::rowOfId(quint64 id) const
 {
     for (size_t i = 0; i < m_rows.size(); ++i) {
         if (m_rows[i].id == id)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int MachineListModel::rowOfDrawingNr(const QString& drawingNr) const
+{
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].cells[DrawingNr] == drawingNr)
             return static_cast<int>(i);
     }
     return -1;

@@ -7,14 +7,18 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <atomic>
 
 #include <unistd.h>
@@ -320,6 +324,34 @@ TEST_F(StartupTest, TempDirIsNeverALinkOrAnotherUsersFolder)
     EXPECT_EQ(app->paths().TempDir, newName);
     closeApp();
     EXPECT_FALSE(QFileInfo::exists(newName));
+}
+
+TEST_F(StartupTest, ClosingHidesEveryWindowBeforeItWaitsForTiaWorkers)
+{
+    writeSettingsFile(R"({"LocalProjectPath": "/p"})");
+    ASSERT_TRUE(startApp());
+    root()->addMachineAction->trigger();
+    root()->settingsAction->trigger();
+    root()->aboutAction->trigger();
+    QList<QWidget*> windows;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            windows.append(window);
+    }
+    ASSERT_GE(windows.size(), 4);
+    // The worker runs until it sees every window hidden (or gives up), so the close can only
+    // have hidden them while it waited.
+    std::atomic<bool> allHidden = false;
+    tiaWorkers().start([&] {
+        QDeadlineTimer deadline(20000);
+        while (!allHidden && !deadline.hasExpired()) {
+            allHidden = std::none_of(windows.begin(), windows.end(),
+                                     [](const QWidget* w) { return w->isVisible(); });
+            QThread::yieldCurrentThread();
+        }
+    });
+    closeApp();
+    EXPECT_TRUE(allHidden);
 }
 
 TEST_F(StartupTest, UnwritableSettingsFileIsReportedAtClose)
