@@ -1,7 +1,7 @@
 #include "AboutWindow.h"
 
-#include "SettingsWindow.h"
 #include "Version.h"
+#include "ui/WindowPlacement.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -25,7 +25,7 @@ AboutWindow::AboutWindow(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(WindowWidth, WindowHeight);
-    move(centredOn(mainWindow, size()));
+    move(ui::centredOn(mainWindow, size()));
 
     centredLine(this, dorvik::titleText(), 10)->setObjectName(QStringLiteral("aboutTitle"));
     centredLine(this, QStringLiteral("by the Dorvik engineering team"), 30)

@@ -55,7 +55,7 @@ void wireActions(DorvikApplication& app)
     QObject::connect(root->toolbar()->GetSettingbutton, &QToolButton::clicked, root,
                      [&app, root] { OpenHmiWebserver(root, root->tree(), app.store()); });
     QObject::connect(root->toolbar()->OpenSCbutton, &QToolButton::clicked, root, [&app, root] {
-        OpenSmartClient(root, root->tree(), app.store(), &PingAddress);
+        OpenSmartClient(root, root->tree(), app.store(), &probeInUse);
     });
 
     const ProjectFolderSource projectFolder = [&app] {
@@ -79,7 +79,7 @@ void wireActions(DorvikApplication& app)
     QObject::connect(itemMenu->getHmiSettingsAction, &QAction::triggered, root,
                      [&app, root] { OpenHmiWebserver(root, root->tree(), app.store()); });
     QObject::connect(itemMenu->openSmartClientAction, &QAction::triggered, root, [&app, root] {
-        OpenSmartClient(root, root->tree(), app.store(), &PingAddress);
+        OpenSmartClient(root, root->tree(), app.store(), &probeInUse);
     });
     QObject::connect(itemMenu->openDrawingAction, &QAction::triggered, root,
                      [] { OpenDrawingNetwork(); });
@@ -90,8 +90,7 @@ void wireActions(DorvikApplication& app)
         auto toolbox = std::make_shared<const KestoToolBoxTia>(*backend->scripting,
                                                                app.paths().TempDir, root, root);
         auto tiaActions = std::make_shared<const ProjectActions>(
-            root, root->tree(), root->machines(), app.store(), projectFolder, toolbox,
-            &PingAddress);
+            root, root->tree(), root->machines(), app.store(), projectFolder, toolbox, &probeInUse);
         QObject::connect(bar->OpenTiabutton, &QToolButton::clicked, root,
                          [tiaActions] { tiaActions->OpenTIALocal(); });
         QObject::connect(itemMenu->openPlcProgramAction, &QAction::triggered, root,

@@ -1,5 +1,7 @@
 #include "AppPaths.h"
 
+#include "tia/TiaTempDir.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -30,15 +32,9 @@ AppPaths AppPaths::resolve(const QString& executableDir, const QProcessEnvironme
     AppPaths paths;
     paths.packaged = !isDevelopmentTree(executableDir);
     paths.bundle_dir = QDir(executableDir).absolutePath();
-    if (paths.packaged) {
-        // Installed layout: <prefix>/bin/Dorvik beside <prefix>/share/dorvik.
-        const QString shared = paths.bundle_dir + QStringLiteral("/../share/dorvik");
-        if (QFileInfo(shared).isDir())
-            paths.bundle_dir = QDir(shared).absolutePath();
-    }
     paths.path_to_img = paths.bundle_dir + QStringLiteral("/img");
     paths.path_to_theme = paths.bundle_dir + QStringLiteral("/theme");
-    paths.TempDir = QDir::fromNativeSeparators(QDir::tempPath()) + QStringLiteral("/TiaOpenness");
+    paths.TempDir = tia::sharedTempDirName(environment);
     paths.DataPath = localAppData(environment) + QStringLiteral("/Halvern/Dorvik/data");
     paths.SettingPath = paths.DataPath + QStringLiteral("/setting");
     return paths;

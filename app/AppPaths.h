@@ -10,6 +10,7 @@ struct AppPaths
     QString bundle_dir;
     QString path_to_img;
     QString path_to_theme;
+    // Its shared name (possibly empty) until start-up makes the folder; see tia/TiaTempDir.h.
     QString TempDir;
     QString DataPath;
     QString SettingPath;

@@ -11,6 +11,7 @@
 #include "projectfiles/MultipleChoice.h"
 #include "register/MachineListLoading.h"
 #include "tia/TiaBackend.h"
+#include "tia/TiaTempDir.h"
 #include "tia/TiaWorkers.h"
 #include "ui/Desktop.h"
 #include "ui/Dialogs.h"
@@ -126,7 +127,7 @@ bool DorvikApplication::runUpdateSteps()
         return !startPendingUpdate(folders);
 
     const std::optional<QByteArray> script =
-        fetchUpdateScript(updateScriptUrl(m_updateServer), UpdateCheckTimeoutMs);
+        fetchUpdateScript(updateScriptUrl(m_updateServer), UpdateCheckLimit, m_updateDeadline);
     const std::optional<QString> latest = script ? lastVersionIn(*script) : std::nullopt;
     if (!latest || *latest == dorvik::version())
         return true;
@@ -151,9 +152,9 @@ bool DorvikApplication::start()
     if (!tia::loadTiaBackend(m_paths.bundle_dir, &backendError))
         return stop(backendError);
 
-    // A leftover from an earlier run, or a folder that cannot be made, is fine here:
-    // the TIA toolbox makes it again when it needs it.
-    QDir().mkpath(m_paths.TempDir);
+    // A leftover of this user's from an earlier run is fine; a folder that cannot be made
+    // shows up as a failure of the retrieval that needs it.
+    m_paths.TempDir = tia::claimTempDir(m_paths.TempDir);
 
     if (anotherCopyRunning()) {
         closeSplash();
@@ -232,8 +233,7 @@ void DorvikApplication::load_data_on_start()
     if (!loaded.merge.clean())
         ui::showWarning(m_root, QStringLiteral("Settings"),
                         native(m_paths.settingsFile()) + QStringLiteral(":\n") + loaded.problem());
-    load_data();
-    m_root->machines()->sortMachineView(MachineListModel::DrawingNr, false);
+    load_data(); // sorted by drawing number as every load is
 }
 
 void DorvikApplication::placeWindow()
@@ -313,9 +313,7 @@ void DorvikApplication::on_closing()
         window->hide();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     tiaWorkers().waitForAll();
-    QDir temp(m_paths.TempDir);
-    if (temp.exists())
-        temp.removeRecursively();
+    tia::removeOwnFolder(m_paths.TempDir);
     delete m_root;
 }
 

@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "GlobalSettings.h"
 #include "Theme.h"
+#include "Updates.h"
 #include "register/MachineStore.h"
 
 #include <QObject>
@@ -45,7 +46,9 @@ public:
 
     // The image name the single-instance guard looks for; tests use names of their own.
     void setInstanceImageName(const QString& name) { m_imageName = name; }
-    static constexpr int UpdateCheckTimeoutMs = 5000;
+    static constexpr std::chrono::seconds UpdateCheckLimit{5};
+    // The clock the update check's deadline runs on; tests bring their own.
+    void setUpdateDeadlineTimer(DeadlineTimer timer) { m_updateDeadline = std::move(timer); }
 
     MainWindow* root() const { return m_root; }
     GlobalSettings& global_settings() { return m_settings; }
@@ -76,5 +79,6 @@ private:
     std::unique_ptr<QSplashScreen> m_splash;
     QString m_imageName;
     QUrl m_updateServer;
+    DeadlineTimer m_updateDeadline = startQtDeadline;
     int m_exitCode = 0;
 };

@@ -135,7 +135,23 @@ void GlobalSettings::setText(const char* key, const QString& value)
 GlobalSettings::MergeResult GlobalSettings::merge(const QByteArray& fileContents)
 {
     MergeResult result;
-    Json parsed = Json::parse(fileContents.constBegin(), fileContents.constEnd(), nullptr, false);
+    // Copying, comparing and writing a value recurse once per level, so a deeper file would
+    // end the program on a stack overflow; its deep parts are not even built.
+    bool tooDeep = false;
+    const auto limitDepth = [&tooDeep](int depth, Json::parse_event_t event, Json&) {
+        if ((event == Json::parse_event_t::object_start ||
+             event == Json::parse_event_t::array_start) &&
+            depth >= MaxDepth)
+            tooDeep = true;
+        return !tooDeep;
+    };
+    Json parsed =
+        Json::parse(fileContents.constBegin(), fileContents.constEnd(), limitDepth, false);
+    if (tooDeep) {
+        result.fileUsable = false;
+        result.reason = QStringLiteral("its values nest deeper than %1 levels").arg(MaxDepth);
+        return result;
+    }
     if (parsed.is_discarded()) {
         result.fileUsable = false;
         result.reason = QStringLiteral("it is not valid JSON");

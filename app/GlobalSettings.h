@@ -12,6 +12,8 @@ class GlobalSettings
 {
 public:
     using Json = nlohmann::ordered_json;
+    // A file whose objects and arrays nest deeper than this is not used.
+    static constexpr int MaxDepth = 64;
 
     GlobalSettings(); // the defaults
 

@@ -1,19 +1,12 @@
 #include "SettingsWindow.h"
 
 #include "ui/Dialogs.h"
+#include "ui/WindowPlacement.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-QPoint centredOn(const QWidget* mainWindow, QSize size)
-{
-    const QPoint corner = mainWindow->pos();
-    // Integer division rounds toward zero, as the placement rule wants.
-    return QPoint(corner.x() + mainWindow->width() / 2 - size.width() / 2,
-                  corner.y() + mainWindow->height() / 2 - size.height() / 2);
-}
 
 SettingsWindow::SettingsWindow(QWidget* mainWindow, const QString& localProjectPath,
                                std::function<void(const QString&)> onSave)
@@ -23,7 +16,7 @@ SettingsWindow::SettingsWindow(QWidget* mainWindow, const QString& localProjectP
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Global Settings"));
     setFixedSize(WindowWidth, WindowHeight);
-    move(centredOn(mainWindow, size()));
+    move(ui::centredOn(mainWindow, size()));
 
     auto* label = new QLabel(QStringLiteral("Local project folder:"), this);
     label->move(5, 35);

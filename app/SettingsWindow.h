@@ -28,6 +28,3 @@ private:
     QLineEdit* m_entry;
     std::function<void(const QString&)> m_onSave;
 };
-
-// Places a fixed-size window at the centre of the main window.
-QPoint centredOn(const QWidget* mainWindow, QSize size);

@@ -9,6 +9,9 @@
 
 #include <tlhelp32.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
 
 QString programImageName()
 {
@@ -16,6 +19,15 @@ QString programImageName()
     return QStringLiteral("Dorvik.exe");
 #else
     return QStringLiteral("Dorvik");
+#endif
+}
+
+void nameOwnProcess(const QString& imageName)
+{
+#ifdef Q_OS_LINUX
+    ::prctl(PR_SET_NAME, QFile::encodeName(imageName).constData());
+#else
+    Q_UNUSED(imageName);
 #endif
 }
 

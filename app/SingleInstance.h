@@ -16,6 +16,10 @@ QString programImageName();
 // Every process of the system whose image name could be read.
 QList<ProcessInfo> runningProcesses();
 
+// Gives this process the program's image name whatever name it was started by (on Linux,
+// the /usr/bin/dorvik link), so that the guard of another copy sees it.
+void nameOwnProcess(const QString& imageName);
+
 qint64 ownProcessId();
 qint64 parentProcessId();
 

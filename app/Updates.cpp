@@ -10,6 +10,7 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTimer>
 
 namespace {
 
@@ -57,14 +58,21 @@ std::optional<QString> lastVersionIn(const QByteArray& updateScript)
     return last;
 }
 
-std::optional<QByteArray> fetchUpdateScript(const QUrl& url, int timeoutMs)
+void startQtDeadline(std::chrono::milliseconds after, QObject* context,
+                     std::function<void()> expired)
+{
+    QTimer::singleShot(after, context, std::move(expired));
+}
+
+std::optional<QByteArray> fetchUpdateScript(const QUrl& url, std::chrono::milliseconds limit,
+                                            const DeadlineTimer& timer)
 {
     QNetworkAccessManager network;
-    QNetworkRequest request(url);
-    request.setTransferTimeout(timeoutMs);
-    QNetworkReply* reply = network.get(request);
+    QNetworkReply* reply = network.get(QNetworkRequest(url));
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // From the request's start: a server that trickles bytes never trips a transfer timeout.
+    timer(limit, &loop, [reply] { reply->abort(); });
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError)

@@ -5,8 +5,11 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 // The program's web site; DORVIK_UPDATE_URL replaces it (a test server, a mirror).
@@ -18,9 +21,17 @@ QUrl whatIsNewUrl(const QUrl& server);
 // the update script, if it names any and is UTF-8.
 std::optional<QString> lastVersionIn(const QByteArray& updateScript);
 
+// Calls expired once `after` has passed, unless context has gone by then. The program uses
+// QTimer; tests run the update check on a clock of their own.
+using DeadlineTimer = std::function<void(std::chrono::milliseconds after, QObject* context,
+                                         std::function<void()> expired)>;
+void startQtDeadline(std::chrono::milliseconds after, QObject* context,
+                     std::function<void()> expired);
+
 // Fetches the update script; nothing when the server cannot be reached, answers with an
-// error or takes longer than timeoutMs.
-std::optional<QByteArray> fetchUpdateScript(const QUrl& url, int timeoutMs);
+// error or has not answered completely within `limit` of the request, whatever it sends.
+std::optional<QByteArray> fetchUpdateScript(const QUrl& url, std::chrono::milliseconds limit,
+                                            const DeadlineTimer& timer = startQtDeadline);
 
 struct UpdateFolders
 {

@@ -1,5 +1,7 @@
 #include "TiaCommands.h"
 
+#include "tia/TiaTempDir.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -7,16 +9,17 @@
 
 namespace {
 
-QString temporaryFolderPattern(const QString& TempDir)
+// Beside the window's retrievals when this user has a TempDir of their own; else straight
+// under the temp folder, where QTemporaryDir's folder is private as well.
+QString temporaryFolderParent(const QString& TempDir)
 {
-    QDir().mkpath(TempDir);
-    return TempDir + QStringLiteral("/dorvik-cli-XXXXXX");
+    return tia::makeOwnFolder(TempDir) ? TempDir : QDir::tempPath();
 }
 
 } // namespace
 
 TiaCommandBackend::TiaCommandBackend(const CliContext& context)
-    : tempDir(temporaryFolderPattern(context.paths.TempDir))
+    : tempDir(temporaryFolderParent(context.paths.TempDir) + QStringLiteral("/dorvik-cli-XXXXXX"))
 {
     QString error;
     // dorvik-cli's bundle is its own folder, where the build and the package put the backend.
@@ -25,7 +28,8 @@ TiaCommandBackend::TiaCommandBackend(const CliContext& context)
     if (!tempDir.isValid())
         throw std::runtime_error(
             QStringLiteral("cannot create a temporary folder in %1: %2")
-                .arg(QDir::toNativeSeparators(context.paths.TempDir), tempDir.errorString())
+                .arg(QDir::toNativeSeparators(temporaryFolderParent(context.paths.TempDir)),
+                     tempDir.errorString())
                 .toStdString());
     backend = tia::backend();
 }

@@ -1,6 +1,7 @@
 #include "TiaOpennessCommands.h"
 
 #include "TiaCommands.h"
+#include "network/MachineAddress.h"
 #include "tia/KestoToolBoxTia.h"
 #include "tia/TiaOpennessToolBox.h"
 
@@ -25,9 +26,7 @@ namespace {
 QString octet(const QStringList& arguments, qsizetype at)
 {
     const QString text = arguments.value(at);
-    bool number = false;
-    const int value = text.toInt(&number);
-    if (!text.isEmpty() && (!number || value < 0 || value > 255 || text.startsWith(u'+')))
+    if (!text.isEmpty() && !subnetOctetOf(text))
         throw UsageError("OCTET must be a whole number from 0 to 255");
     return text;
 }

@@ -1,12 +1,8 @@
 # The installed program: <prefix>/app holds the program and its resources (bundle_dir),
 # <prefix> itself is the update folder where the updater and the update bundle go.
-if(WIN32)
-    set(DORVIK_APP_DIR .)
-else()
-    set(DORVIK_APP_DIR app)
-    if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
-        set(CMAKE_INSTALL_PREFIX /opt/dorvik CACHE PATH "Installation folder" FORCE)
-    endif()
+set(DORVIK_APP_DIR app)
+if(NOT WIN32 AND CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
+    set(CMAKE_INSTALL_PREFIX /opt/dorvik CACHE PATH "Installation folder" FORCE)
 endif()
 
 install(TARGETS Dorvik dorvik-cli dorvik-tia-sim RUNTIME DESTINATION ${DORVIK_APP_DIR})
@@ -16,6 +12,14 @@ install(DIRECTORY ${DORVIK_BUNDLE_DIR}/Siemens DESTINATION ${DORVIK_APP_DIR} OPT
 if(UNIX AND NOT APPLE)
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/dorvik.desktop
             DESTINATION /usr/share/applications)
+    install(DIRECTORY ${DORVIK_THEME_ICON_DIR}/ DESTINATION /usr/share/icons/hicolor)
+    # Both programs on PATH; the links are made here and installed as links.
+    set(links ${CMAKE_BINARY_DIR}/path-links)
+    file(MAKE_DIRECTORY ${links})
+    file(CREATE_LINK ${CMAKE_INSTALL_PREFIX}/${DORVIK_APP_DIR}/Dorvik ${links}/dorvik SYMBOLIC)
+    file(CREATE_LINK ${CMAKE_INSTALL_PREFIX}/${DORVIK_APP_DIR}/dorvik-cli ${links}/dorvik-cli
+         SYMBOLIC)
+    install(FILES ${links}/dorvik ${links}/dorvik-cli DESTINATION /usr/bin)
 endif()
 
 set(CPACK_PACKAGE_NAME dorvik)
@@ -28,7 +32,8 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY Dorvik)
 set(CPACK_PACKAGE_EXECUTABLES Dorvik Dorvik)
 if(WIN32)
     set(CPACK_GENERATOR NSIS)
-    set(CPACK_NSIS_INSTALLED_ICON_NAME Dorvik.exe)
+    set(CPACK_NSIS_EXECUTABLES_DIRECTORY ${DORVIK_APP_DIR})
+    set(CPACK_NSIS_INSTALLED_ICON_NAME ${DORVIK_APP_DIR}/Dorvik.exe)
 else()
     set(CPACK_GENERATOR DEB)
     set(CPACK_PACKAGING_INSTALL_PREFIX /opt/dorvik)

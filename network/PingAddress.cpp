@@ -7,6 +7,8 @@
 #include <windows.h>
 #endif
 
+#include <mutex>
+
 namespace {
 
 // Far beyond one probe's wait; a ping that hangs past it is taken for unreachable.
@@ -78,4 +80,27 @@ bool PingAddress(const QString& address)
         return false;
     }
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+namespace {
+
+std::mutex g_probeLock;
+std::function<bool(const QString&)> g_probe;
+
+} // namespace
+
+bool probeInUse(const QString& address)
+{
+    std::function<bool(const QString&)> probe;
+    {
+        const std::lock_guard lock(g_probeLock);
+        probe = g_probe;
+    }
+    return probe ? probe(address) : PingAddress(address);
+}
+
+void setProbeInUse(std::function<bool(const QString&)> probe)
+{
+    const std::lock_guard lock(g_probeLock);
+    g_probe = std::move(probe);
 }

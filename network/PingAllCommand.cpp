@@ -4,18 +4,17 @@
 #include "register/StoreErrorBox.h"
 #include "ui/MachineListModel.h"
 #include "ui/SelectedRows.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QProgressBar>
 #include <QTreeView>
 
-#include <cmath>
-
 PingAllCommand::PingAllCommand(QWidget* window, QTreeView* tree, MachineListModel* list,
                                MachineStore store, QObject* parent)
     : QObject(parent), m_window(window), m_tree(tree), m_list(list), m_store(std::move(store)),
-      m_probe(&PingAddress)
+      m_probe(&probeInUse)
 {}
 
 void PingAllCommand::cancel()
@@ -43,9 +42,7 @@ void PingAllCommand::check_reachable()
     progress->setObjectName(QStringLiteral("pingProgress"));
     progress->setWindowTitle(QStringLiteral("Progress bar"));
     progress->setFixedSize(WindowWidth, WindowHeight);
-    const double left = m_window->x() + m_window->width() / 2.0 - WindowWidth / 2;
-    const double top = m_window->y() + m_window->height() / 2.0 - WindowHeight / 2;
-    progress->move(static_cast<int>(std::trunc(left)), static_cast<int>(std::trunc(top)));
+    progress->move(ui::centredOn(m_window, progress->size()));
     QPointer<QWidget> guard(progress);
 
     deselectFirstSelectedRow();

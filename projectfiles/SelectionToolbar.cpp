@@ -25,7 +25,7 @@ SelectionToolbar::SelectionToolbar(QWidget* window, QTreeView* tree,
       m_GetSettingbutton(buttons.GetSettingbutton), m_OpenSCbutton(buttons.OpenSCbutton),
       m_OpenDrawingbutton(buttons.OpenDrawingbutton), m_OpenTiabutton(buttons.OpenTiabutton),
       m_RetrieveTiaButton(buttons.RetrieveTiaButton), m_ArchiveTiaButton(buttons.ArchiveTiaButton),
-      m_store(std::move(store)), m_projectFolder(std::move(projectFolder)), m_probe(&PingAddress)
+      m_store(std::move(store)), m_projectFolder(std::move(projectFolder)), m_probe(&probeInUse)
 {
     m_checks.setMaxThreadCount(MaxParallelChecks);
     // Handled from the event queue like the list's own selection event: a change made in

@@ -1,13 +1,13 @@
 #include "MachineWindow.h"
 
+#include "ui/WindowPlacement.h"
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-
-#include <cmath>
 
 namespace {
 
@@ -55,13 +55,8 @@ MachineWindow::MachineWindow(QWidget* mainWindow, MachineListModel* list, Machin
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
     setFixedSize(WindowWidth, WindowHeight);
-    if (mainWindow) {
-        const QRect frame = mainWindow->frameGeometry();
-        move(
-            static_cast<int>(std::trunc(frame.x() + mainWindow->width() / 2.0 - WindowWidth / 2.0)),
-            static_cast<int>(
-                std::trunc(frame.y() + mainWindow->height() / 2.0 - WindowHeight / 2.0)));
-    }
+    if (mainWindow)
+        move(ui::centredOn(mainWindow, size()));
 
     // Created in this order so that an item overlapping an earlier one lies above it.
     placeLabel(this, "Drawing number:", 5, 5);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 using tia::scripting::Portal;
 using tia::scripting::Project;
@@ -48,12 +49,13 @@ void KestoToolBoxTia::CopyKestoStandaard(TiaOpennessToolBox& openness, const QSt
     requireStandardOutsideTarget(archive, SaveAsPath, SaveAsName);
     m_wait(StartWait);
     QDir().mkpath(SaveAsPath);
-    QDir().mkpath(m_tempDir);
     const bool isArchive = archive.contains(QLatin1String(".zap"));
-    const QString target = isArchive ? retrievalFolder() : QString();
+    // Removed however this ends; the retrieved standard is needed only until it is copied.
+    const std::unique_ptr<QTemporaryDir> target = isArchive ? retrievalFolder() : nullptr;
 
     const std::shared_ptr<Portal> portal = m_library.open_portal(portal_mode_gui, version);
-    const std::shared_ptr<Project> project = retrieveOrOpen(*portal, archive, target);
+    const std::shared_ptr<Project> project =
+        retrieveOrOpen(*portal, archive, target ? target->path() : QString());
     const QString standardPath = project->get_property(QStringLiteral("Path"));
     const QString oldDrawingNr = project->get_property(QStringLiteral("Name"));
     project->open_network_editor();
@@ -72,6 +74,5 @@ void KestoToolBoxTia::CopyKestoStandaard(TiaOpennessToolBox& openness, const QSt
             m_library.open_portal(portal_mode_Background, version);
         cleaner->open_project(standardPath)->delete_project();
         cleaner->close_portal();
-        QDir().rmdir(target);
     }
 }

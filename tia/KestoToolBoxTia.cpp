@@ -1,5 +1,7 @@
 #include "KestoToolBoxTia.h"
 
+#include "TiaTempDir.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -55,13 +57,14 @@ void KestoToolBoxTia::OpenOnline(const QString& ProjectPath, const QString& pgIn
     }
 }
 
-QString KestoToolBoxTia::retrievalFolder() const
+std::unique_ptr<QTemporaryDir> KestoToolBoxTia::retrievalFolder() const
 {
-    QTemporaryDir folder(m_tempDir + QStringLiteral("/retrieve-XXXXXX"));
-    folder.setAutoRemove(false);
-    // When no folder of its own can be made, the retrieval goes to TempDir itself and any
-    // failure shows up there.
-    return folder.isValid() ? folder.path() : m_tempDir;
+    if (!tia::makeOwnFolder(m_tempDir))
+        throw tia::Error(QStringLiteral("%1 is not a folder of this user").arg(m_tempDir));
+    auto folder = std::make_unique<QTemporaryDir>(m_tempDir + QStringLiteral("/retrieve-XXXXXX"));
+    if (!folder->isValid())
+        throw tia::Error(folder->errorString());
+    return folder;
 }
 
 std::shared_ptr<Project> KestoToolBoxTia::retrieveOrOpen(Portal& portal, const QString& archive,
@@ -82,14 +85,16 @@ void KestoToolBoxTia::OpenArchive(const QString& archive, const QString& SavePat
 {
     m_wait(StartWait);
     QDir().mkpath(SavePath);
-    QDir().mkpath(m_tempDir);
-    const bool isArchive = archive.contains(QLatin1String(".zap"));
-    const QString target = isArchive ? retrievalFolder() : QString();
     try {
+        // The retrieved project is needed only until it is saved as DrawingNr in SavePath.
+        std::unique_ptr<QTemporaryDir> target =
+            archive.contains(QLatin1String(".zap")) ? retrievalFolder() : nullptr;
         std::shared_ptr<Portal> portal = m_library.open_portal(
             InForeground ? portal_mode_gui : portal_mode_Background, versionOf(archive));
-        const std::shared_ptr<Project> project = retrieveOrOpen(*portal, archive, target);
+        const std::shared_ptr<Project> project =
+            retrieveOrOpen(*portal, archive, target ? target->path() : QString());
         project->save_as(libraryPath(SavePath), DrawingNr);
+        target.reset();
         if (InForeground) {
             project->open_network_editor();
             portal->detach();

@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
+class QTemporaryDir;
 class QWidget;
 class TiaOpennessToolBox;
 
@@ -60,8 +62,8 @@ public:
 private:
     static void sleep(std::chrono::milliseconds duration);
     // A folder of its own under TempDir, so concurrent retrievals of projects with the same
-    // stored name cannot replace each other's.
-    QString retrievalFolder() const;
+    // stored name cannot replace each other's; removed with the object.
+    std::unique_ptr<QTemporaryDir> retrievalFolder() const;
     // Retrieves `archive` (".zap" anywhere in the path) into target, or opens it as a project
     // (".ap"); anything else is a failure.
     static std::shared_ptr<tia::scripting::Project>

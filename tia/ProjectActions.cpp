@@ -3,6 +3,7 @@
 #include "network/MachineAddress.h"
 #include "projectfiles/MachineFolder.h"
 #include "projectfiles/MultipleChoice.h"
+#include "projectfiles/PathJoin.h"
 #include "projectfiles/ProjectFileResults.h"
 #include "register/StoreErrorBox.h"
 #include "ui/Dialogs.h"
@@ -27,13 +28,6 @@ ProjectActions::ProjectActions(QWidget* window, QTreeView* tree, const MachineLi
       m_probe(std::move(probe)), m_chooser(std::move(chooser)), m_workers(workers),
       m_errors(window, window)
 {}
-
-QString ProjectActions::joinFolder(const QString& folder, const QString& name)
-{
-    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator()))
-        return folder + name;
-    return folder + QDir::separator() + name;
-}
 
 ProjectFileEntry ProjectActions::choose(const ProjectFileEntries& options) const
 {

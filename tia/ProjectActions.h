@@ -44,9 +44,6 @@ public:
     void OpenTIADataSiemens() const;
     void ArchiveProject() const;
 
-    // folder joined with name by the system's separator, unless folder ends in one.
-    static QString joinFolder(const QString& folder, const QString& name);
-
 private:
     struct Machine
     {

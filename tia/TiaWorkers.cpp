@@ -17,11 +17,6 @@ void TiaWorkers::start(std::function<void()> work)
     m_pool.start(std::move(work));
 }
 
-int TiaWorkers::running() const
-{
-    return m_pool.activeThreadCount();
-}
-
 void TiaWorkers::waitForAll()
 {
     m_pool.waitForDone();

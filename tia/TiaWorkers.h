@@ -14,7 +14,6 @@ public:
     ~TiaWorkers();
 
     void start(std::function<void()> work);
-    int running() const;
     void waitForAll();
 
 private:

@@ -15,14 +15,6 @@ struct TagColour
 
 MachineListModel::MachineListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-const QStringList& MachineListModel::columnIdentifiers()
-{
-    static const QStringList ids = {QStringLiteral("Drawing nr"), QStringLiteral("Machine Name"),
-                                    QStringLiteral("Ip-adres"),   QStringLiteral("CPU"),
-                                    QStringLiteral("HMI"),        QStringLiteral("IO")};
-    return ids;
-}
-
 const QStringList& MachineListModel::headings()
 {
     static const QStringList names = {QStringLiteral("Drawing nr"), QStringLiteral("Machine Name"),

@@ -40,7 +40,6 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    static const QStringList& columnIdentifiers();
     static const QStringList& headings();
 
     // Replaces every row at once.

@@ -11,13 +11,17 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
 #include <atomic>
+
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -32,13 +36,31 @@ Json parse(const QByteArray& bytes)
 
 using StartupTest = AppFixture;
 
+// Runs a function when a widget is hidden, on the thread that hides it.
+class HideWatch final : public QObject
+{
+public:
+    HideWatch(QWidget* widget, std::function<void()> onHide) : m_onHide(std::move(onHide))
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_onHide();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onHide;
+};
+
 TEST_F(StartupTest, FirstStartOnACleanMachine)
 {
     ASSERT_TRUE(startApp());
-    const AppPaths p = paths();
+    const AppPaths p = app->paths();
     EXPECT_TRUE(QFileInfo(p.SettingPath).isDir());
     EXPECT_TRUE(QFileInfo(p.TempDir).isDir());
-    EXPECT_EQ(p.TempDir, home.filePath(QStringLiteral("tmp/TiaOpenness")));
     {
         SQLite::Database db(p.storeFile().toStdString());
         EXPECT_NO_THROW(SQLite::Statement(db, "SELECT SlaveNumber FROM tbMachines"));
@@ -87,7 +109,11 @@ TEST_F(StartupTest, ASetProjectFolderOpensNoSettingsWindow)
 {
     writeSettingsFile(R"({"LocalProjectPath": "/plant"})");
     ASSERT_TRUE(startApp());
-    QTest::qWait(4 * DorvikApplication::SettingsWindowDelayMs);
+    // Timers of one length fire in the order they were started: once this one has, the
+    // settings window would have opened.
+    bool markerFired = false;
+    QTimer::singleShot(DorvikApplication::SettingsWindowDelayMs, [&] { markerFired = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return markerFired; }));
     EXPECT_EQ(root()->findChild<SettingsWindow*>(), nullptr);
 }
 
@@ -127,20 +153,34 @@ TEST_F(StartupTest, SavedPositionOffEveryMonitorFallsBackTo10)
 TEST_F(StartupTest, BadSettingsFileIsKeptAndReportedOnce)
 {
     addMachine("A1", "Machine", "3", "Cold");
-    const QByteArray broken = R"({"Width": 800, "Height": "tall", "mine": 1)"; // cut short
-    writeSettingsFile(broken);
-    ASSERT_TRUE(startApp());
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(dialogs.messages[0].kind, ui::MessageKind::Warning);
-    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("Settings.bad")));
-    EXPECT_EQ(root()->machines()->rowCount(), 1);
-    EXPECT_EQ(root()->size(), QSize(1050, 400));
-    closeApp();
+    struct Case
+    {
+        const char* what;
+        QByteArray contents;
+    } cases[] = {
+        {"cut short", R"({"Width": 800, "Height": "tall", "mine": 1)"},
+        {"nested 100,000 deep under an unknown key",
+         R"({"Width": 800, "mine": )" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}"},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(paths().settingsFile() + QStringLiteral(".bad"));
+        dialogs.messages.clear();
+        writeSettingsFile(c.contents);
+        ASSERT_TRUE(startApp()) << c.what;
+        ASSERT_EQ(dialogs.messages.size(), 1) << c.what;
+        EXPECT_EQ(dialogs.messages[0].kind, ui::MessageKind::Warning) << c.what;
+        EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("Settings.bad"))) << c.what;
+        EXPECT_EQ(root()->machines()->rowCount(), 1) << c.what;
+        EXPECT_EQ(root()->size(), QSize(1050, 400)) << c.what;
+        closeApp();
 
-    QFile kept(paths().settingsFile() + QStringLiteral(".bad"));
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), broken);
-    EXPECT_EQ(parse(settingsFile())["Width"], 1050);
+        QFile kept(paths().settingsFile() + QStringLiteral(".bad"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << c.what;
+        EXPECT_TRUE(kept.readAll() == c.contents) << c.what;
+        const Json written = parse(settingsFile());
+        EXPECT_EQ(written["Width"], 1050) << c.what;
+        EXPECT_FALSE(written.contains("mine")) << c.what;
+    }
 }
 
 TEST_F(StartupTest, WrongTypeKeepsTheOtherSettings)
@@ -207,11 +247,15 @@ TEST_F(StartupTest, ClosingLetsARunningTiaWorkerFinishBeforeRemovingTempDir)
 {
     writeSettingsFile(R"({"LocalProjectPath": "/p"})");
     ASSERT_TRUE(startApp());
-    const QString tempDir = paths().TempDir;
+    const QString tempDir = app->paths().TempDir;
+    // The worker goes on only once closing has begun: the window hides before the wait.
+    QSemaphore closing;
+    HideWatch watch(root(), [&] { closing.release(); });
     std::atomic<bool> finished = false;
     std::atomic<bool> wroteIntoTempDir = false;
     tiaWorkers().start([&] {
-        QThread::msleep(300);
+        if (!closing.tryAcquire(1, 60000))
+            return;
         QFile file(tempDir + QStringLiteral("/retrieving"));
         wroteIntoTempDir = file.open(QIODevice::WriteOnly);
         finished = true;
@@ -221,6 +265,65 @@ TEST_F(StartupTest, ClosingLetsARunningTiaWorkerFinishBeforeRemovingTempDir)
     EXPECT_TRUE(wroteIntoTempDir);
     EXPECT_FALSE(QFileInfo::exists(tempDir));
     EXPECT_FALSE(settingsFile().isEmpty());
+}
+
+TEST_F(StartupTest, TempDirIsNeverALinkOrAnotherUsersFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a folder of another user needs root";
+    // The name TempDir had (in the temp folder) and the one it has (in the runtime folder).
+    const QString oldName = home.filePath(QStringLiteral("tmp/TiaOpenness"));
+    const QString runtime = home.filePath(QStringLiteral("run"));
+    const QString newName = runtime + QStringLiteral("/TiaOpenness");
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString precious = home.filePath(QStringLiteral("precious"));
+    ASSERT_TRUE(QDir().mkpath(precious));
+    ASSERT_TRUE(QFile(precious + QStringLiteral("/keep")).open(QIODevice::WriteOnly));
+    const auto withRuntimeFolder = [&] {
+        AppPaths p = paths();
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        p.TempDir = AppPaths::resolve(QStringLiteral(DORVIK_BUNDLE_DIR), environment).TempDir;
+        return p;
+    };
+
+    struct Case
+    {
+        const char* what;
+        QString linkAt;
+        QString foreignAt;
+    } cases[] = {
+        {"link at the new name, foreign folder at the old", newName, oldName},
+        {"link at the old name, foreign folder at the new", oldName, newName},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(QFile::link(precious, c.linkAt)) << c.what;
+        ASSERT_TRUE(QDir().mkpath(c.foreignAt)) << c.what;
+        ASSERT_EQ(::chown(QFile::encodeName(c.foreignAt).constData(), 65534, 65534), 0);
+
+        ASSERT_TRUE(startApp(withRuntimeFolder())) << c.what;
+        const QString tempDir = app->paths().TempDir;
+        EXPECT_TRUE(tempDir.startsWith(oldName + QStringLiteral("-%1-").arg(::geteuid())))
+            << c.what << ": " << tempDir.toStdString();
+        EXPECT_TRUE(QFileInfo(tempDir).isDir() && !QFileInfo(tempDir).isSymLink()) << c.what;
+        // A link that a retrieval left inside is removed at close, its target kept.
+        QFile::link(precious, tempDir + QStringLiteral("/left"));
+        closeApp();
+
+        EXPECT_FALSE(QFileInfo::exists(tempDir)) << c.what;
+        EXPECT_TRUE(QFileInfo(c.linkAt).isSymLink()) << c.what;
+        EXPECT_TRUE(QFileInfo::exists(precious + QStringLiteral("/keep"))) << c.what;
+        EXPECT_EQ(QFileInfo(c.foreignAt).ownerId(), 65534u) << c.what;
+        QFile::remove(c.linkAt);
+        QDir(c.foreignAt).removeRecursively();
+    }
+
+    // Nothing in the way: the runtime folder's TiaOpenness, removed at close.
+    ASSERT_TRUE(startApp(withRuntimeFolder()));
+    EXPECT_EQ(app->paths().TempDir, newName);
+    closeApp();
+    EXPECT_FALSE(QFileInfo::exists(newName));
 }
 
 TEST_F(StartupTest, ClosingHidesEveryWindowBeforeItWaitsForTiaWorkers)
@@ -257,10 +360,11 @@ TEST_F(StartupTest, UnwritableSettingsFileIsReportedAtClose)
     QDir(paths().SettingPath).removeRecursively();
     QFile::remove(paths().SettingPath);
     QDir().mkpath(paths().settingsFile()); // a folder where the file should be
+    const QString tempDir = app->paths().TempDir;
     closeApp();
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("Settings")));
-    EXPECT_FALSE(QFileInfo::exists(paths().TempDir));
+    EXPECT_FALSE(QFileInfo::exists(tempDir));
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "AppFixture.h"
 #include "LoopbackHttpServer.h"
 #include "RecordingDesktop.h"
+#include "SteppingClock.h"
 
 #include "app/AboutWindow.h"
 #include "app/MainWindow.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -25,19 +25,23 @@ protected:
         QDir().mkpath(install + QStringLiteral("/app"));
         QFile::link(QStringLiteral(DORVIK_BUNDLE_DIR "/Siemens"),
                     install + QStringLiteral("/app/Siemens"));
+        m_oldUpdateUrl = qgetenv("DORVIK_UPDATE_URL");
         qputenv("DORVIK_UPDATE_URL", server.url().toString().toLatin1());
     }
     void TearDown() override
     {
         AppFixture::TearDown();
-        qunsetenv("DORVIK_UPDATE_URL");
+        qputenv("DORVIK_UPDATE_URL", m_oldUpdateUrl);
     }
-    AppPaths packaged() const
+    // The installed program; its update check runs on the test's clock.
+    bool startPackaged()
     {
         AppPaths p = paths();
         p.packaged = true;
         p.bundle_dir = install + QStringLiteral("/app");
-        return p;
+        app = std::make_unique<DorvikApplication>(p);
+        app->setUpdateDeadlineTimer(clock.deadlineTimer());
+        return app->start();
     }
     void touch(const QString& path) const
     {
@@ -46,15 +50,19 @@ protected:
     }
 
     QString install;
+    SteppingClock clock;
     LoopbackHttpServer server;
     RecordingDesktop desktop;
+
+private:
+    QByteArray m_oldUpdateUrl;
 };
 
 TEST_F(UpdateFlowTest, PendingUpdateHandsOverBeforeAnyWindowWithoutAskingTheServer)
 {
     touch(install + QStringLiteral("/UpdateBundle.zip"));
     server.body = "V9.9.9";
-    EXPECT_FALSE(startApp(packaged()));
+    EXPECT_FALSE(startPackaged());
     EXPECT_EQ(app->exitCode(), 0);
     EXPECT_EQ(app->root(), nullptr);
     ASSERT_EQ(desktop.started.size(), 1);
@@ -68,7 +76,7 @@ TEST_F(UpdateFlowTest, FinisherThatCannotStartSkipsTheCheckSilently)
 {
     touch(install + QStringLiteral("/UpdateBundle.zip"));
     desktop.startSucceeds = false;
-    EXPECT_TRUE(startApp(packaged()));
+    EXPECT_TRUE(startPackaged());
     EXPECT_TRUE(server.requestedPaths.isEmpty());
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
@@ -88,7 +96,7 @@ TEST_F(UpdateFlowTest, OnlyADifferentLastVersionAsks)
     for (const Case& c : cases) {
         server.body = c.script;
         dialogs.questions.clear();
-        EXPECT_TRUE(startApp(packaged())) << c.script.toStdString(); // the answer is No
+        EXPECT_TRUE(startPackaged()) << c.script.toStdString(); // the answer is No
         ASSERT_EQ(dialogs.questions.size(), c.asks ? 1 : 0) << c.script.toStdString();
         if (c.asks) {
             EXPECT_EQ(dialogs.questions[0].title, QStringLiteral("update available"));
@@ -118,25 +126,47 @@ TEST_F(UpdateFlowTest, ServerTroubleIsSilentAndBounded)
         server.status = c.status;
         server.body = c.body;
         server.silent = c.silent;
-        QElapsedTimer clock;
-        clock.start();
-        EXPECT_TRUE(startApp(packaged())) << c.what;
-        EXPECT_LT(clock.elapsed(), 3 * DorvikApplication::UpdateCheckTimeoutMs) << c.what;
+        clock.expiredAt.reset();
+        if (c.silent)
+            clock.run();
+        EXPECT_TRUE(startPackaged()) << c.what;
+        clock.stop();
+        if (c.silent) {
+            EXPECT_EQ(clock.expiredAt, DorvikApplication::UpdateCheckLimit) << c.what;
+        }
         EXPECT_TRUE(dialogs.questions.isEmpty()) << c.what;
         EXPECT_TRUE(dialogs.messages.isEmpty()) << c.what;
         closeApp();
     }
 
     qputenv("DORVIK_UPDATE_URL", "http://127.0.0.1:1");
-    EXPECT_TRUE(startApp(packaged())) << "unreachable";
+    EXPECT_TRUE(startPackaged()) << "unreachable";
     EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(UpdateFlowTest, AServerThatTricklesIsGivenUpOnFiveSecondsAfterTheRequest)
+{
+    // Read whole, this script would ask for an update.
+    server.body = QByteArray(30, ' ') + "V9.9.9";
+    server.trickle = true;
+    server.onRequest = [this] {
+        clock.run();
+    };
+    clock.onSecond = [this] {
+        server.sendNextByte();
+    };
+    EXPECT_TRUE(startPackaged());
+    EXPECT_EQ(clock.expiredAt, DorvikApplication::UpdateCheckLimit);
+    EXPECT_EQ(server.bytesSent, 5);
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    EXPECT_NE(app->root(), nullptr);
 }
 
 TEST_F(UpdateFlowTest, YesWithoutUpdaterWarnsOpensTheHomePageAndEnds)
 {
     server.body = "V1.3.0";
     dialogs.answers.push_back(true);
-    EXPECT_FALSE(startApp(packaged()));
+    EXPECT_FALSE(startPackaged());
     EXPECT_EQ(app->exitCode(), 0);
     EXPECT_EQ(app->root(), nullptr);
     ASSERT_EQ(dialogs.messages.size(), 1);
@@ -152,7 +182,7 @@ TEST_F(UpdateFlowTest, YesWithUpdaterStartsItAndEnds)
     server.body = "V1.3.0";
     touch(install + QStringLiteral("/app/Update")); // only in bundle_dir
     dialogs.answers.push_back(true);
-    EXPECT_FALSE(startApp(packaged()));
+    EXPECT_FALSE(startPackaged());
     ASSERT_EQ(desktop.started.size(), 1);
     EXPECT_EQ(desktop.started[0].program, install + QStringLiteral("/app/Update"));
 }
@@ -160,10 +190,11 @@ TEST_F(UpdateFlowTest, YesWithUpdaterStartsItAndEnds)
 TEST_F(UpdateFlowTest, HelpUpdateStartsTheUpdaterAndKeepsRunning)
 {
     writeSettingsFile(R"({"LocalProjectPath": "/p"})");
-    ASSERT_TRUE(startApp()); // a development run asks no server
+    AppPaths developmentRun = paths(); // asks no server
+    developmentRun.bundle_dir = install + QStringLiteral("/app");
+    ASSERT_TRUE(startApp(developmentRun));
     EXPECT_TRUE(server.requestedPaths.isEmpty());
-    const QString updateFolder = QDir(QStringLiteral(DORVIK_BUNDLE_DIR "/..")).absolutePath();
-    const QString updater = updateFolder + QStringLiteral("/Update");
+    const QString updater = install + QStringLiteral("/Update");
     touch(updater);
     root()->updateAction->trigger();
     ASSERT_EQ(desktop.started.size(), 1);
@@ -172,7 +203,6 @@ TEST_F(UpdateFlowTest, HelpUpdateStartsTheUpdaterAndKeepsRunning)
 
     desktop.startSucceeds = false;
     root()->updateAction->trigger();
-    QFile::remove(updater);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Update"));
     EXPECT_EQ(dialogs.messages[0].text,

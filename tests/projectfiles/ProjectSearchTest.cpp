@@ -1,6 +1,9 @@
 #include "projectfiles/ProjectSearch.h"
 #include "ProjectTree.h"
+#include "projectfiles/PathJoin.h"
 #include "projectfiles/ProjectFileResults.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -239,6 +242,26 @@ TEST(ProjectSearch, FolderEndingInSlashGivesSingleSlashPaths)
     EXPECT_EQ(paths(scanAll(tree.root() + QLatin1Char('/'), QStringLiteral("3")).archives),
               (QStringList{tree.root() + QStringLiteral("/3.zap19"),
                            tree.root() + QStringLiteral("/m/3.zap18")}));
+}
+
+TEST(PathJoin, OneSeparatorBetweenFolderAndName)
+{
+    const QString sep = QDir::separator();
+    struct Case
+    {
+        QString folder;
+        QString folderJoin; // a folder below it
+        QString fileJoin;   // a file in it
+    } cases[] = {
+        {QStringLiteral("C:/Projects"), QStringLiteral("C:/Projects") + sep + QStringLiteral("x"),
+         QStringLiteral("C:/Projects/x")},
+        {QStringLiteral("C:/"), QStringLiteral("C:/x"), QStringLiteral("C:/x")},
+        {QStringLiteral("/"), QStringLiteral("/x"), QStringLiteral("/x")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(joinFolder(c.folder, QStringLiteral("x")), c.folderJoin);
+        EXPECT_EQ(joinFile(c.folder, QStringLiteral("x")), c.fileJoin);
+    }
 }
 
 TEST(ProjectSearch, TheCombinedWalkGivesWhatEachSearchGivesAlone)

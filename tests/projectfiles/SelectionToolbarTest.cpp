@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -201,15 +202,22 @@ TEST_F(SelectionToolbarTest, ChecksRunOffTheUiThreadAndLateResultsOfAnEarlierSel
     start();
     select({"100"});
     QApplication::processEvents();
-    // The HMI check of 100 now waits in its probe; the window keeps handling events.
-    for (int i = 0; i < 200 && takeProbed().isEmpty(); ++i)
-        QTest::qWait(10);
+    // The HMI check of 100 now waits in its probe; the window keeps handling events, and
+    // 100's searches publish what they found.
+    const auto found = [] {
+        return std::pair(projectFileResults().TiaProjects().size(),
+                         projectFileResults().TiaZapProjects().size());
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !takeProbed().isEmpty(); }, 20000));
     EXPECT_NE(probeThread, QThread::currentThread());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return found() == std::pair<qsizetype, qsizetype>(1, 1); }, 20000));
 
     select({"200"});
-    QApplication::processEvents();
-    // Let 200's checks finish first, so that 100's answer is the last to arrive.
-    QTest::qWait(300);
+    // 200's searches publish their empty results while 100's probe still waits, so 100's
+    // answer is the last to arrive.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return found() == std::pair<qsizetype, qsizetype>(0, 0); }, 20000));
     release.release(1);
     settle();
 

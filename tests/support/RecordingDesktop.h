@@ -4,7 +4,8 @@
 
 #include <QList>
 
-// Records what would have been opened or started; installs itself for its lifetime.
+// Records what would have been opened or started; installs itself for its lifetime and then
+// puts back the desktop it replaced.
 class RecordingDesktop final : public ui::Desktop
 {
 public:
@@ -14,8 +15,10 @@ public:
         QStringList arguments;
     };
 
-    RecordingDesktop() { ui::setDesktop(this); }
-    ~RecordingDesktop() override { ui::setDesktop(nullptr); }
+    RecordingDesktop() : m_previous(&ui::desktop()) { ui::setDesktop(this); }
+    ~RecordingDesktop() override { ui::setDesktop(m_previous); }
+    RecordingDesktop(const RecordingDesktop&) = delete;
+    RecordingDesktop& operator=(const RecordingDesktop&) = delete;
 
     bool openUrl(const QUrl& url) override
     {
@@ -41,4 +44,7 @@ public:
     QList<Started> started;
     bool startSucceeds = true;
     QString failure = QStringLiteral("No such file or directory");
+
+private:
+    ui::Desktop* m_previous;
 };

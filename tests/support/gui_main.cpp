@@ -1,4 +1,9 @@
-// GoogleTest entry for tests that need a QApplication (offscreen platform).
+// GoogleTest entry for tests that need a QApplication (offscreen platform). Nothing a test
+// starts probes a machine or opens a browser or program unless the test installs the real
+// probe or desktop itself.
+#include "RecordingDesktop.h"
+#include "network/PingAddress.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -8,6 +13,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    setProbeInUse([](const QString&) { return false; });
+    RecordingDesktop desktop;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -193,6 +193,39 @@ TEST_F(ToolBox, OpenArchiveInTheBackgroundLeavesNoPortalRunning)
     EXPECT_TRUE(dialogs.messages.isEmpty()) << shownTexts().join(u'\n').toStdString();
 }
 
+TEST_F(ToolBox, RetrievedCopiesGoOnceSavedOrFailed)
+{
+    const QString archive = writeArchive(QStringLiteral("plant/Archives/1234.zap19"),
+                                         projectJson(QStringLiteral("Standard"), OnePlc));
+    const QString taken = path(QStringLiteral("taken"));
+    QDir().mkpath(taken + QStringLiteral("/1234"));
+    QFile(taken + QStringLiteral("/1234/other.txt")).open(QIODevice::WriteOnly);
+    struct Case
+    {
+        const char* what;
+        QString archive;
+        QString savePath;
+        bool inForeground;
+        bool fails;
+    } cases[] = {
+        {"shown", archive, path(QStringLiteral("a/PLC")), true, false},
+        {"in the background", archive, path(QStringLiteral("b/PLC")), false, false},
+        {"save_as refused", archive, taken, false, true},
+        {"not retrieved", path(QStringLiteral("missing.zap19")), path(QStringLiteral("c")), false,
+         true},
+    };
+    for (const Case& c : cases) {
+        dialogs.messages.clear();
+        toolbox.OpenArchive(c.archive, c.savePath, QStringLiteral("1234"), c.inForeground);
+        EXPECT_EQ(dialogs.messages.size(), c.fails ? 1 : 0) << c.what;
+        EXPECT_EQ(QDir(tempDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList())
+            << c.what;
+    }
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("a/PLC/1234/1234.ap19"))));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("b/PLC/1234/1234.ap19"))));
+}
+
 TEST_F(ToolBox, OpenArchiveDecidesByTheWholePathArchiveFirst)
 {
     const QString inZapFolder = project(QStringLiteral("old.zap19/1234"), {});

@@ -355,13 +355,3 @@ INSTANTIATE_TEST_SUITE_P(Actions, ProjectActionsMeanwhileTest,
                                            MeanwhileCase{"archive", false, {"1001", "1002"}},
                                            MeanwhileCase{"retrieve", true, {"1001"}},
                                            MeanwhileCase{"archive", true, {"1001"}}));
-
-TEST(ProjectActionsFolders, JoinsWithOneSeparator)
-{
-    const QString sep = QDir::separator();
-    EXPECT_EQ(
-        ProjectActions::joinFolder(QStringLiteral("C:/Projects"), QStringLiteral("9) Archive")),
-        QStringLiteral("C:/Projects") + sep + QStringLiteral("9) Archive"));
-    EXPECT_EQ(ProjectActions::joinFolder(QStringLiteral("C:/"), QStringLiteral("1 A")),
-              QStringLiteral("C:/1 A"));
-}

@@ -22,6 +22,7 @@ CliResult TiaCli::run(const QStringList& arguments, const QByteArray& input) con
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LOCALAPPDATA"), path(QStringLiteral("home")));
     environment.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     QDir().mkpath(path(QStringLiteral("tmp")));
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(DORVIK_BUNDLE_DIR "/dorvik-cli"),
@@ -35,8 +36,7 @@ CliResult TiaCli::run(const QStringList& arguments, const QByteArray& input) con
 
 QStringList TiaCli::leftInTempDir() const
 {
-    return QDir(path(QStringLiteral("tmp/TiaOpenness")))
-        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    return QDir(path(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 }
 
 TEST_F(TiaCli, OpenOnlineGoesOnlineOnlyWithInterfaceAndAddress)
@@ -212,4 +212,11 @@ TEST_F(TiaCli, RenameAndCopyReportFailuresAndRefuseABadOctet)
           QStringList{QStringLiteral("copy-standard"), QStringLiteral("a.ap19"),
                       QStringLiteral("p"), QStringLiteral("1002"), QStringLiteral("x")}})
         EXPECT_EQ(run(wrong).status, 2) << wrong.join(u' ').toStdString();
+    // The same octet rule as the window's addresses: digits only, 0-255.
+    for (const char* octet : {"+5", " 5", "-0", "0x1F", "256"})
+        EXPECT_EQ(run({QStringLiteral("copy-standard"), QStringLiteral("a.ap19"),
+                       QStringLiteral("p"), QStringLiteral("1002"), QString::fromLatin1(octet)})
+                      .status,
+                  2)
+            << octet;
 }

@@ -18,6 +18,6 @@ class TiaCli : public SimFixture
 protected:
     // Runs "dorvik-cli tia ARGUMENTS" with `input` on its standard input.
     CliResult run(const QStringList& arguments, const QByteArray& input = {}) const;
-    // What the commands left in the program's TempDir.
+    // What the commands left in the temp folder (no runtime folder, so TempDir would be there).
     QStringList leftInTempDir() const;
 };

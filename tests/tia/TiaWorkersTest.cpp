@@ -6,7 +6,8 @@
 
 #include <atomic>
 
-// More workers than cores all run at once, and waiting returns only after the last.
+// More workers than cores all run at once (every one has started before any may finish),
+// and waiting returns only after the last.
 TEST(TiaWorkers, RunsEveryWorkerAtOnceAndWaitsForTheLast)
 {
     constexpr int Count = 6;
@@ -21,9 +22,7 @@ TEST(TiaWorkers, RunsEveryWorkerAtOnceAndWaitsForTheLast)
                 ++finished;
         });
     EXPECT_TRUE(started.tryAcquire(Count, 10000));
-    EXPECT_EQ(workers.running(), Count);
     go.release(Count);
     workers.waitForAll();
     EXPECT_EQ(finished, Count);
-    EXPECT_EQ(workers.running(), 0);
 }

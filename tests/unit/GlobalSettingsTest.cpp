@@ -38,6 +38,16 @@ TEST(GlobalSettings, MergeKeepsUnknownKeysAfterTheKnownOnesInFileOrder)
         EXPECT_TRUE(static_cast<unsigned char>(c) < 0x80);
 }
 
+TEST(GlobalSettings, ValuesNestedUpToTheLimitAreKeptAndWrittenBack)
+{
+    // The file's own object is the first level.
+    const int levels = GlobalSettings::MaxDepth - 1;
+    const QByteArray deepest = QByteArray(levels, '[') + QByteArray(levels, ']');
+    GlobalSettings settings;
+    EXPECT_TRUE(settings.merge(QByteArray("{\"deep\": " + deepest + "}")).clean());
+    EXPECT_TRUE(settings.fileText().endsWith(QByteArray("\"deep\": " + deepest + "}")));
+}
+
 TEST(GlobalSettings, WrongTypesFallBackPerKeyAndAreReported)
 {
     GlobalSettings settings;
@@ -74,15 +84,21 @@ protected:
 
 TEST_F(SettingsFileTest, UnusableFilesAreKeptBesideWithoutOverwriting)
 {
+    // An unknown key's value inside `levels` arrays, under the file's own object.
+    const auto nested = [](int levels) -> QByteArray {
+        return "{\"a\": " + QByteArray(levels, '[') + QByteArray(levels, ']') + "}";
+    };
     struct Case
     {
-        const char* contents;
+        QByteArray contents;
         bool usable;
     } cases[] = {
-        {"{\"Width\": 9", false},         // cut short
-        {"[1, 2]", false},                // not an object
-        {"{\"Width\": \"x\"}", true},     // one wrong type
-        {"{\"a\": \"\xff\xfe\"}", false}, // not UTF-8
+        {"{\"Width\": 9", false},                  // cut short
+        {"[1, 2]", false},                         // not an object
+        {"{\"Width\": \"x\"}", true},              // one wrong type
+        {"{\"a\": \"\xff\xfe\"}", false},          // not UTF-8
+        {nested(GlobalSettings::MaxDepth), false}, // one level too deep
+        {nested(100000), false},                   // deep enough to overflow a stack
     };
     QStringList kept;
     for (const Case& c : cases) {
@@ -90,14 +106,14 @@ TEST_F(SettingsFileTest, UnusableFilesAreKeptBesideWithoutOverwriting)
         GlobalSettings settings;
         const SettingsLoad load = loadSettingsFile(path, settings);
         EXPECT_TRUE(load.exists);
-        EXPECT_EQ(load.merge.fileUsable, c.usable) << c.contents;
+        EXPECT_EQ(load.merge.fileUsable, c.usable) << c.contents.left(40).toStdString();
         EXPECT_FALSE(load.problem().isEmpty());
-        EXPECT_EQ(read(load.keptCopy), QByteArray(c.contents));
+        EXPECT_TRUE(read(load.keptCopy) == c.contents);
         EXPECT_EQ(settings.integer("Width"), 1050);
         kept << load.keptCopy;
     }
-    EXPECT_EQ(kept,
-              (QStringList{path + ".bad", path + ".bad.1", path + ".bad.2", path + ".bad.3"}));
+    EXPECT_EQ(kept, (QStringList{path + ".bad", path + ".bad.1", path + ".bad.2", path + ".bad.3",
+                                 path + ".bad.4", path + ".bad.5"}));
 }
 
 TEST_F(SettingsFileTest, MissingFileLeavesDefaultsAndSaveWritesExactBytes)
