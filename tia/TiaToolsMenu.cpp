@@ -4,8 +4,8 @@
 #include "DumpExportWindow.h"
 #include "DumpProjectWindow.h"
 #include "RenameDevicesWindow.h"
-#include "network/SelectedRows.h"
 #include "ui/MachineListModel.h"
+#include "ui/SelectedRows.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -45,7 +45,7 @@ TiaToolsMenu::TiaToolsMenu(QMenu* menu, QWidget* window, QAbstractItemView* tree
 
 QString TiaToolsMenu::selectedCell(int column) const
 {
-    const auto* list = m_tree ? qobject_cast<const MachineListModel*>(m_tree->model()) : nullptr;
-    const QList<int> rows = selectedRows(m_tree);
-    return list && rows.size() == 1 ? list->cell(rows.first(), column) : QString();
+    const MachineListModel* list = m_tree ? machineListOf(m_tree) : nullptr;
+    const std::optional<int> row = m_tree ? chosenMachineRow(m_tree) : std::nullopt;
+    return list && row ? list->cell(*row, column) : QString();
 }
