@@ -22,7 +22,7 @@ CliResult TiaCli::run(const QStringList& arguments, const QByteArray& input) con
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LOCALAPPDATA"), path(QStringLiteral("home")));
     environment.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
-    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    // The case's own runtime folder stays: simulated portals of other processes are found there.
     QDir().mkpath(path(QStringLiteral("tmp")));
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(DORVIK_BUNDLE_DIR "/dorvik-cli"),
@@ -36,7 +36,11 @@ CliResult TiaCli::run(const QStringList& arguments, const QByteArray& input) con
 
 QStringList TiaCli::leftInTempDir() const
 {
-    return QDir(path(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const auto entries = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    };
+    return entries(path(QStringLiteral("tmp"))) +
+           entries(runtimeFolder() + QStringLiteral("/TiaOpenness"));
 }
 
 TEST_F(TiaCli, OpenOnlineGoesOnlineOnlyWithInterfaceAndAddress)

@@ -3,6 +3,7 @@
 #include "../network/PlantNetwork.h"
 #include "RecordingDesktop.h"
 #include "app/MainWindow.h"
+#include "network/PingAddress.h"
 #include "projectfiles/SelectionToolbar.h"
 #include "tia/TiaBackend.h"
 #include "tia/TiaWorkers.h"
@@ -23,6 +24,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <memory>
 
 namespace {
 
@@ -150,6 +153,10 @@ TEST_F(TiaInWindow, SingleMachineActionsReachTheOneSelectedRowWhereverTheFocusIs
 {
     SKIP_WITHOUT_PLANT_NETWORK();
     PlantNetwork plant;
+    // The HMI check must reach the plant network's answering panels.
+    setProbeInUse({});
+    const std::unique_ptr<void, void (*)(void*)> refuseAgain(
+        &plant, [](void*) { setProbeInUse([](const QString&) { return false; }); });
     const QString plant_folder = home.filePath(QStringLiteral("plant"));
     const struct
     {
