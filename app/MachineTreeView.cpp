@@ -1,27 +1,12 @@
 #include "MachineTreeView.h"
 
+#include "MachineRowDelegate.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
-
-namespace {
-
-class RowHeightDelegate final : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(MachineTreeView::RowHeight);
-        return size;
-    }
-};
-
-} // namespace
 
 MachineTreeView::MachineTreeView(MachineListModel* model, QWidget* parent)
     : QTreeView(parent), m_model(model), m_headerMenu(new QMenu(this)), m_itemMenu(new QMenu(this))
@@ -38,7 +23,7 @@ MachineTreeView::MachineTreeView(MachineListModel* model, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     verticalScrollBar()->setObjectName(QStringLiteral("scrollbar"));
-    setItemDelegate(new RowHeightDelegate(this));
+    setItemDelegate(new MachineRowDelegate(this));
     setContextMenuPolicy(Qt::CustomContextMenu);
 
     QHeaderView* heading = header();
@@ -74,7 +59,7 @@ void MachineTreeView::enableHeadingSort()
 QSize MachineTreeView::sizeHint() const
 {
     QSize size = QTreeView::sizeHint();
-    size.setHeight(header()->sizeHint().height() + VisibleRows * RowHeight + 2 * frameWidth());
+    size.setHeight(header()->sizeHint().height() + VisibleRows * MachineRowDelegate::RowHeight + 2 * frameWidth());
     return size;
 }
 

@@ -21,7 +21,6 @@ class MachineTreeView final : public QTreeView
     Q_OBJECT
 
 public:
-    static constexpr int RowHeight = 20;
     static constexpr int VisibleRows = 19;
     static constexpr std::array<int, MachineListModel::ColumnCount> MinimumWidths = {80, 250, 25,
                                                                                      50, 50,  50};

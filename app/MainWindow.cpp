@@ -1,14 +1,18 @@
 #include "MainWindow.h"
 
+#include "MachineStatusBar.h"
 #include "Version.h"
+#include "ui/MachineFilterModel.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
 
-MainWindow::MainWindow() : m_machines(new MachineListModel(this))
+MainWindow::MainWindow()
+    : m_machines(new MachineListModel(this)), m_shown(new MachineFilterModel(m_machines, this))
 {
     setObjectName(QStringLiteral("root"));
     setWindowTitle(dorvik::titleText());
@@ -54,6 +58,8 @@ void MainWindow::buildContents(const ToolbarIcons& icons)
     layout->addWidget(m_toolbar);
     layout->addWidget(m_tree, 1);
     setCentralWidget(middle_frame);
+    m_status = new MachineStatusBar(m_shown, this);
+    setStatusBar(m_status);
 
     m_tree->headerMenu()->addAction(hideColumnAction);
     m_tree->headerMenu()->addAction(showAllAction);
@@ -61,6 +67,11 @@ void MainWindow::buildContents(const ToolbarIcons& icons)
     m_tree->itemMenu()->addAction(deleteRowAction);
     m_tree->itemMenu()->addSeparator();
     connect(hideColumnAction, &QAction::triggered, m_tree, &MachineTreeView::HideColumn);
+    connect(m_tree, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        m_tree->selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        editRowAction->trigger();
+    });
 }
 
 void MainWindow::finishContents(const ColumnLayout& layout)
@@ -74,6 +85,11 @@ void MainWindow::finishContents(const ColumnLayout& layout)
     deleteKeyAction->setShortcut(QKeySequence(Qt::Key_Delete));
     deleteKeyAction->setShortcutContext(Qt::WindowShortcut);
     addAction(deleteKeyAction);
+    pingAllAction->setShortcut(QKeySequence(Qt::Key_F5));
+    pingAllAction->setShortcutContext(Qt::WindowShortcut);
+    // The row menu shows the window's Delete key; the key itself belongs to deleteKeyAction.
+    deleteRowAction->setShortcut(QKeySequence(Qt::Key_Delete));
+    deleteRowAction->setShortcutContext(Qt::WidgetShortcut);
 
     buildMenuBar();
 }

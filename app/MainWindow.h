@@ -5,6 +5,8 @@
 
 #include <QMainWindow>
 
+class MachineFilterModel;
+class MachineStatusBar;
 class QAction;
 
 // `root`: the toolbar above the machine list, with the menu bar. The window only holds the
@@ -21,6 +23,9 @@ public:
     void finishContents(const ColumnLayout& layout);
 
     MachineListModel* machines() const { return m_machines; }
+    // The rows as the list shows them.
+    MachineFilterModel* shownMachines() const { return m_shown; }
+    MachineStatusBar* machineStatus() const { return m_status; }
     MachineTreeView* tree() const { return m_tree; }
     MachineToolbar* toolbar() const { return m_toolbar; }
 
@@ -57,6 +62,8 @@ private:
     void buildMenuBar();
 
     MachineListModel* m_machines;
+    MachineFilterModel* m_shown;
+    MachineStatusBar* m_status = nullptr;
     MachineTreeView* m_tree = nullptr;
     MachineToolbar* m_toolbar = nullptr;
 };

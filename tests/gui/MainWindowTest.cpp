@@ -1,7 +1,9 @@
 #include "AppFixture.h"
 
+#include "app/MachineStatusBar.h"
 #include "app/MainWindow.h"
 #include "app/SettingsWindow.h"
+#include "network/PingAllCommand.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -189,6 +191,56 @@ TEST_F(MainWindowTest, SettingsWindowSetsTheProjectFolderOnlyOnSave)
     window->findChild<QPushButton*>(QStringLiteral("saveSettingsButton"))->click();
     EXPECT_EQ(app->global_settings().text("LocalProjectPath"), QStringLiteral(" typed "));
     EXPECT_TRUE(QTest::qWaitFor([&] { return root()->findChild<SettingsWindow*>() == nullptr; }));
+}
+
+TEST_F(MainWindowTest, StatusBarCountsMachinesAndTheSweepsVerdicts)
+{
+    addMachine("a", "Machine", "1", "Cold");
+    addMachine("b", "Machine", "2", "Cold");
+    startWith({"c"});
+    const auto status = [this] { return root()->machineStatus()->text(); };
+    EXPECT_EQ(status(), QStringLiteral("3 machines"));
+
+    auto* pingAll = root()->findChild<PingAllCommand*>();
+    ASSERT_NE(pingAll, nullptr);
+    pingAll->setProbe([](const QString& address) { return address == "172.17.1.1"; });
+    root()->pingAllAction->trigger();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return status() == QStringLiteral("3 machines \u00b7 1 online \u00b7 2 offline"); }))
+        << status().toStdString();
+
+    app->load_data(); // the verdicts go with the reload
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status() == QStringLiteral("3 machines"); }))
+        << status().toStdString();
+}
+
+TEST_F(MainWindowTest, MenusShowTheirKeysAndDoubleClickOpensEdit)
+{
+    startWith({"a", "b"});
+    EXPECT_EQ(root()->addMachineAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    EXPECT_EQ(root()->pingAllAction->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(root()->deleteRowAction->shortcut(), QKeySequence(Qt::Key_Delete));
+    // Only which action fires is asked here: no sweep, no question, no window.
+    for (QAction* action :
+         {root()->pingAllAction, root()->deleteKeyAction, root()->editRowAction})
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+    QSignalSpy ping(root()->pingAllAction, &QAction::triggered);
+    QSignalSpy del(root()->deleteKeyAction, &QAction::triggered);
+    QSignalSpy edit(root()->editRowAction, &QAction::triggered);
+    root()->tree()->setFocus();
+    QTest::keyClick(root()->tree(), Qt::Key_F5);
+    QTest::keyClick(root()->tree(), Qt::Key_Delete); // the window's key, not the row menu's
+    EXPECT_EQ(ping.count(), 1);
+    EXPECT_EQ(del.count(), 1);
+
+    MachineTreeView* tree = root()->tree();
+    tree->selectAll();
+    const QPoint onB = tree->visualRect(tree->model()->index(1, 1)).center();
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, onB);
+    EXPECT_EQ(edit.count(), 1);
+    const QModelIndexList selected = tree->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().data().toString(), QStringLiteral("b"));
 }
 
 } // namespace
