@@ -6,7 +6,8 @@
 
 class QLineEdit;
 
-// "Global Settings": the local project folder. Not modal; every call opens another one.
+// "Global Settings": the local project folder. Not modal; every call opens another one. At
+// least 320 x 110, wider for a long path.
 class SettingsWindow final : public QWidget
 {
     Q_OBJECT
@@ -28,6 +29,3 @@ private:
     QLineEdit* m_entry;
     std::function<void(const QString&)> m_onSave;
 };
-
-// Places a fixed-size window at the centre of the main window.
-QPoint centredOn(const QWidget* mainWindow, QSize size);

@@ -174,9 +174,10 @@ TEST_F(MainWindowTest, SettingsWindowSetsTheProjectFolderOnlyOnSave)
     root()->settingsAction->trigger();
     auto* window = root()->findChild<SettingsWindow*>();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->size(), QSize(320, 110));
-    EXPECT_EQ(window->pos(), QPoint(root()->x() + root()->width() / 2 - 160,
-                                    root()->y() + root()->height() / 2 - 55));
+    EXPECT_GE(window->width(), 320);
+    EXPECT_GE(window->height(), 110);
+    EXPECT_EQ(window->pos(), QPoint(root()->x() + root()->width() / 2 - window->width() / 2,
+                                    root()->y() + root()->height() / 2 - window->height() / 2));
     EXPECT_EQ(window->entry()->text(), QStringLiteral("/plant"));
 
     auto* browse = window->findChild<QPushButton*>(QStringLiteral("browseButton"));
