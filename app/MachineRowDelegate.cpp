@@ -26,7 +26,8 @@ void MachineRowDelegate::initStyleOption(QStyleOptionViewItem* option,
             state, QPalette::Text,
             rowTextColour(reachability, background, theme.color(state, QPalette::Text)));
         option->palette.setColor(state, QPalette::HighlightedText,
-                                 rowTextColour(reachability, theme.color(state, QPalette::Highlight),
+                                 rowTextColour(reachability,
+                                               theme.color(state, QPalette::Highlight),
                                                theme.color(state, QPalette::HighlightedText)));
     }
 }

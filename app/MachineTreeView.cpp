@@ -59,7 +59,8 @@ void MachineTreeView::enableHeadingSort()
 QSize MachineTreeView::sizeHint() const
 {
     QSize size = QTreeView::sizeHint();
-    size.setHeight(header()->sizeHint().height() + VisibleRows * MachineRowDelegate::RowHeight + 2 * frameWidth());
+    size.setHeight(header()->sizeHint().height() + VisibleRows * MachineRowDelegate::RowHeight +
+                   2 * frameWidth());
     return size;
 }
 

@@ -68,8 +68,8 @@ void MainWindow::buildContents(const ToolbarIcons& icons)
     m_tree->itemMenu()->addSeparator();
     connect(hideColumnAction, &QAction::triggered, m_tree, &MachineTreeView::HideColumn);
     connect(m_tree, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        m_tree->selectionModel()->setCurrentIndex(
-            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                             QItemSelectionModel::Rows);
         editRowAction->trigger();
     });
 }

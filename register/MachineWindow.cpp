@@ -24,8 +24,8 @@ struct GroupButton
 
 // Two columns, as the Part's first three and last two buttons stand.
 constexpr GroupButton GroupButtons[] = {
-    {"Cold eggs", "Cold", 0, 2},        {"Egg Transfer", "Transfer", 1, 2},
-    {"Chick process", "Chicks", 2, 2},  {"Washing", "Washing", 0, 3},
+    {"Cold eggs", "Cold", 0, 2},       {"Egg Transfer", "Transfer", 1, 2},
+    {"Chick process", "Chicks", 2, 2}, {"Washing", "Washing", 0, 3},
     {"Utility", "Utility", 1, 3},
 };
 

@@ -9,8 +9,8 @@ MachineFilter::MachineFilter(const QString& typed)
 bool MachineFilter::matches(const MachineListModel::Row& row) const
 {
     const auto anyColumnHolds = [&row](const QString& word) {
-        for (const int column :
-             {MachineListModel::DrawingNr, MachineListModel::MachineName, MachineListModel::IpAdres})
+        for (const int column : {MachineListModel::DrawingNr, MachineListModel::MachineName,
+                                 MachineListModel::IpAdres})
             if (row.cells[column].contains(word, Qt::CaseInsensitive))
                 return true;
         for (const QString& tag : row.tags)

@@ -61,8 +61,8 @@ bool isReachabilityTag(const QString& tag)
 QColor groupBackground(const QStringList& tags)
 {
     static const GroupColour groups[] = {
-        {"Cold", QColor(0xAD, 0xD8, 0xE6)},   {"Transfer", QColor(0xFF, 0xFF, 0xFF)},
-        {"Chicks", QColor(0xFF, 0xFF, 0x00)}, {"Washing", QColor(0xFF, 0xA5, 0x00)},
+        {"Cold", QColor(0xAD, 0xD8, 0xE6)},    {"Transfer", QColor(0xFF, 0xFF, 0xFF)},
+        {"Chicks", QColor(0xFF, 0xFF, 0x00)},  {"Washing", QColor(0xFF, 0xA5, 0x00)},
         {"Utility", QColor(0xD3, 0xD3, 0xD3)},
     };
     for (const QString& tag : tags) {

@@ -24,5 +24,4 @@ inline constexpr double ReadableContrast = 4.5;
 
 // The text colour of a row on background: green for Online, red for Offline, each in the
 // shade that reads best there; without a verdict, themeText unless it is unreadable there.
-QColor rowTextColour(Reachability reachability, const QColor& background,
-                     const QColor& themeText);
+QColor rowTextColour(Reachability reachability, const QColor& background, const QColor& themeText);

@@ -60,7 +60,8 @@ QStringList enabledButtons(const MachineToolbar* toolbar)
 }
 
 class ExamplePlantTest : public AppFixture
-{};
+{
+};
 
 TEST_F(ExamplePlantTest, ImportedMachinesEnableTheButtonsTheSimulatorReadmePromises)
 {
@@ -70,15 +71,13 @@ TEST_F(ExamplePlantTest, ImportedMachinesEnableTheButtonsTheSimulatorReadmePromi
     ASSERT_EQ(promised.size(), 5);
 
     const QString localAppData = home.filePath(QStringLiteral("local"));
-    const CliResult imported =
-        runDorvikCli({QStringLiteral("import-csv"), Plant + QStringLiteral("/machines.csv")},
-                     localAppData);
+    const CliResult imported = runDorvikCli(
+        {QStringLiteral("import-csv"), Plant + QStringLiteral("/machines.csv")}, localAppData);
     ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
-    const QStringList listed = QString::fromUtf8(runDorvikCli({QStringLiteral("machines"),
-                                                               QStringLiteral("list")},
-                                                              localAppData)
-                                                     .out)
-                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList listed =
+        QString::fromUtf8(
+            runDorvikCli({QStringLiteral("machines"), QStringLiteral("list")}, localAppData).out)
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(listed.size(), promised.size());
     for (qsizetype i = 0; i < listed.size(); ++i) {
         // machines list: DrawingNr, Name, ipAdres, Extra1-3, Tags, SlaveNumber
@@ -99,9 +98,9 @@ TEST_F(ExamplePlantTest, ImportedMachinesEnableTheButtonsTheSimulatorReadmePromi
         while (row < list->rowCount() && list->cell(row, MachineListModel::DrawingNr) != drawingNr)
             ++row;
         ASSERT_LT(row, list->rowCount()) << drawingNr.toStdString();
-        root()->tree()->selectionModel()->setCurrentIndex(
-            root()->tree()->model()->index(row, 0),
-            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        root()->tree()->selectionModel()->setCurrentIndex(root()->tree()->model()->index(row, 0),
+                                                          QItemSelectionModel::ClearAndSelect |
+                                                              QItemSelectionModel::Rows);
         QApplication::processEvents();
         ASSERT_TRUE(checks->waitForChecks(10000));
         QApplication::processEvents();

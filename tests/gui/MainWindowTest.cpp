@@ -199,16 +199,18 @@ TEST_F(MainWindowTest, StatusBarCountsMachinesAndTheSweepsVerdicts)
     addMachine("a", "Machine", "1", "Cold");
     addMachine("b", "Machine", "2", "Cold");
     startWith({"c"});
-    const auto status = [this] { return root()->machineStatus()->text(); };
+    const auto status = [this] {
+        return root()->machineStatus()->text();
+    };
     EXPECT_EQ(status(), QStringLiteral("3 machines"));
 
     auto* pingAll = root()->findChild<PingAllCommand*>();
     ASSERT_NE(pingAll, nullptr);
     pingAll->setProbe([](const QString& address) { return address == "172.17.1.1"; });
     root()->pingAllAction->trigger();
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return status() == QStringLiteral("3 machines \u00b7 1 online \u00b7 2 offline"); }))
-        << status().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return status() == QStringLiteral("3 machines \u00b7 1 online \u00b7 2 offline");
+    })) << status().toStdString();
 
     app->load_data(); // the verdicts go with the reload
     EXPECT_TRUE(QTest::qWaitFor([&] { return status() == QStringLiteral("3 machines"); }))
@@ -222,8 +224,7 @@ TEST_F(MainWindowTest, MenusShowTheirKeysAndDoubleClickOpensEdit)
     EXPECT_EQ(root()->pingAllAction->shortcut(), QKeySequence(Qt::Key_F5));
     EXPECT_EQ(root()->deleteRowAction->shortcut(), QKeySequence(Qt::Key_Delete));
     // Only which action fires is asked here: no sweep, no question, no window.
-    for (QAction* action :
-         {root()->pingAllAction, root()->deleteKeyAction, root()->editRowAction})
+    for (QAction* action : {root()->pingAllAction, root()->deleteKeyAction, root()->editRowAction})
         QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
     QSignalSpy ping(root()->pingAllAction, &QAction::triggered);
     QSignalSpy del(root()->deleteKeyAction, &QAction::triggered);

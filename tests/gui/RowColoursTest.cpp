@@ -56,19 +56,19 @@ TEST_P(RowColoursTest, EveryTextColourReadsOnEveryRowBackground)
         backgrounds.append({QString::fromLatin1(group),
                             groupBackground({QString::fromLatin1(group)}),
                             themeColour(QPalette::Text)});
-    backgrounds.append({QStringLiteral("list"), themeColour(QPalette::Base),
-                        themeColour(QPalette::Text)});
+    backgrounds.append(
+        {QStringLiteral("list"), themeColour(QPalette::Base), themeColour(QPalette::Text)});
     backgrounds.append({QStringLiteral("selection"), themeColour(QPalette::Highlight),
                         themeColour(QPalette::HighlightedText)});
 
     std::cout << GetParam() << " theme: background, then contrast of Online / Offline / plain\n";
     for (const Background& background : backgrounds) {
-        const QColor online = rowTextColour(Reachability::Online, background.colour,
-                                            background.themeText);
-        const QColor offline = rowTextColour(Reachability::Offline, background.colour,
-                                             background.themeText);
-        const QColor plain = rowTextColour(Reachability::Unknown, background.colour,
-                                           background.themeText);
+        const QColor online =
+            rowTextColour(Reachability::Online, background.colour, background.themeText);
+        const QColor offline =
+            rowTextColour(Reachability::Offline, background.colour, background.themeText);
+        const QColor plain =
+            rowTextColour(Reachability::Unknown, background.colour, background.themeText);
         const double ratios[] = {contrastRatio(online, background.colour),
                                  contrastRatio(offline, background.colour),
                                  contrastRatio(plain, background.colour)};

@@ -108,8 +108,8 @@ TEST_F(MachineWindowsTest, AddWindowOpensCentredWithItsItemsInPlace)
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(window->isModal());
     // Half of the odd sizes is cut off.
-    EXPECT_EQ(window->pos(), mainWindow.pos() + QPoint(400 - window->width() / 2,
-                                                       300 - window->height() / 2));
+    EXPECT_EQ(window->pos(),
+              mainWindow.pos() + QPoint(400 - window->width() / 2, 300 - window->height() / 2));
 
     QStringList labels;
     for (const QLabel* label : window->findChildren<QLabel*>())
@@ -139,7 +139,9 @@ TEST_F(MachineWindowsTest, AddWindowOpensCentredWithItsItemsInPlace)
         EXPECT_NEAR(centre(address[i - 1]).y(), centre(address[i]).y(), 2) << i;
     }
     // Groups in two columns: Cold eggs, Egg Transfer, Chick process; Washing, Utility.
-    const auto radio = [&](const char* name) { return window->findChild<QRadioButton*>(name); };
+    const auto radio = [&](const char* name) {
+        return window->findChild<QRadioButton*>(name);
+    };
     EXPECT_EQ(radio("Cold")->x(), radio("Chicks")->x());
     EXPECT_LT(radio("Cold")->y(), radio("Transfer")->y());
     EXPECT_LT(radio("Transfer")->y(), radio("Chicks")->y());

@@ -42,15 +42,15 @@ TEST_F(MachineFilterTest, KeepsTheRowsThatHoldEveryTypedWord)
     } cases[] = {
         {"", {"10012345", "10020001", "20012300", "30000005"}},
         {"   ", {"10012345", "10020001", "20012300", "30000005"}},
-        {"123", {"10012345", "20012300"}},        // a fragment of the drawing number
-        {"wASHER", {"10020001"}},                 // a name fragment in another case
-        {"egg 5", {"10012345"}},                  // name and subnet
-        {"  chick\t2001 ", {"20012300"}},         // name and drawing number, any blanks
-        {"washing", {"10020001"}},                // the group
-        {"util 105", {"30000005"}},               // name or group, and subnet
+        {"123", {"10012345", "20012300"}},            // a fragment of the drawing number
+        {"wASHER", {"10020001"}},                     // a name fragment in another case
+        {"egg 5", {"10012345"}},                      // name and subnet
+        {"  chick\t2001 ", {"20012300"}},             // name and drawing number, any blanks
+        {"washing", {"10020001"}},                    // the group
+        {"util 105", {"30000005"}},                   // name or group, and subnet
         {"10", {"10012345", "10020001", "30000005"}}, // "105" is a subnet
-        {"online", {}},                           // a sweep's verdict is no group
-        {"transfer washer", {}},                  // two words in two different rows
+        {"online", {}},                               // a sweep's verdict is no group
+        {"transfer washer", {}},                      // two words in two different rows
         {"zzz", {}},
     };
     for (const auto& c : cases) {

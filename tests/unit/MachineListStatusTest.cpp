@@ -1,5 +1,5 @@
-#include "ui/MachineListModel.h"
 #include "ui/MachineListStatus.h"
+#include "ui/MachineListModel.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@ TEST(MachineListStatus, TextSaysMachinesSweepVerdictsAndFilteredRows)
 TEST(MachineListStatus, CountsTheVerdictsTheRowsCarry)
 {
     MachineListModel list;
-    const QStringList tags[] = {{"Online", "Cold"}, {"Offline", "Washing"}, {"Offline"},
-                                {"Cold"},           {},                     {"Online"}};
+    const QStringList tags[] = {
+        {"Online", "Cold"}, {"Offline", "Washing"}, {"Offline"}, {"Cold"}, {}, {"Online"}};
     for (const QStringList& rowTags : tags)
         list.appendRow({}, rowTags);
     const MachineListCounts counts = countMachines(list);
