@@ -36,7 +36,6 @@ SettingsWindow::SettingsWindow(QWidget* mainWindow, const QString& localProjectP
 
     auto* browse = new QPushButton(QStringLiteral("..."), this);
     browse->setObjectName(QStringLiteral("browseButton"));
-    browse->setMaximumWidth(browse->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
 
     auto* saveButton = new QPushButton(QStringLiteral("Save Settings"), this);
     saveButton->setObjectName(QStringLiteral("saveSettingsButton"));

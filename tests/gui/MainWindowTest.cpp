@@ -5,10 +5,12 @@
 #include "app/SettingsWindow.h"
 #include "network/PingAllCommand.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -196,9 +198,9 @@ TEST_F(MainWindowTest, SettingsWindowSetsTheProjectFolderOnlyOnSave)
 
 TEST_F(MainWindowTest, StatusBarCountsMachinesAndTheSweepsVerdicts)
 {
-    addMachine("a", "Machine", "1", "Cold");
-    addMachine("b", "Machine", "2", "Cold");
-    startWith({"c"});
+    addMachine("a", "Machine", "2", "Cold");
+    addMachine("b", "Machine", "3", "Cold");
+    startWith({"c"}); // subnet 1
     const auto status = [this] {
         return root()->machineStatus()->text();
     };
@@ -238,7 +240,11 @@ TEST_F(MainWindowTest, MenusShowTheirKeysAndDoubleClickOpensEdit)
     MachineTreeView* tree = root()->tree();
     tree->selectAll();
     const QPoint onB = tree->visualRect(tree->model()->index(1, 1)).center();
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, onB);
+    // As a mouse sends it: press, release, then the second press as a double-click.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, onB);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, onB, tree->viewport()->mapToGlobal(onB),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &doubleClick);
     EXPECT_EQ(edit.count(), 1);
     const QModelIndexList selected = tree->selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);

@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -69,7 +70,8 @@ protected:
             {"Edit",
              {450, 120},
              [this] {
-                 tree->selectAll();
+                 tree->selectionModel()->select(list.index(0, 0), QItemSelectionModel::Select |
+                                                                      QItemSelectionModel::Rows);
                  return EditRow(&mainWindow, tree, &list, store);
              }},
             {"Global Settings",
@@ -153,6 +155,6 @@ TEST_P(WindowFitTest, EveryItemGetsItsRoomAndNoneOverlapsAnother)
 }
 
 INSTANTIATE_TEST_SUITE_P(TextSizes, WindowFitTest, ::testing::Values(10, 16),
-                         [](const auto& info) { return std::to_string(info.param) + "pt"; });
+                         [](const auto& test) { return std::to_string(test.param) + "pt"; });
 
 } // namespace
