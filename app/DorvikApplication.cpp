@@ -8,6 +8,7 @@
 #include "SingleInstance.h"
 #include "Updates.h"
 #include "Version.h"
+#include "projectfiles/MultipleChoice.h"
 #include "register/MachineListLoading.h"
 #include "tia/TiaBackend.h"
 #include "tia/TiaWorkers.h"
@@ -182,6 +183,8 @@ bool DorvikApplication::start()
     }
 
     connect(m_root, &MainWindow::closeRequested, this, &DorvikApplication::quitRequested);
+    // A chooser's wait would otherwise hold the event loop open after the window closed.
+    connect(this, &DorvikApplication::quitRequested, m_root, [this] { cancelChoosers(m_root); });
     if (!buildWindow())
         return false;
 
@@ -304,9 +307,11 @@ void DorvikApplication::on_closing()
                       QStringLiteral("The Settings file %1 could not be written: %2")
                           .arg(native(m_paths.settingsFile()), error));
 
-    // The window goes at once; a Retrieve or Archive still working in TempDir is let finish
-    // before the folder is removed.
-    m_root->hide();
+    // Every window goes at once, before the wait; a Retrieve or Archive still working in
+    // TempDir is let finish before the folder is removed.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        window->hide();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     tiaWorkers().waitForAll();
     QDir temp(m_paths.TempDir);
     if (temp.exists())

@@ -1,6 +1,7 @@
 #include "MachineTreeView.h"
 
 #include "MachineRowDelegate.h"
+#include "ui/SelectedRows.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -8,11 +9,12 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
-MachineTreeView::MachineTreeView(MachineListModel* model, QWidget* parent)
+MachineTreeView::MachineTreeView(MachineListModel* model, QWidget* parent,
+                                 QAbstractItemModel* shown)
     : QTreeView(parent), m_model(model), m_headerMenu(new QMenu(this)), m_itemMenu(new QMenu(this))
 {
     setObjectName(QStringLiteral("tree"));
-    setModel(model);
+    setModel(shown ? shown : model);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -161,7 +163,7 @@ void MachineTreeView::onContextMenu(const QPoint& position)
     setFocus(Qt::MouseFocusReason);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                  QItemSelectionModel::Rows);
-    Q_EMIT itemMenuAboutToShow(index.row());
+    Q_EMIT itemMenuAboutToShow(sourceRowOf(this, index));
     m_itemMenu->popup(viewport()->mapToGlobal(position));
 }
 
@@ -205,12 +207,13 @@ void MachineTreeView::extendSelection(int step)
     if (!focus.isValid())
         return;
     const int next = focus.row() + step;
-    if (next < 0 || next >= m_model->rowCount())
+    const QAbstractItemModel* rows = model();
+    if (next < 0 || next >= rows->rowCount())
         return;
-    const QModelIndex target = m_model->index(next, focus.column());
-    QItemSelection both(m_model->index(focus.row(), 0),
-                        m_model->index(focus.row(), MachineListModel::ColumnCount - 1));
-    both.select(m_model->index(next, 0), m_model->index(next, MachineListModel::ColumnCount - 1));
+    const QModelIndex target = rows->index(next, focus.column());
+    QItemSelection both(rows->index(focus.row(), 0),
+                        rows->index(focus.row(), MachineListModel::ColumnCount - 1));
+    both.select(rows->index(next, 0), rows->index(next, MachineListModel::ColumnCount - 1));
     selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
     selectionModel()->select(both, QItemSelectionModel::Select);
     scrollTo(target);

@@ -25,7 +25,8 @@ public:
     static constexpr std::array<int, MachineListModel::ColumnCount> MinimumWidths = {80, 250, 25,
                                                                                      50, 50,  50};
 
-    MachineTreeView(MachineListModel* model, QWidget* parent);
+    // shown: what the view shows of the list (a filter over it); the list itself by default.
+    MachineTreeView(MachineListModel* model, QWidget* parent, QAbstractItemModel* shown = nullptr);
 
     MachineListModel* machines() const { return m_model; }
     QMenu* headerMenu() const { return m_headerMenu; }
@@ -43,7 +44,8 @@ public:
     QSize sizeHint() const override;
 
 Q_SIGNALS:
-    // A right-click made `row` the only selected row; the item menu is about to pop up.
+    // A right-click made `row` (a list row) the only selected row; the item menu is about to
+    // pop up.
     void itemMenuAboutToShow(int row);
 
 protected:

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 
+class MachineFilterField;
 class MachineFilterModel;
 class MachineStatusBar;
 class QAction;
@@ -26,6 +27,7 @@ public:
     // The rows as the list shows them.
     MachineFilterModel* shownMachines() const { return m_shown; }
     MachineStatusBar* machineStatus() const { return m_status; }
+    MachineFilterField* filterField() const { return m_filter; }
     MachineTreeView* tree() const { return m_tree; }
     MachineToolbar* toolbar() const { return m_toolbar; }
 
@@ -38,6 +40,8 @@ public:
     // Edit
     QAction* pingAllAction = nullptr;
     QAction* createFoldersAction = nullptr;
+    // Ctrl+F: the cursor into the filter field.
+    QAction* findAction = nullptr;
     // Help
     QAction* aboutAction = nullptr;
     QAction* updateAction = nullptr;
@@ -64,6 +68,7 @@ private:
     MachineListModel* m_machines;
     MachineFilterModel* m_shown;
     MachineStatusBar* m_status = nullptr;
+    MachineFilterField* m_filter = nullptr;
     MachineTreeView* m_tree = nullptr;
     MachineToolbar* m_toolbar = nullptr;
 };

@@ -1,12 +1,11 @@
 #include "AppPaths.h"
 #include "DorvikApplication.h"
+#include "GuardedApplication.h"
 #include "ui/QtDialogs.h"
-
-#include <QApplication>
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    GuardedApplication application(argc, argv);
     ui::QtDialogs dialogs;
     ui::setDialogs(&dialogs);
     DorvikApplication dorvik(AppPaths::resolve(QCoreApplication::applicationDirPath(),

@@ -41,11 +41,12 @@ const QList<CliCommand>& cliCommands()
                         "(columns by name, each machine committed on its own)"),
          &importCsv},
         {{QStringLiteral("tia"), QStringLiteral("dump-xml")},
-         QStringLiteral("XMLFILE DBNAME"),
+         QStringLiteral("XMLFILE DBNAME [--constants TAGTABLE.xml]... [--const NAME=VALUE]..."),
          QStringLiteral("writes the WinCC dump script of the data block export XMLFILE beside it "
                         "(its name up to \".xml\", then \".txt\"), with the tags of block "
-                        "DBNAME; the XML file stays; exit status 1, with the reason on standard "
-                        "output, when the export cannot be read"),
+                        "DBNAME; array bounds may name the user constants of PLC tag table "
+                        "exports and of --const, which wins; the XML file stays; exit status 1, "
+                        "with the reason on standard output, when the export cannot be read"),
          &dumpXmlCommand},
         {{QStringLiteral("tia"), QStringLiteral("open-online")},
          QStringLiteral("PROJECT [INTERFACE ADDRESS]"),

@@ -1,7 +1,7 @@
 #include "PingAllCommand.h"
 
 #include "PingAddress.h"
-#include "SelectedRows.h"
+#include "register/StoreErrorBox.h"
 #include "ui/MachineListModel.h"
 
 #include <QCoreApplication>
@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cmath>
 
 PingAllCommand::PingAllCommand(QWidget* window, QTreeView* tree, MachineListModel* list,
@@ -24,10 +25,14 @@ void PingAllCommand::cancel()
 
 void PingAllCommand::deselectFirstSelectedRow()
 {
-    const QList<int> rows = selectedRows(m_tree);
-    if (rows.isEmpty())
+    // In the view's own rows: the first row as shown, whatever filter lies between.
+    const QModelIndexList selected = m_tree->selectionModel()->selectedRows();
+    if (selected.isEmpty())
         return;
-    m_tree->selectionModel()->select(m_list->index(rows.first(), 0),
+    const QModelIndex first = *std::min_element(
+        selected.begin(), selected.end(),
+        [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    m_tree->selectionModel()->select(first,
                                      QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
 }
 
@@ -58,13 +63,20 @@ void PingAllCommand::check_reachable()
     progress->show();
 
     QPointer<QProgressBar> barGuard(bar);
-    sweepReachability(*m_list, m_store, m_probe, [&]() {
-        if (!barGuard || !m_list || m_cancelled)
-            return false;
-        barGuard->setValue(barGuard->value() + 1);
-        QCoreApplication::processEvents();
-        return barGuard && m_list && !m_cancelled;
-    });
+    try {
+        sweepReachability(*m_list, m_store, m_probe, [&]() {
+            if (!barGuard || !m_list || m_cancelled)
+                return false;
+            barGuard->setValue(barGuard->value() + 1);
+            QCoreApplication::processEvents();
+            return barGuard && m_list && !m_cancelled;
+        });
+    } catch (const StoreError& error) {
+        delete guard.data();
+        m_running = false;
+        showStoreError(m_window, m_store, error);
+        return;
+    }
 
     delete guard.data();
     m_running = false;

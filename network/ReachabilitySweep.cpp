@@ -21,24 +21,15 @@ constexpr Device Devices[] = {{DeviceKind::CPU, MachineListModel::CPU},
                               {DeviceKind::HMI, MachineListModel::HMI},
                               {DeviceKind::IO, MachineListModel::IO}};
 
-// A store that cannot be read gives no group and no slave number: the row is not probed.
 QString storedGroup(const MachineStore& store, const QString& drawingNr)
 {
-    try {
-        const std::optional<store::Value> tags = store.GetTags(drawingNr);
-        return tags ? store::textOf(*tags) : QString();
-    } catch (const StoreError&) {
-        return QString();
-    }
+    const std::optional<store::Value> tags = store.GetTags(drawingNr);
+    return tags ? store::textOf(*tags) : QString();
 }
 
 std::optional<store::Value> storedSlave(const MachineStore& store, const QString& drawingNr)
 {
-    try {
-        return store.GetSlaveNumber(drawingNr);
-    } catch (const StoreError&) {
-        return std::nullopt;
-    }
+    return store.GetSlaveNumber(drawingNr);
 }
 
 } // namespace

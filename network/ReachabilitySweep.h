@@ -20,6 +20,7 @@ int sweepProgressMaximum(int rowCount);
 // CPU, HMI and IO of each row in display order and writes the cells and the reachability tag.
 // Rows are followed by identity, so a row removed during a step is skipped and a row edited
 // during a step is probed with its new values. A row without stored group, usable octet or
-// slave number 0-9 is left alone.
+// slave number 0-9 is left alone. A store that cannot be read ends the sweep with StoreError;
+// the cells written so far stay.
 void sweepReachability(MachineListModel& list, const MachineStore& store, const Probe& probe,
                        const SweepStep& step);

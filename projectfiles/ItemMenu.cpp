@@ -33,6 +33,9 @@ void ItemMenu::on_RightClick(int row)
 {
     if (!m_menu || !m_list || row < 0 || row >= m_list->rowCount())
         return;
+    // The walks below publish for this row; checks still running for the previous
+    // selection must not publish over them.
+    projectFileResults().startGeneration();
     const QList<QAction*> entries = m_menu->actions();
     for (qsizetype i = FixedEntries; i < entries.size(); ++i)
         m_menu->removeAction(entries[i]);

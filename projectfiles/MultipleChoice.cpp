@@ -3,27 +3,121 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
-// Closing it other than through "Submit" would leave the caller waiting for ever.
+// Marks a window whose choosers are cancelled as soon as they open.
+const char* const ChoosersCancelled = "dorvikChoosersCancelled";
+
+// Return submits; Escape or closing it cancels.
 class Chooser final : public QWidget
 {
 public:
-    explicit Chooser(QWidget* window) : QWidget(window, Qt::Window | Qt::FramelessWindowHint) {}
+    explicit Chooser(QWidget* window) : QWidget(window, Qt::Window | Qt::FramelessWindowHint)
+    {
+        openChoosers().append(this);
+    }
+    ~Chooser() override { openChoosers().removeAll(this); }
+
+    // Ends the wait with the radio button's position, or nothing when cancelled.
+    std::optional<int> wait(const QButtonGroup& group)
+    {
+        QEventLoop loop;
+        m_loop = &loop;
+        m_group = &group;
+        show();
+        raise();
+        activateWindow();
+        loop.exec();
+        m_loop = nullptr;
+        hide();
+        return m_answer;
+    }
+
+    void submit()
+    {
+        m_answer = std::max(0, m_group ? m_group->checkedId() : 0);
+        end();
+    }
+    void cancel()
+    {
+        m_answer.reset();
+        end();
+    }
+
+    static QList<Chooser*>& openChoosers()
+    {
+        static QList<Chooser*> choosers;
+        return choosers;
+    }
 
 protected:
-    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            submit();
+            return;
+        case Qt::Key_Escape:
+            cancel();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+        }
+    }
+    void closeEvent(QCloseEvent* event) override
+    {
+        cancel();
+        event->accept();
+    }
+
+private:
+    // Gone at once, even while a chooser opened after it still waits.
+    void end()
+    {
+        hide();
+        if (m_loop)
+            m_loop->quit();
+    }
+
+    QEventLoop* m_loop = nullptr;
+    const QButtonGroup* m_group = nullptr;
+    std::optional<int> m_answer;
 };
 
-int chooseOption(QWidget* window, const QString& prompt, const QStringList& texts)
+// Top-left corner at the window's centre, moved into the available area of the screen that
+// holds that centre when the chooser would stick out of it.
+QPoint chooserPosition(const QWidget& window, const QSize& size)
 {
+    const QPoint centre(static_cast<int>(std::trunc(window.x() + window.width() / 2.0)),
+                        static_cast<int>(std::trunc(window.y() + window.height() / 2.0)));
+    const QScreen* screen = QGuiApplication::screenAt(centre);
+    if (!screen)
+        screen = window.screen();
+    if (!screen)
+        return centre;
+    const QRect area = screen->availableGeometry();
+    const int x = std::max(area.left(), std::min(centre.x(), area.right() + 1 - size.width()));
+    const int y = std::max(area.top(), std::min(centre.y(), area.bottom() + 1 - size.height()));
+    return {x, y};
+}
+
+std::optional<int> chooseOption(QWidget* window, const QString& prompt, const QStringList& texts)
+{
+    if (window && window->property(ChoosersCancelled).toBool())
+        return std::nullopt;
     Chooser chooser(window);
     chooser.setObjectName(QStringLiteral("chooser"));
     auto* layout = new QVBoxLayout(&chooser);
@@ -41,21 +135,13 @@ int chooseOption(QWidget* window, const QString& prompt, const QStringList& text
     auto* submit = new QPushButton(QStringLiteral("Submit"), &chooser);
     submit->setObjectName(QStringLiteral("submit"));
     layout->addWidget(submit, 0, Qt::AlignHCenter);
+    QObject::connect(submit, &QPushButton::clicked, &chooser, [&chooser] { chooser.submit(); });
 
-    if (window)
-        chooser.move(static_cast<int>(std::trunc(window->x() + window->width() / 2.0)),
-                     static_cast<int>(std::trunc(window->y() + window->height() / 2.0)));
-
-    QEventLoop loop;
-    int chosen = 0;
-    QObject::connect(submit, &QPushButton::clicked, &loop, [&] {
-        chosen = std::max(0, group.checkedId());
-        chooser.hide();
-        loop.quit();
-    });
-    chooser.show();
-    loop.exec();
-    return chosen;
+    if (window) {
+        chooser.adjustSize();
+        chooser.move(chooserPosition(*window, chooser.size()));
+    }
+    return chooser.wait(group);
 }
 
 } // namespace
@@ -68,7 +154,8 @@ ProjectFileEntry ask_multiple_choice_question(QWidget* window, const QString& pr
     QStringList texts;
     for (const ProjectFileEntry& option : options)
         texts.append(option.path + QStringLiteral(" (") + option.timeText() + QLatin1Char(')'));
-    return options.at(chooseOption(window, prompt, texts));
+    const std::optional<int> chosen = chooseOption(window, prompt, texts);
+    return chosen ? options.at(*chosen) : ProjectFileEntry{};
 }
 
 QString ask_multiple_choice_question(QWidget* window, const QString& prompt,
@@ -76,5 +163,17 @@ QString ask_multiple_choice_question(QWidget* window, const QString& prompt,
 {
     if (options.isEmpty())
         return {};
-    return options.at(chooseOption(window, prompt, options));
+    const std::optional<int> chosen = chooseOption(window, prompt, options);
+    return chosen ? options.at(*chosen) : QString();
+}
+
+void cancelChoosers(QWidget* window)
+{
+    if (!window)
+        return;
+    window->setProperty(ChoosersCancelled, true);
+    for (Chooser* chooser : Chooser::openChoosers()) {
+        if (chooser->parentWidget() == window)
+            chooser->cancel();
+    }
 }

@@ -7,11 +7,16 @@
 class QWidget;
 
 // Lets the user pick one option in a frameless chooser whose top-left corner sits at the
-// window's centre: the prompt (when not empty), one radio button per option with the first
-// selected, and "Submit", the only way out. The window goes on handling events meanwhile,
-// so further choosers may open; each call returns its own answer, the option itself.
-// Without options nothing is shown and the empty value is returned.
+// window's centre, moved inside the screen when it would stick out: the prompt (when not
+// empty), one radio button per option with the first selected, and "Submit" (or Return).
+// Escape or closing it cancels. The window goes on handling events meanwhile, so further
+// choosers may open; each call returns its own answer, the option itself, or the empty value
+// when cancelled. Without options nothing is shown and the empty value is returned.
 ProjectFileEntry ask_multiple_choice_question(QWidget* window, const QString& prompt,
                                               const ProjectFileEntries& options);
 QString ask_multiple_choice_question(QWidget* window, const QString& prompt,
                                      const QStringList& options);
+
+// The window is closing: its choosers still waiting are cancelled, and any it opens later
+// are cancelled at once.
+void cancelChoosers(QWidget* window);

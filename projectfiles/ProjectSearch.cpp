@@ -5,7 +5,7 @@
 #include <algorithm>
 
 ProjectScan scanProjectFolder(const QString& projectFolder, const QString& drawingNr,
-                              std::initializer_list<SearchKind> kinds)
+                              std::initializer_list<SearchKind> kinds, const WalkStopped& stopped)
 {
     const std::vector<SearchKind> wanted(kinds);
     const auto matchesAny = [&](const QString& name) {
@@ -19,7 +19,7 @@ ProjectScan scanProjectFolder(const QString& projectFolder, const QString& drawi
 
     ProjectScan scan;
     qint64 bestTime = 0;
-    for (const WalkedFile& file : ScanFolder(projectFolder, drawingNr, matchesAny)) {
+    for (const WalkedFile& file : ScanFolder(projectFolder, drawingNr, matchesAny, stopped)) {
         if (applies(SearchKind::Drawing, file.name) && file.modifiedUs > bestTime) {
             bestTime = file.modifiedUs;
             scan.drawingPath = file.path;

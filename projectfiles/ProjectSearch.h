@@ -2,6 +2,7 @@
 
 #include "FileNameRules.h"
 #include "ProjectFileEntry.h"
+#include "ScanFolder.h"
 
 #include <QString>
 
@@ -19,5 +20,7 @@ struct ProjectScan
 // Walks projectFolder once and applies the rules of the given searches, each to every file
 // name; every result is exactly what a search of its own would give. Only matching files
 // have their times read; a matching file whose time cannot be read is passed over.
+// A stopped walk gives what it found before it stopped.
 ProjectScan scanProjectFolder(const QString& projectFolder, const QString& drawingNr,
-                              std::initializer_list<SearchKind> kinds);
+                              std::initializer_list<SearchKind> kinds,
+                              const WalkStopped& stopped = {});

@@ -51,8 +51,10 @@ QString joinFile(const QString& folder, const QString& name)
 namespace {
 
 void walk(const QString& folder, const QString& needle, const FileFilter& keep,
-          std::vector<WalkedFile>& found)
+          const WalkStopped& stopped, std::vector<WalkedFile>& found)
 {
+    if (stopped && stopped())
+        return;
     QDir dir(folder);
     if (!dir.isReadable())
         return;
@@ -75,17 +77,17 @@ void walk(const QString& folder, const QString& needle, const FileFilter& keep,
             {joinFile(folder, name), name, target.lastModified().toMSecsSinceEpoch() * 1000});
     }
     for (const QString& name : subfolders)
-        walk(joinFolder(folder, name), needle, keep, found);
+        walk(joinFolder(folder, name), needle, keep, stopped, found);
 }
 
 } // namespace
 
 std::vector<WalkedFile> ScanFolder(const QString& root, const QString& needle,
-                                   const FileFilter& keep)
+                                   const FileFilter& keep, const WalkStopped& stopped)
 {
     std::vector<WalkedFile> found;
     if (!root.isEmpty() && QFileInfo(root).isDir())
-        walk(root, needle, keep, found);
+        walk(root, needle, keep, stopped, found);
     return found;
 }
 
@@ -101,6 +103,7 @@ struct Folder
 {
     std::string native; // for opening
     QString text;       // for the results
+    bool followLink = false;
 };
 
 // One stretch of the walk: the files of one folder, or, until walked, a whole subtree.
@@ -114,8 +117,8 @@ struct Stretch
 class Walker
 {
 public:
-    Walker(const QString& needle, const FileFilter& keep)
-        : m_needle(QFile::encodeName(needle).toStdString()), m_keep(keep)
+    Walker(const QString& needle, const FileFilter& keep, const WalkStopped& stopped)
+        : m_needle(QFile::encodeName(needle).toStdString()), m_keep(keep), m_stopped(stopped)
     {}
 
     // Lists the folder open on fd (taken over): its wanted files into files, its
@@ -158,9 +161,12 @@ public:
         closedir(listing);
     }
 
-    static int open(const Folder& folder)
+    int open(const Folder& folder) const
     {
-        return ::open(folder.native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (m_stopped && m_stopped())
+            return -1;
+        return ::open(folder.native.c_str(),
+                      O_RDONLY | O_DIRECTORY | O_CLOEXEC | (folder.followLink ? 0 : O_NOFOLLOW));
     }
 
     static Folder child(const Folder& parent, const std::string& name)
@@ -197,28 +203,24 @@ public:
 private:
     std::string m_needle;
     const FileFilter& m_keep;
+    const WalkStopped& m_stopped;
 };
 
 } // namespace
 
 std::vector<WalkedFile> ScanFolder(const QString& root, const QString& needle,
-                                   const FileFilter& keep)
+                                   const FileFilter& keep, const WalkStopped& stopped)
 {
     std::vector<WalkedFile> found;
     if (root.isEmpty())
         return found;
-    // The project folder itself may be reached through a link.
-    const int rootFd =
-        ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (rootFd < 0)
-        return found;
-    close(rootFd);
 
-    const Walker walker(needle, keep);
+    const Walker walker(needle, keep, stopped);
     const size_t threads = size_t(std::max(1, QThread::idealThreadCount()));
     // The upper levels are listed here; the subtrees below them are walked side by side.
     std::vector<Stretch> stretches;
-    stretches.push_back({{}, true, {QFile::encodeName(root).toStdString(), root}});
+    // The project folder itself may be reached through a link; links below it are not.
+    stretches.push_back({{}, true, {QFile::encodeName(root).toStdString(), root, true}});
     for (int depth = 0; depth < SplitDepth; ++depth) {
         size_t subtrees = 0;
         for (const Stretch& stretch : stretches)

@@ -14,6 +14,8 @@ struct WalkedFile
 
 // Whether a file with this name is wanted. Called from several threads at once.
 using FileFilter = std::function<bool(const QString& name)>;
+// True once nobody wants the walk's result any more. Called from several threads at once.
+using WalkStopped = std::function<bool()>;
 
 // The walk under root, depth-first: in each folder its files in listing order, then each
 // subfolder in listing order with everything below it. Folders that cannot be listed are
@@ -21,5 +23,7 @@ using FileFilter = std::function<bool(const QString& name)>;
 // files. Returns, in walk order, the files whose name contains needle and that keep wants,
 // with their modification times; a file whose time cannot be read is left out. Only such
 // files cost a system call of their own. Separate subtrees are walked on several threads.
+// root itself may be a link to a folder. Once stopped says so, no further folder is listed
+// and what was found so far is returned.
 std::vector<WalkedFile> ScanFolder(const QString& root, const QString& needle,
-                                   const FileFilter& keep);
+                                   const FileFilter& keep, const WalkStopped& stopped = {});

@@ -2,9 +2,9 @@
 
 #include "network/MachineAddress.h"
 #include "network/PingAddress.h"
-#include "network/SelectedRows.h"
 #include "projectfiles/ProjectSearch.h"
 #include "ui/MachineListModel.h"
+#include "ui/SelectedRows.h"
 
 #include <QAbstractButton>
 #include <QItemSelectionModel>
@@ -12,8 +12,9 @@
 
 namespace {
 
-// Checks of quick selection changes run beside each other rather than waiting in a queue.
-constexpr int MaxParallelChecks = 64;
+// A walk and a probe for the present selection, and room for stale ones still stopping:
+// arrowing through a list must not start a full walk per row.
+constexpr int MaxParallelChecks = 4;
 
 } // namespace
 
@@ -32,10 +33,18 @@ SelectionToolbar::SelectionToolbar(QWidget* window, QTreeView* tree,
     // processed, with the focus row already settled.
     connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &SelectionToolbar::on_treeSelect, Qt::QueuedConnection);
+    // A reset or a removal can drop selected rows without a selection change being reported.
+    connect(tree->model(), &QAbstractItemModel::modelReset, this, &SelectionToolbar::on_treeSelect,
+            Qt::QueuedConnection);
+    connect(tree->model(), &QAbstractItemModel::rowsRemoved, this, &SelectionToolbar::on_treeSelect,
+            Qt::QueuedConnection);
 }
 
 SelectionToolbar::~SelectionToolbar()
 {
+    // Running walks stop at their next folder once their generation is past.
+    projectFileResults().startGeneration();
+    m_checks.clear();
     m_checks.waitForDone();
 }
 
@@ -52,34 +61,32 @@ void SelectionToolbar::on_treeSelect()
             button->setEnabled(false);
     }
     const ProjectFileResults::Generation generation = projectFileResults().startGeneration();
-    const auto* list = m_tree ? qobject_cast<const MachineListModel*>(m_tree->model()) : nullptr;
+    // Checks of earlier selections that have not started yet are no longer wanted.
+    m_checks.clear();
+    const MachineListModel* list = machineListOf(m_tree);
     if (!list)
         return;
-    const QList<int> rows = selectedRows(m_tree);
-    if (rows.size() != 1) {
-        checkSeveral(rows);
+    if (const std::optional<int> row = chosenMachineRow(m_tree)) {
+        startChecks(generation, list->cell(*row, MachineListModel::DrawingNr),
+                    list->cell(*row, MachineListModel::IpAdres));
         return;
     }
-    const QModelIndex focus = m_tree->currentIndex();
-    const int row = focus.isValid() ? focus.row() : rows.first();
-    startChecks(generation, list->cell(row, MachineListModel::DrawingNr),
-                list->cell(row, MachineListModel::IpAdres));
+    checkSeveral(*list, selectedRows(m_tree));
 }
 
-void SelectionToolbar::checkSeveral(const QList<int>& rows)
+void SelectionToolbar::checkSeveral(const MachineListModel& list, const QList<int>& rows)
 {
-    const auto* list = qobject_cast<const MachineListModel*>(m_tree->model());
     if (m_OpenSCbutton)
         m_OpenSCbutton->setEnabled(true);
     for (const int row : rows) {
-        if (TIAV19Exists(m_projectFolder(), list->cell(row, MachineListModel::DrawingNr))) {
+        if (TIAV19Exists(m_projectFolder(), list.cell(row, MachineListModel::DrawingNr))) {
             if (m_ArchiveTiaButton)
                 m_ArchiveTiaButton->setEnabled(true);
             break;
         }
     }
     for (const int row : rows) {
-        if (TIAV19ZAPExists(m_projectFolder(), list->cell(row, MachineListModel::DrawingNr))) {
+        if (TIAV19ZAPExists(m_projectFolder(), list.cell(row, MachineListModel::DrawingNr))) {
             if (m_RetrieveTiaButton)
                 m_RetrieveTiaButton->setEnabled(true);
             break;
@@ -99,7 +106,10 @@ void SelectionToolbar::startChecks(ProjectFileResults::Generation generation,
         if (!results.isCurrent(generation))
             return;
         const ProjectScan scan = scanProjectFolder(
-            folder, drawingNr, {SearchKind::Drawing, SearchKind::Project, SearchKind::Archive});
+            folder, drawingNr, {SearchKind::Drawing, SearchKind::Project, SearchKind::Archive},
+            [&results, generation] { return !results.isCurrent(generation); });
+        if (!results.isCurrent(generation))
+            return;
         const bool drawing = !scan.drawingPath.isEmpty();
         if (drawing)
             results.publishDrawing(scan.drawingPath, generation);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <utility>
 
+class MachineListModel;
 class QAbstractButton;
 class QTreeView;
 class QWidget;
@@ -30,9 +31,9 @@ struct SelectionButtons
 using ProjectFolderSource = std::function<QString()>;
 
 // Keeps the six selection buttons enabled only while they can act on the list's selection.
-// A single selected row is checked on worker threads (one walk for drawing, projects and
-// archives, one HMI probe); their button changes come back to the UI thread through the
-// window, and are dropped when the selection has changed since. Make it a child of the
+// The machine the user chose (the one selected row) is checked on worker threads (one walk for
+// drawing, projects and archives, one HMI probe); their button changes come back to the UI thread
+// through the window, and are dropped when the selection has changed since. Make it a child of the
 // window, so that it waits for its checks before the window goes.
 class SelectionToolbar final : public QObject
 {
@@ -57,7 +58,7 @@ private:
 
     void startChecks(ProjectFileResults::Generation generation, const QString& drawingNr,
                      const QString& octet);
-    void checkSeveral(const QList<int>& rows);
+    void checkSeveral(const MachineListModel& list, const QList<int>& rows);
     // From a worker: carried out on the UI thread unless a later selection came first.
     static void handBack(QObject* context, ProjectFileResults::Generation generation,
                          ButtonChanges changes);

@@ -232,7 +232,9 @@ bool ImportMachineData(const MachineStore& store, qint64 Project, const QString&
             store.InsertMachine(values[0], values[1], values[2], QVariant::fromValue(Project),
                                 values[3], values[4], values[5], values[6], values[7]);
         } catch (const StoreError& error) {
-            done();
+            // Nothing stored yet: the list still shows what the store holds.
+            if (r > 1)
+                done();
             ui::showError(parent, ImportTitle,
                           QStringLiteral("%1: record %2 (line %3) could not be stored:\n%4\n"
                                          "%5 of %6 machines were stored.")

@@ -3,24 +3,19 @@
 #include "MachineEditing.h"
 #include "ui/Dialogs.h"
 #include "ui/MachineListModel.h"
+#include "ui/SelectedRows.h"
 
-#include <QItemSelectionModel>
 #include <QTreeView>
-
-#include <algorithm>
 
 void delete_machine(QWidget* mainWindow, QTreeView* tree, MachineListModel* list,
                     const MachineStore& store)
 {
+    // Taken before the question: the list may change while it waits.
+    QStringList drawingNrs;
+    for (const int row : selectedRows(tree))
+        drawingNrs.append(list->cell(row, MachineListModel::DrawingNr));
     if (!ui::askYesNo(mainWindow, QStringLiteral("Delete machine"),
                       QStringLiteral("Are you sure you want to delete this machine")))
         return;
-    QList<int> rows;
-    for (const QModelIndex& index : tree->selectionModel()->selectedRows())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    QList<quint64> ids;
-    for (int row : rows)
-        ids.append(list->row(row).id);
-    deleteMachines(mainWindow, store, *list, ids);
+    deleteMachines(mainWindow, store, *list, drawingNrs);
 }

@@ -3,7 +3,8 @@
 #include "MachineEditing.h"
 #include "StoreErrorBox.h"
 
-#include <QItemSelectionModel>
+#include "ui/SelectedRows.h"
+
 #include <QPushButton>
 #include <QTreeView>
 
@@ -31,10 +32,10 @@ void EditMachineWindow::save_settings()
 EditMachineWindow* EditRow(QWidget* mainWindow, QTreeView* tree, MachineListModel* list,
                            const MachineStore& store)
 {
-    const QModelIndexList selected = tree->selectionModel()->selectedRows();
+    const QList<int> selected = selectedRows(tree);
     if (selected.isEmpty())
         return nullptr;
-    const int row = selected.first().row();
+    const int row = selected.first();
     const QString drawingNr = list->cell(row, MachineListModel::DrawingNr);
     MachineInput values{drawingNr, list->cell(row, MachineListModel::MachineName),
                         list->cell(row, MachineListModel::IpAdres), QStringLiteral("0"),

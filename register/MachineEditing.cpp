@@ -1,5 +1,6 @@
 #include "MachineEditing.h"
 
+#include "MachineListLoading.h"
 #include "MachineStore.h"
 #include "StoreErrorBox.h"
 #include "ui/Dialogs.h"
@@ -22,6 +23,21 @@ void refuseDuplicate(QWidget* window)
 {
     ui::showError(window, QStringLiteral("Error"),
                   QStringLiteral("Machine already exists, Drawing number name must be unique"));
+}
+
+// The store no longer holds the machine the list shows: say so and show what it holds.
+void reportGone(QWidget* window, const MachineStore& store, MachineListModel& list,
+                const QString& drawingNr)
+{
+    ui::showError(window, QStringLiteral("Error"),
+                  QStringLiteral("The register holds no machine with drawing number \"%1\"; "
+                                 "nothing was changed.")
+                      .arg(drawingNr));
+    try {
+        loadMachineList(list, store);
+    } catch (const StoreError& error) {
+        showStoreError(window, store, error);
+    }
 }
 
 QList<int> rowsToUpdate(const MachineListModel& list, quint64 rowId, const QString& drawingNr)
@@ -71,8 +87,11 @@ bool saveMachineEdit(QWidget* window, const MachineStore& store, MachineListMode
             refuseDuplicate(window);
             return false;
         }
-        store.UpdateMachine(oldDrawingNr, input.drawingNr, input.name, input.ipAdres, input.group,
-                            input.slaveNr);
+        if (store.UpdateMachine(oldDrawingNr, input.drawingNr, input.name, input.ipAdres,
+                                input.group, input.slaveNr) == 0) {
+            reportGone(window, store, list, oldDrawingNr);
+            return true;
+        }
     } catch (const StoreError& error) {
         showStoreError(window, store, error);
         return false;
@@ -89,18 +108,20 @@ bool saveMachineEdit(QWidget* window, const MachineStore& store, MachineListMode
 }
 
 void deleteMachines(QWidget* parent, const MachineStore& store, MachineListModel& list,
-                    const QList<quint64>& rowIds)
+                    const QStringList& drawingNrs)
 {
-    for (quint64 id : rowIds) {
-        const int row = list.rowOfId(id);
-        if (row < 0)
-            continue;
+    for (const QString& drawingNr : drawingNrs) {
         try {
-            store.DeleteMachine(list.cell(row, MachineListModel::DrawingNr));
+            if (store.DeleteMachine(drawingNr) == 0) {
+                reportGone(parent, store, list, drawingNr);
+                return;
+            }
         } catch (const StoreError& error) {
             showStoreError(parent, store, error);
             return;
         }
-        list.removeRowAt(row);
+        for (int row = list.rowOfDrawingNr(drawingNr); row >= 0;
+             row = list.rowOfDrawingNr(drawingNr))
+            list.removeRowAt(row);
     }
 }

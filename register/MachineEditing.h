@@ -2,7 +2,7 @@
 
 #include "MachineRules.h"
 
-#include <QList>
+#include <QStringList>
 
 class MachineListModel;
 class MachineStore;
@@ -23,13 +23,15 @@ enum class AddOutcome
 AddOutcome addMachine(QWidget* window, const MachineStore& store, MachineListModel& list,
                       const MachineInput& input);
 
-// The Edit window's "Save": true when stored (the window may close). The list row `rowId`
+// The Edit window's "Save": true when done with (the window may close). The list row `rowId`
 // takes the new cells and the group as its only tag; when a reload has replaced that row,
-// the rows showing oldDrawingNr take them.
+// the rows showing oldDrawingNr take them. When the store no longer holds oldDrawingNr, an
+// error box says so and the list is loaded again.
 bool saveMachineEdit(QWidget* window, const MachineStore& store, MachineListModel& list,
                      quint64 rowId, const QString& oldDrawingNr, const MachineInput& input);
 
-// Deletes the machines of the list rows `rowIds` in the given order, from the store and the
-// list; stops at the first store failure.
+// Deletes the machines in the given order, from the store and the list; stops at the first
+// store failure, or at a machine the store no longer holds (said in a box, and the list is
+// loaded again).
 void deleteMachines(QWidget* parent, const MachineStore& store, MachineListModel& list,
-                    const QList<quint64>& rowIds);
+                    const QStringList& drawingNrs);

@@ -180,11 +180,11 @@ void MachineStore::InsertMachine(const store::Value& DrawingNr, const store::Val
     });
 }
 
-void MachineStore::UpdateMachine(const QString& OldDrawingNr, const store::Value& DrawingNr,
-                                 const store::Value& Name, const store::Value& ipAdres,
-                                 const store::Value& Tags, const store::Value& SlaveNumber) const
+int MachineStore::UpdateMachine(const QString& OldDrawingNr, const store::Value& DrawingNr,
+                                const store::Value& Name, const store::Value& ipAdres,
+                                const store::Value& Tags, const store::Value& SlaveNumber) const
 {
-    withDatabase(m_filePath, [&](SQLite::Database& database) {
+    return withDatabase(m_filePath, [&](SQLite::Database& database) {
         SQLite::Statement update(database,
                                  "UPDATE tbMachines SET DrawingNr = ?, Name = ?, ipAdres = ?, "
                                  "Tags = ?, SlaveNumber = ? WHERE DrawingNr = ?");
@@ -192,16 +192,16 @@ void MachineStore::UpdateMachine(const QString& OldDrawingNr, const store::Value
         for (int i = 0; i < 5; ++i)
             bindValue(update, i + 1, values[i]);
         update.bind(6, utf8(OldDrawingNr));
-        update.exec();
+        return update.exec();
     });
 }
 
-void MachineStore::DeleteMachine(const QString& DrawingNr) const
+int MachineStore::DeleteMachine(const QString& DrawingNr) const
 {
-    withDatabase(m_filePath, [&](SQLite::Database& database) {
+    return withDatabase(m_filePath, [&](SQLite::Database& database) {
         SQLite::Statement remove(database, "DELETE FROM tbMachines WHERE DrawingNr = ?");
         remove.bind(1, utf8(DrawingNr));
-        remove.exec();
+        return remove.exec();
     });
 }
 

@@ -57,10 +57,11 @@ public:
                        const store::Value& Extra1, const store::Value& Extra2,
                        const store::Value& Extra3, const store::Value& Tags,
                        const store::Value& SlaveNumber) const;
-    void UpdateMachine(const QString& OldDrawingNr, const store::Value& DrawingNr,
-                       const store::Value& Name, const store::Value& ipAdres,
-                       const store::Value& Tags, const store::Value& SlaveNumber) const;
-    void DeleteMachine(const QString& DrawingNr) const;
+    // UpdateMachine and DeleteMachine return how many stored machines they changed.
+    int UpdateMachine(const QString& OldDrawingNr, const store::Value& DrawingNr,
+                      const store::Value& Name, const store::Value& ipAdres,
+                      const store::Value& Tags, const store::Value& SlaveNumber) const;
+    int DeleteMachine(const QString& DrawingNr) const;
     ExportRows SelectExportRows(qint64 Projectid) const;
     bool DrawingNrExists(const QString& DrawingNr) const;
 

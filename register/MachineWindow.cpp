@@ -116,7 +116,8 @@ MachineInput MachineWindow::input() const
 {
     const QAbstractButton* group = m_groups->checkedButton();
     return MachineInput{m_drawingNr->text(), m_name->text(), m_ipAdres->text(), m_slaveNr->text(),
-                        group ? group->objectName() : QString::fromLatin1(DefaultGroup)};
+                        group ? group->objectName()
+                              : m_groupWithoutButton.value_or(QString::fromLatin1(DefaultGroup))};
 }
 
 void MachineWindow::setInput(const MachineInput& input)
@@ -125,6 +126,20 @@ void MachineWindow::setInput(const MachineInput& input)
     m_name->setText(input.name);
     m_ipAdres->setText(input.ipAdres);
     m_slaveNr->setText(input.slaveNr);
+    QAbstractButton* match = nullptr;
+    for (QAbstractButton* button : m_groups->buttons()) {
+        if (button->objectName() == input.group)
+            match = button;
+    }
+    if (match) {
+        match->setChecked(true);
+        m_groupWithoutButton.reset();
+        return;
+    }
+    // An exclusive group keeps its checked button against setChecked(false).
+    m_groups->setExclusive(false);
     for (QAbstractButton* button : m_groups->buttons())
-        button->setChecked(button->objectName() == input.group);
+        button->setChecked(false);
+    m_groups->setExclusive(true);
+    m_groupWithoutButton = input.group;
 }

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class QButtonGroup;
 class QHBoxLayout;
 class QLineEdit;
@@ -22,6 +24,8 @@ class MachineWindow : public QWidget
 public:
     static constexpr QSize MinimumSize{450, 120};
 
+    // A group that none of the buttons stands for leaves them all unchecked and is what
+    // input() gives until the user picks one.
     MachineInput input() const;
     void setInput(const MachineInput& input);
 
@@ -48,6 +52,7 @@ private:
     QLineEdit* m_ipAdres;
     QLineEdit* m_slaveNr;
     QButtonGroup* m_groups;
+    std::optional<QString> m_groupWithoutButton;
     QHBoxLayout* m_buttons;
     QWidget* m_mainWindow;
 };

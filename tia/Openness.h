@@ -67,12 +67,41 @@ public:
     virtual QList<std::shared_ptr<PlcBlockGroup>> Groups() = 0;
 };
 
+// A global constant of a PLC tag table; its value as TIA Portal shows it ("16#FF", "-4").
+class PlcUserConstant
+{
+public:
+    virtual ~PlcUserConstant() = default;
+    virtual QString Name() = 0;
+    virtual QString Value() = 0;
+};
+
+class PlcTagTable
+{
+public:
+    virtual ~PlcTagTable() = default;
+    virtual QString Name() = 0;
+    virtual QList<std::shared_ptr<PlcUserConstant>> UserConstants() = 0;
+    // Writes SimaticML to filePath; fails when that file exists.
+    virtual void Export(const QString& filePath, ExportOptions options) = 0;
+};
+
+class PlcTagTableGroup
+{
+public:
+    virtual ~PlcTagTableGroup() = default;
+    virtual QString Name() = 0;
+    virtual QList<std::shared_ptr<PlcTagTable>> TagTables() = 0;
+    virtual QList<std::shared_ptr<PlcTagTableGroup>> Groups() = 0;
+};
+
 class PlcSoftware
 {
 public:
     virtual ~PlcSoftware() = default;
     virtual QString Name() = 0;
     virtual std::shared_ptr<PlcBlockGroup> BlockGroup() = 0;
+    virtual std::shared_ptr<PlcTagTableGroup> TagTableGroup() = 0;
 };
 
 class SoftwareContainer

@@ -13,10 +13,13 @@ public:
     void PortalAttach(const QString& project) override;
     void GoOfflineAll() override;
     void ExportBlock(const QString& BlockName, const QString& SavePath) override;
+    tia::dumpscript::UserConstants PlcUserConstants(const QString& exportFile) override;
 
 private:
     tia::openness::Project& attached() const;
 
     TiaOpennessToolBox& m_toolbox;
     std::shared_ptr<tia::openness::Project> m_project;
+    QString m_blockName;
+    QString m_savePath;
 };

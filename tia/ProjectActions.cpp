@@ -1,12 +1,13 @@
 #include "ProjectActions.h"
 
 #include "network/MachineAddress.h"
-#include "network/SelectedRows.h"
 #include "projectfiles/MachineFolder.h"
 #include "projectfiles/MultipleChoice.h"
 #include "projectfiles/ProjectFileResults.h"
+#include "register/StoreErrorBox.h"
 #include "ui/Dialogs.h"
 #include "ui/MachineListModel.h"
+#include "ui/SelectedRows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,28 +37,59 @@ QString ProjectActions::joinFolder(const QString& folder, const QString& name)
 
 ProjectFileEntry ProjectActions::choose(const ProjectFileEntries& options) const
 {
+    if (options.size() == 1)
+        return options.first();
     if (m_chooser)
         return m_chooser(options);
     return ask_multiple_choice_question(m_window, ChooserPrompt, options);
 }
 
+QList<ProjectActions::Machine> ProjectActions::selectedMachines() const
+{
+    QList<Machine> machines;
+    if (!m_list)
+        return machines;
+    for (const int row : selectedRows(m_tree))
+        machines.append(machineAt(row));
+    return machines;
+}
+
+ProjectActions::Machine ProjectActions::machineAt(int row) const
+{
+    return {m_list->cell(row, MachineListModel::DrawingNr),
+            m_list->cell(row, MachineListModel::MachineName),
+            m_list->cell(row, MachineListModel::IpAdres)};
+}
+
+bool ProjectActions::stillListed(const Machine& machine) const
+{
+    return m_list && m_list->rowOfDrawingNr(machine.drawingNr) >= 0;
+}
+
 void ProjectActions::OpenTIALocal() const
 {
-    if (!m_tree || !m_tree->currentIndex().isValid())
+    const std::optional<int> row = chosenMachineRow(m_tree);
+    if (!row || !m_list)
         return;
-    const int row = m_tree->currentIndex().row();
-    const QString drawingNr = m_list->cell(row, MachineListModel::DrawingNr);
-    const std::optional<int> slave = slaveNumberOf(m_store.GetSlaveNumber(drawingNr));
+    const Machine machine = machineAt(*row);
+    std::optional<int> slave;
+    try {
+        slave = slaveNumberOf(m_store.GetSlaveNumber(machine.drawingNr));
+    } catch (const StoreError& error) {
+        showStoreError(m_window, m_store, error);
+        return;
+    }
     if (!slave)
         return;
-    const QString address =
-        MachineAddress(m_list->cell(row, MachineListModel::IpAdres), *slave, DeviceKind::CPU);
-    // Searched again for this row: a late check of another selection may have published
+    const QString address = MachineAddress(machine.octet, *slave, DeviceKind::CPU);
+    // Searched again for this machine: a late check of another selection may have published
     // another machine's projects meanwhile.
     ProjectFileEntries projects;
-    if (!TIAV19Exists(m_projectFolder(), drawingNr, &projects))
+    if (!TIAV19Exists(m_projectFolder(), machine.drawingNr, &projects))
         return;
-    const QString path = projects.size() > 1 ? choose(projects).path : projects.first().path;
+    const QString path = choose(projects).path;
+    if (path.isEmpty() || !stillListed(machine))
+        return;
     if (m_probe(address))
         m_toolbox->OpenOnline(path, PgPcInterface, address);
     else
@@ -67,17 +99,19 @@ void ProjectActions::OpenTIALocal() const
 void ProjectActions::OpenTIADataSiemens() const
 {
     const QString projectFolder = m_projectFolder();
-    const QList<int> rows = selectedRows(m_tree);
-    const bool inForeground = rows.size() == 1;
-    for (const int row : rows) {
-        const QString drawingNr = m_list->cell(row, MachineListModel::DrawingNr);
-        const QString name = m_list->cell(row, MachineListModel::MachineName);
+    const QList<Machine> machines = selectedMachines();
+    const bool inForeground = machines.size() == 1;
+    for (const Machine& machine : machines) {
+        if (!stillListed(machine))
+            continue;
+        const QString& drawingNr = machine.drawingNr;
         ProjectFileEntries archives;
         if (!TIAV19ZAPExists(projectFolder, drawingNr, &archives))
             continue;
-        const QString machineFolder = joinFolder(projectFolder, machineFolderName(drawingNr, name));
+        const QString machineFolder =
+            joinFolder(projectFolder, machineFolderName(drawingNr, machine.name));
         const QString plcFolder = machineFolder + QStringLiteral("/PLC");
-        const std::optional<QString> problem = machineFolderProblem(drawingNr, name);
+        const std::optional<QString> problem = machineFolderProblem(drawingNr, machine.name);
         if (problem || !QDir().mkpath(plcFolder) || !QFileInfo(plcFolder).isDir()) {
             m_errors.show(QStringLiteral("Error retrieving archive"),
                           QStringLiteral("The folder %1 cannot be created%2")
@@ -85,7 +119,9 @@ void ProjectActions::OpenTIADataSiemens() const
                                    problem ? QStringLiteral(": ") + *problem : QString()));
             continue;
         }
-        const QString archive = archives.size() > 1 ? choose(archives).path : archives.first().path;
+        const QString archive = choose(archives).path;
+        if (archive.isEmpty() || !stillListed(machine))
+            continue;
         m_workers.start([toolbox = m_toolbox, archive, plcFolder, drawingNr, inForeground] {
             toolbox->OpenArchive(archive, plcFolder, drawingNr, inForeground);
         });
@@ -96,12 +132,20 @@ void ProjectActions::ArchiveProject() const
 {
     const QString projectFolder = m_projectFolder();
     const QString archiveFolder = joinFolder(projectFolder, ArchiveFolderName);
-    for (const int row : selectedRows(m_tree)) {
-        const QString drawingNr = m_list->cell(row, MachineListModel::DrawingNr);
+    bool started = false;
+    bool cancelled = false;
+    for (const Machine& machine : selectedMachines()) {
+        if (!stillListed(machine))
+            continue;
+        const QString& drawingNr = machine.drawingNr;
         ProjectFileEntries projects;
         if (!TIAV19Exists(projectFolder, drawingNr, &projects))
             continue;
-        const QString project = projects.size() > 1 ? choose(projects).path : projects.first().path;
+        const QString project = choose(projects).path;
+        cancelled = cancelled || project.isEmpty();
+        if (project.isEmpty() || !stillListed(machine))
+            continue;
+        started = true;
         m_workers.start(
             [toolbox = m_toolbox, errors = m_errors, project, archiveFolder, drawingNr] {
                 try {
@@ -112,6 +156,9 @@ void ProjectActions::ArchiveProject() const
                 }
             });
     }
+    // Nothing to report when the user cancelled every chooser (or the window is closing).
+    if (cancelled && !started)
+        return;
     QString shown = archiveFolder;
     ui::showInformation(m_window, QStringLiteral("Archiving busy"),
                         QStringLiteral("All selected Projects are being archived to ") +

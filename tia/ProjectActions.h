@@ -17,10 +17,12 @@
 class MachineListModel;
 class QWidget;
 
-// The window's TIA Portal actions: open the focus row's project (online when its PLC
+// The window's TIA Portal actions: open the chosen machine's project (online when its PLC
 // answers), retrieve the selected machines' archives into their machine folders, archive
 // their projects into "9) Archive". Searches, folders and choosers run on the UI thread; the
-// work in TIA Portal of Retrieve and Archive runs on workers the process waits for.
+// work in TIA Portal of Retrieve and Archive runs on workers the process waits for. The
+// machines are taken from the list before the first chooser; one that has left the list
+// meanwhile, or whose chooser was cancelled, is skipped.
 class ProjectActions
 {
 public:
@@ -28,6 +30,7 @@ public:
     static const QString ChooserPrompt;
     static const QString ArchiveFolderName;
 
+    // The empty entry for a cancelled chooser.
     using Chooser = std::function<ProjectFileEntry(const ProjectFileEntries& options)>;
 
     // projectFolder: LocalProjectPath as the settings hold it now. chooser: the window's
@@ -45,11 +48,22 @@ public:
     static QString joinFolder(const QString& folder, const QString& name);
 
 private:
+    struct Machine
+    {
+        QString drawingNr;
+        QString name;
+        QString octet;
+    };
+
+    // The only option without asking.
     ProjectFileEntry choose(const ProjectFileEntries& options) const;
+    QList<Machine> selectedMachines() const;
+    Machine machineAt(int row) const;
+    bool stillListed(const Machine& machine) const;
 
     QPointer<QWidget> m_window;
     QPointer<QTreeView> m_tree;
-    const MachineListModel* m_list;
+    QPointer<const MachineListModel> m_list;
     MachineStore m_store;
     std::function<QString()> m_projectFolder;
     std::shared_ptr<const KestoToolBoxTia> m_toolbox;

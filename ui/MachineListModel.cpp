@@ -89,8 +89,24 @@ int MachineListModel::appendRow(const Cells& cells, const QStringList& tags)
     return position;
 }
 
+const MachineListModel::Row& MachineListModel::row(int row) const
+{
+    static const Row none;
+    return holds(row) ? m_rows[static_cast<size_t>(row)] : none;
+}
+
+const QString& MachineListModel::cell(int row, int column) const
+{
+    static const QString none;
+    if (column < 0 || column >= ColumnCount)
+        return none;
+    return this->row(row).cells[column];
+}
+
 void MachineListModel::removeRowAt(int row)
 {
+    if (!holds(row))
+        return;
     beginRemoveRows(QModelIndex(), row, row);
     m_rows.erase(m_rows.begin() + row);
     endRemoveRows();
@@ -98,6 +114,8 @@ void MachineListModel::removeRowAt(int row)
 
 void MachineListModel::setCell(int row, int column, const QString& text)
 {
+    if (!holds(row) || column < 0 || column >= ColumnCount)
+        return;
     m_rows[static_cast<size_t>(row)].cells[column] = text;
     const QModelIndex changed = index(row, column);
     Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
@@ -105,6 +123,8 @@ void MachineListModel::setCell(int row, int column, const QString& text)
 
 void MachineListModel::setTags(int row, const QStringList& tags)
 {
+    if (!holds(row))
+        return;
     m_rows[static_cast<size_t>(row)].tags = tags;
     // No roles named: tags change colours and what a filter matches.
     Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
@@ -114,6 +134,15 @@ int MachineListModel::rowOfId(quint64 id) const
 {
     for (size_t i = 0; i < m_rows.size(); ++i) {
         if (m_rows[i].id == id)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int MachineListModel::rowOfDrawingNr(const QString& drawingNr) const
+{
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].cells[DrawingNr] == drawingNr)
             return static_cast<int>(i);
     }
     return -1;

@@ -51,12 +51,16 @@ public:
     int appendRow(const Cells& cells, const QStringList& tags);
     void removeRowAt(int row);
 
-    const Row& row(int row) const { return m_rows[static_cast<size_t>(row)]; }
-    const QString& cell(int row, int column) const { return this->row(row).cells[column]; }
+    // Rows and cells past the end read as an empty row (identifier 0); changes to them are
+    // ignored.
+    const Row& row(int row) const;
+    const QString& cell(int row, int column) const;
     void setCell(int row, int column, const QString& text);
     const QStringList& tags(int row) const { return this->row(row).tags; }
     void setTags(int row, const QStringList& tags);
     int rowOfId(quint64 id) const;
+    // The first row showing this drawing number; -1 when none does.
+    int rowOfDrawingNr(const QString& drawingNr) const;
 
     // Stable sort by the column's text compared by character code; equal texts are ordered
     // by row identifier, ascending or descending with the rest.
@@ -66,6 +70,8 @@ public:
     void resetHeadingDirections() { m_headingReverse.fill(false); }
 
 private:
+    bool holds(int row) const { return row >= 0 && static_cast<size_t>(row) < m_rows.size(); }
+
     std::vector<Row> m_rows;
     quint64 m_nextId = 1;
     std::array<bool, ColumnCount> m_headingReverse{};

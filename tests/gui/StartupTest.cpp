@@ -7,6 +7,8 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -14,6 +16,7 @@
 #include <QThread>
 #include <QToolButton>
 
+#include <algorithm>
 #include <atomic>
 
 #include <nlohmann/json.hpp>
@@ -218,6 +221,34 @@ TEST_F(StartupTest, ClosingLetsARunningTiaWorkerFinishBeforeRemovingTempDir)
     EXPECT_TRUE(wroteIntoTempDir);
     EXPECT_FALSE(QFileInfo::exists(tempDir));
     EXPECT_FALSE(settingsFile().isEmpty());
+}
+
+TEST_F(StartupTest, ClosingHidesEveryWindowBeforeItWaitsForTiaWorkers)
+{
+    writeSettingsFile(R"({"LocalProjectPath": "/p"})");
+    ASSERT_TRUE(startApp());
+    root()->addMachineAction->trigger();
+    root()->settingsAction->trigger();
+    root()->aboutAction->trigger();
+    QList<QWidget*> windows;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            windows.append(window);
+    }
+    ASSERT_GE(windows.size(), 4);
+    // The worker runs until it sees every window hidden (or gives up), so the close can only
+    // have hidden them while it waited.
+    std::atomic<bool> allHidden = false;
+    tiaWorkers().start([&] {
+        QDeadlineTimer deadline(20000);
+        while (!allHidden && !deadline.hasExpired()) {
+            allHidden = std::none_of(windows.begin(), windows.end(),
+                                     [](const QWidget* w) { return w->isVisible(); });
+            QThread::yieldCurrentThread();
+        }
+    });
+    closeApp();
+    EXPECT_TRUE(allHidden);
 }
 
 TEST_F(StartupTest, UnwritableSettingsFileIsReportedAtClose)

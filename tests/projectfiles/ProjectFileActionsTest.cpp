@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -89,6 +91,7 @@ protected:
 
 TEST_F(ChooserTest, ShowsEachEntryWithItsTimeAndReturnsTheNewestUnlessAnotherIsChosen)
 {
+    window.setGeometry(40, 40, 401, 301);
     const QByteArray oldZone = qgetenv("TZ");
     qputenv("TZ", "UTC");
     tzset();
@@ -99,8 +102,8 @@ TEST_F(ChooserTest, ShowsEachEntryWithItsTimeAndReturnsTheNewestUnlessAnotherIsC
         QWidget* chooser = chooserAt();
         ASSERT_NE(chooser, nullptr);
         EXPECT_TRUE(chooser->windowFlags().testFlag(Qt::FramelessWindowHint));
-        // Top-left at the centre, halves cut to whole pixels: 801 / 2 and 601 / 2.
-        EXPECT_EQ(chooser->pos(), QPoint(window.x() + 400, window.y() + 300));
+        // Top-left at the centre, halves cut to whole pixels: 401 / 2 and 301 / 2.
+        EXPECT_EQ(chooser->pos(), QPoint(window.x() + 200, window.y() + 150));
         EXPECT_EQ(chooser->findChild<QLabel*>()->text(), QStringLiteral("Which project?"));
         QStringList texts;
         for (const QRadioButton* radio : chooser->findChildren<QRadioButton*>())
@@ -146,6 +149,66 @@ TEST_F(ChooserTest, AChooserOpenedWhileAnotherWaitsGetsItsOwnAnswer)
     EXPECT_EQ(ask_multiple_choice_question(&window, QString(), QStringList{"a", "b"}),
               QStringLiteral("b"));
     EXPECT_EQ(inner, QStringLiteral("z"));
+}
+
+TEST_F(ChooserTest, ReturnSubmitsWhileEscapeOrClosingCancels)
+{
+    const struct
+    {
+        const char* how;
+        std::function<void(QWidget*)> end;
+        QString answer;
+    } cases[] = {
+        {"Return", [](QWidget* c) { QTest::keyClick(c, Qt::Key_Return); }, "b"},
+        {"Enter", [](QWidget* c) { QTest::keyClick(c, Qt::Key_Enter); }, "b"},
+        {"Escape", [](QWidget* c) { QTest::keyClick(c, Qt::Key_Escape); }, QString()},
+        {"close", [](QWidget* c) { c->close(); }, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        whenOpen([&] {
+            QWidget* chooser = chooserAt();
+            ASSERT_NE(chooser, nullptr);
+            choose(chooser, 1);
+            c.end(chooser);
+        });
+        EXPECT_EQ(ask_multiple_choice_question(&window, QString(), QStringList{"a", "b"}),
+                  c.answer);
+        EXPECT_EQ(chooserAt(), nullptr);
+    }
+}
+
+TEST_F(ChooserTest, StaysInsideTheScreenWhenTheWindowCentreIsNearAnEdge)
+{
+    const QRect area = window.screen()->availableGeometry();
+    const QStringList options = {QStringLiteral("a rather long option text that takes room"),
+                                 QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+    for (const QPoint& centre :
+         {area.bottomRight() - QPoint(10, 10), QPoint(area.right() - 10, area.center().y()),
+          QPoint(area.center().x(), area.bottom() - 10)}) {
+        window.setGeometry(QRect(QPoint(), QSize(201, 101)).translated(centre - QPoint(100, 50)));
+        QRect shown;
+        whenOpen([&] {
+            QWidget* chooser = chooserAt();
+            ASSERT_NE(chooser, nullptr);
+            shown = chooser->frameGeometry();
+            submit(chooser);
+        });
+        ask_multiple_choice_question(&window, QStringLiteral("Which one?"), options);
+        EXPECT_TRUE(area.contains(shown))
+            << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    }
+}
+
+TEST_F(ChooserTest, ClosingTheWindowCancelsItsWaitingAndLaterChoosers)
+{
+    QString answer = QStringLiteral("unset");
+    whenOpen([&] { cancelChoosers(&window); });
+    answer = ask_multiple_choice_question(&window, QString(), QStringList{"a", "b"});
+    EXPECT_EQ(answer, QString());
+    EXPECT_EQ(chooserAt(), nullptr);
+    // Later choosers of the closing window end at once, without showing.
+    EXPECT_EQ(ask_multiple_choice_question(&window, QString(), QStringList{"a", "b"}), QString());
 }
 
 TEST_F(ChooserTest, NoOptionsShowNothing)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <unistd.h>
 
 namespace {
@@ -153,6 +154,57 @@ TEST(ProjectSearch, LinkedFoldersAreNotFollowedAndUnreadableTimesAreSkipped)
     EXPECT_EQ(paths(scanAll(tree.root(), QStringLiteral("8")).projects),
               (QStringList{tree.path(QStringLiteral("p/8.ap19")),
                            tree.path(QStringLiteral("p/8 later.ap19"))}));
+}
+
+TEST(ProjectSearch, AProjectFolderThatIsALinkIsSearchedLikeItsTarget)
+{
+    ProjectTree tree;
+    tree.file(QStringLiteral("plant/5.pdf"), T);
+    tree.file(QStringLiteral("plant/a/5.ap19"), T);
+    tree.file(QStringLiteral("plant/b/5.zap19"), T);
+    tree.link(QStringLiteral("plant/b/inner"), tree.path(QStringLiteral("plant/a")));
+    tree.link(QStringLiteral("plantlink"), tree.path(QStringLiteral("plant")));
+    for (const QString& suffix : {QString(), QStringLiteral("/")}) {
+        const QString root = tree.path(QStringLiteral("plantlink")) + suffix;
+        SCOPED_TRACE(root.toStdString());
+        const QString shown = tree.path(QStringLiteral("plantlink"));
+        // The link inside the tree is still not followed: one project, not two.
+        const ProjectScan scan = scanAll(root, QStringLiteral("5"));
+        EXPECT_EQ(scan.drawingPath, shown + QStringLiteral("/5.pdf"));
+        EXPECT_EQ(paths(scan.projects), QStringList{shown + QStringLiteral("/a/5.ap19")});
+        EXPECT_EQ(paths(scan.archives), QStringList{shown + QStringLiteral("/b/5.zap19")});
+        EXPECT_TRUE(CheckDrawingExists(root, QStringLiteral("5")));
+        EXPECT_TRUE(TIAV19Exists(root, QStringLiteral("5")));
+        EXPECT_TRUE(TIAV19ZAPExists(root, QStringLiteral("5")));
+    }
+}
+
+TEST(ProjectSearch, AStoppedWalkListsNoFurtherFolder)
+{
+    ProjectTree tree;
+    tree.file(QStringLiteral("4.ap19"), T);
+    for (const char* folder : {"a", "b", "c", "a/d", "a/e"})
+        tree.file(QString::fromLatin1(folder) + QStringLiteral("/4.ap19"), T);
+
+    std::atomic<int> asked{0};
+    const auto stopAtOnce = [&] {
+        ++asked;
+        return true;
+    };
+    EXPECT_TRUE(
+        scanProjectFolder(tree.root(), QStringLiteral("4"), {SearchKind::Project}, stopAtOnce)
+            .projects.isEmpty());
+    EXPECT_EQ(asked, 1);
+
+    // Stopped after the root was listed: only its own file is found.
+    std::atomic<int> opened{0};
+    const auto stopAfterRoot = [&] {
+        return ++opened > 1;
+    };
+    EXPECT_EQ(paths(scanProjectFolder(tree.root(), QStringLiteral("4"), {SearchKind::Project},
+                                      stopAfterRoot)
+                        .projects),
+              QStringList{tree.path(QStringLiteral("4.ap19"))});
 }
 
 TEST(ProjectSearch, AFolderThatCannotBeListedIsSkippedWithEverythingBelowIt)

@@ -54,6 +54,17 @@ TEST_F(ScanCliTest, PrintsWhatEachSearchFindsUnderTheGivenFolder)
     EXPECT_EQ(run({"scan", "sideways", "77"}), 2);
 }
 
+TEST_F(ScanCliTest, AFolderThatIsALinkIsSearchedWithOrWithoutATrailingSlash)
+{
+    home.link(QStringLiteral("plantlink"), files.root());
+    for (const QString& suffix : {QString(), QStringLiteral("/")}) {
+        const QString link = home.path(QStringLiteral("plantlink")) + suffix;
+        EXPECT_EQ(run({"scan", "projects", "77", "--folder", link}), 0) << qPrintable(err);
+        EXPECT_TRUE(out.startsWith(home.path(QStringLiteral("plantlink/a/77.ap19"))))
+            << qPrintable(out);
+    }
+}
+
 TEST_F(ScanCliTest, WithoutAFolderSearchesTheLocalProjectPathOfTheSettingsFile)
 {
     EXPECT_EQ(run({"scan", "projects", "77"}), 1);

@@ -154,7 +154,7 @@ TEST_F(SelectionToolbarTest, ButtonsFollowTheSelection)
     }
 }
 
-TEST_F(SelectionToolbarTest, OneRowLeftByCtrlClicksIsCheckedByTheFocusRow)
+TEST_F(SelectionToolbarTest, OneRowLeftByCtrlClicksIsCheckedAsTheSelectedRowNotTheFocusRow)
 {
     start();
     window.show();
@@ -171,9 +171,28 @@ TEST_F(SelectionToolbarTest, OneRowLeftByCtrlClicksIsCheckedByTheFocusRow)
     ASSERT_EQ(tree->selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(tree->selectionModel()->selectedRows().first().row(), machines.rowOf("200"));
     EXPECT_EQ(tree->currentIndex().row(), machines.rowOf("500"));
-    EXPECT_EQ(enabled(), QStringList{"OpenDrawingbutton"});
-    EXPECT_EQ(takeProbed().last(), QStringLiteral("172.17.8.22"));
-    EXPECT_EQ(projectFileResults().GlobalDrawingPath(), files.path(QStringLiteral("500.pdf")));
+    // As for 200 alone: no subnet and no files.
+    EXPECT_EQ(enabled(), QStringList());
+    EXPECT_EQ(takeProbed(), QStringList());
+    EXPECT_NE(projectFileResults().GlobalDrawingPath(), files.path(QStringLiteral("500.pdf")));
+}
+
+TEST_F(SelectionToolbarTest, AReloadOrRemovalThatDropsTheSelectedRowLeavesTheNoSelectionState)
+{
+    start();
+    const std::function<void()> changes[] = {
+        [this] { machines.load(); },
+        [this] { machines.list.removeRowAt(machines.rowOf("100")); },
+    };
+    for (const auto& change : changes) {
+        machines.load();
+        select({"100"});
+        settle();
+        ASSERT_TRUE(buttons[2]->isEnabled());
+        change();
+        settle();
+        EXPECT_EQ(enabled(), QStringList{"OpenSCbutton"});
+    }
 }
 
 TEST_F(SelectionToolbarTest, ChecksRunOffTheUiThreadAndLateResultsOfAnEarlierSelectionAreDropped)

@@ -2,6 +2,7 @@
 #include "register/AddMachineWindow.h"
 #include "register/DeleteMachine.h"
 #include "register/EditMachineWindow.h"
+#include "register/MachineListLoading.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -329,6 +330,68 @@ TEST_F(MachineWindowsTest, EditRefusesEmptyNameAndAnotherMachinesNumber)
     type(window, "22222222", "Kept number", "12", "7");
     window->save_settings();
     EXPECT_EQ(stored()[1][1], text("Kept number"));
+}
+
+TEST_F(MachineWindowsTest, EditKeepsAStoredGroupOutsideTheFiveUnlessAnotherIsPicked)
+{
+    const int row = addStored("44444444", "Pump", "3", "1", "Utilities ");
+    select({row});
+    EditMachineWindow* window = EditRow(&mainWindow, tree, &list, store);
+    ASSERT_NE(window, nullptr);
+    for (const QRadioButton* radio : window->findChildren<QRadioButton*>())
+        EXPECT_FALSE(radio->isChecked()) << qPrintable(radio->objectName());
+
+    type(window, "44444444", "Pump 2", "3", "1");
+    window->save_settings();
+    EXPECT_EQ(stored()[0][1], text("Pump 2"));
+    EXPECT_EQ(stored()[0][6], text("Utilities "));
+
+    select({row});
+    window = EditRow(&mainWindow, tree, &list, store);
+    choose(window, "Utility");
+    window->save_settings();
+    EXPECT_EQ(stored()[0][6], text("Utility"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// A short CSV record can store a machine without a drawing number: the list shows it as an
+// empty one, which no stored row matches.
+TEST_F(MachineWindowsTest, EditOrDeleteThatChangesNoStoredMachineSaysSoAndReloadsTheList)
+{
+    addStored("11111111", "Other", "1", "0", "Cold");
+    store.InsertMachine(Value(), text("Nameless"), text("2"), QVariant::fromValue<qint64>(1),
+                        text(""), text(""), text(""), text("Cold"), text("0"));
+    loadMachineList(list, store);
+    for (const bool editing : {true, false}) {
+        SCOPED_TRACE(editing ? "edit" : "delete");
+        list.appendRow({"55555555", "Only listed", "", "", "", ""}, {"Cold"});
+        const int nameless = 0;
+        ASSERT_EQ(list.cell(nameless, MachineListModel::MachineName), QStringLiteral("Nameless"));
+        const QList<QList<Value>> before = stored();
+        dialogs.messages.clear();
+
+        select({nameless});
+        if (editing) {
+            EditMachineWindow* window = EditRow(&mainWindow, tree, &list, store);
+            ASSERT_NE(window, nullptr);
+            type(window, "66666666", "Renamed", "2", "0");
+            window->save_settings();
+        } else {
+            dialogs.answers = {true};
+            delete_machine(&mainWindow, tree, &list, store);
+        }
+
+        EXPECT_EQ(stored(), before);
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Error"));
+        EXPECT_EQ(
+            dialogs.messages[0].text,
+            QStringLiteral(
+                "The register holds no machine with drawing number \"\"; nothing was changed."));
+        // Reloaded: the row only the list had is gone, the stored ones are shown as stored.
+        EXPECT_EQ(listDrawings(), (QStringList{"", "11111111"}));
+        EXPECT_EQ(list.cell(0, MachineListModel::MachineName), QStringLiteral("Nameless"));
+    }
 }
 
 TEST_F(MachineWindowsTest, DeleteAsksOnceThenRemovesEverySelectedMachine)

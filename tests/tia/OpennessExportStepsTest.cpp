@@ -40,6 +40,18 @@ QJsonObject withSoftware(QJsonObject device, const QJsonObject& software)
 class ExportSteps : public SimFixture
 {
 protected:
+    // Opens project 1001 with devices and returns an empty folder for the dump.
+    QString openProjectWith(const QJsonArray& devices)
+    {
+        scripting()
+            .open_portal(PortalMode::WithGraphicalUserInterface, QStringLiteral("19.0"))
+            ->open_project(writeProject(QStringLiteral("p/1001/1001.ap19"),
+                                        projectJson(QStringLiteral("1001"), devices)));
+        const QString folder = path(QStringLiteral("dump"));
+        QDir().mkpath(folder);
+        return folder;
+    }
+
     QString output;
     QTextStream out{&output};
     TiaOpennessToolBox toolbox{openness(), out};
@@ -64,12 +76,7 @@ TEST_F(ExportSteps, EveryCpuHoldingTheBlockIsExportedWithDefaultsAndMadeIntoAScr
         hmiDevice(QStringLiteral("HMI_1"), QStringLiteral("172.17.5.12")),
         plcDevice(QStringLiteral("PLC_2"), QStringLiteral("172.17.5.21")),
         withSoftware(plcDevice(QStringLiteral("PLC_3"), QStringLiteral("172.17.5.31")), flat)};
-    scripting()
-        .open_portal(PortalMode::WithGraphicalUserInterface, QStringLiteral("19.0"))
-        ->open_project(writeProject(QStringLiteral("p/1001/1001.ap19"),
-                                    projectJson(QStringLiteral("1001"), devices)));
-    const QString folder = path(QStringLiteral("dump"));
-    QDir().mkpath(folder);
+    const QString folder = openProjectWith(devices);
 
     tia::dumpscript::CreateWriteScript(steps, QStringLiteral("1001"), folder,
                                        QStringLiteral("DbParam"), out);
@@ -98,6 +105,55 @@ TEST_F(ExportSteps, EveryCpuHoldingTheBlockIsExportedWithDefaultsAndMadeIntoAScr
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
     EXPECT_TRUE(script.readAll().contains("SmartTags(\"DbParam.Param.Speed\")"));
     EXPECT_EQ(output, QString());
+}
+
+// Each PLC's bounds come from its own user constants, in tag tables of any group.
+TEST_F(ExportSteps, ConstantBoundsAreReadFromTheExportingPlcsUserConstants)
+{
+    const auto constant = [](const char* name, const char* value) {
+        return QJsonObject{{QStringLiteral("name"), QLatin1String(name)},
+                           {QStringLiteral("value"), QLatin1String(value)}};
+    };
+    const auto table = [](const char* name, const QJsonArray& constants) {
+        return QJsonObject{{QStringLiteral("name"), QLatin1String(name)},
+                           {QStringLiteral("userConstants"), constants}};
+    };
+    const QJsonObject zones{
+        {QStringLiteral("name"), QStringLiteral("DbZones")},
+        {QStringLiteral("members"),
+         QJsonArray{member(QStringLiteral("Zone"),
+                           QStringLiteral("Array[0..\"MAX_ZONES\"] of Struct"),
+                           {member(QStringLiteral("On"), QStringLiteral("Bool"))})}}};
+    const QJsonObject grouped{
+        {QStringLiteral("blocks"), QJsonArray{zones}},
+        {QStringLiteral("tagTables"), QJsonArray{table("Default tag table", {})}},
+        {QStringLiteral("tagTableGroups"),
+         QJsonArray{
+             QJsonObject{{QStringLiteral("name"), QStringLiteral("Line")},
+                         {QStringLiteral("tagTableGroups"),
+                          QJsonArray{QJsonObject{
+                              {QStringLiteral("name"), QStringLiteral("Limits")},
+                              {QStringLiteral("tagTables"),
+                               QJsonArray{table("Sizes", {constant("MAX_ZONES", "16#1")})}}}}}}}}};
+    const QJsonObject flat{{QStringLiteral("blocks"), QJsonArray{zones}},
+                           {QStringLiteral("tagTables"),
+                            QJsonArray{table("Constants", {constant("MAX_ZONES", "2")})}}};
+    const QJsonArray devices{
+        withSoftware(plcDevice(QStringLiteral("PLC_1"), QStringLiteral("172.17.5.11")), grouped),
+        withSoftware(plcDevice(QStringLiteral("PLC_2"), QStringLiteral("172.17.5.21")), flat)};
+    const QString folder = openProjectWith(devices);
+
+    tia::dumpscript::CreateWriteScript(steps, QStringLiteral("1001"), folder,
+                                       QStringLiteral("DbZones"), out);
+
+    EXPECT_EQ(output, QString());
+    const auto tags = [&](const QString& name) {
+        QFile script(folder + QLatin1Char('/') + name);
+        EXPECT_TRUE(script.open(QIODevice::ReadOnly)) << qPrintable(name);
+        return script.readAll().count("SmartTags(\"DbZones.Zone[");
+    };
+    EXPECT_EQ(tags(QStringLiteral("PLC_1_DbZones.txt")), 2);
+    EXPECT_EQ(tags(QStringLiteral("PLC_2_DbZones.txt")), 3);
 }
 
 TEST_F(ExportSteps, NothingIsExportedWithoutTheProjectOpen)

@@ -77,7 +77,9 @@ protected:
                 for (const auto& option : options)
                     paths.append(option.path);
                 events.append(QStringLiteral("choose ") + paths.join(u'|'));
-                return options.last();
+                if (whileChoosing)
+                    whileChoosing();
+                return cancelChooser ? ProjectFileEntry{} : options.last();
             },
             workers);
     }
@@ -124,6 +126,9 @@ protected:
     std::shared_ptr<KestoToolBoxTia> toolbox;
     TiaWorkers workers;
     QStringList events;
+    // What the user does while the chooser waits; then whether it was cancelled.
+    std::function<void()> whileChoosing;
+    bool cancelChooser = false;
 };
 
 } // namespace
@@ -292,6 +297,64 @@ TEST_F(ProjectActionsTest, ArchiveAsksOnceStartsEveryRowAndSaysSoOnce)
     EXPECT_EQ(shown().mid(1),
               QStringList{QStringLiteral("Error archiving project: Failed to archive ") + failing});
 }
+
+struct MeanwhileCase
+{
+    const char* action; // "retrieve" or "archive"
+    bool cancel;        // the chooser is cancelled
+    QStringList reached;
+};
+
+class ProjectActionsMeanwhileTest : public ProjectActionsTest,
+                                    public ::testing::WithParamInterface<MeanwhileCase>
+{
+};
+
+// 1001, 1002 and 1004 selected; 1002 has two files, so its chooser waits. Meanwhile the
+// user sorts, 1004 is deleted and the list reloaded.
+TEST_P(ProjectActionsMeanwhileTest, ReachesTheSelectedMachinesWhateverTheListDoes)
+{
+    const bool retrieve = QLatin1String(GetParam().action) == QLatin1String("retrieve");
+    const QString pattern =
+        retrieve ? QStringLiteral("Archives/%1.zap19") : QStringLiteral("%1/%1.ap19");
+    for (const char* nr : {"1001", "1002", "1003", "1004"}) {
+        addMachine(QString::fromLatin1(nr), QStringLiteral("5"), StoredMachines::slave(1));
+        plantFile(pattern.arg(QString::fromLatin1(nr)), QString::fromLatin1(nr));
+    }
+    plantFile(pattern.arg(QStringLiteral("1002_b")), QStringLiteral("1002_b"), 60);
+    const ProjectActions act = actions();
+    select({QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1004")});
+    cancelChooser = GetParam().cancel;
+    whileChoosing = [this] {
+        machines.list.sortMachineView(MachineListModel::DrawingNr, true);
+        machines.store.DeleteMachine(QStringLiteral("1004"));
+        machines.load();
+        machines.list.sortMachineView(MachineListModel::DrawingNr, true);
+    };
+    if (retrieve)
+        act.OpenTIADataSiemens();
+    else
+        act.ArchiveProject();
+    finishWorkers();
+
+    QStringList reached;
+    for (const QJsonObject& args :
+         lines(retrieve ? QStringLiteral("save_as") : QStringLiteral("archive")))
+        reached.append(
+            args.value(retrieve ? QStringLiteral("project_name") : QStringLiteral("archive_name"))
+                .toString());
+    reached.sort();
+    EXPECT_EQ(reached, GetParam().reached);
+    EXPECT_EQ(events.size(), 1) << events.join(u'\n').toStdString();
+    // Archive says it is busy since 1001 was started; no row failed.
+    EXPECT_EQ(shown().size(), retrieve ? 0 : 1) << shown().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, ProjectActionsMeanwhileTest,
+                         ::testing::Values(MeanwhileCase{"retrieve", false, {"1001", "1002"}},
+                                           MeanwhileCase{"archive", false, {"1001", "1002"}},
+                                           MeanwhileCase{"retrieve", true, {"1001"}},
+                                           MeanwhileCase{"archive", true, {"1001"}}));
 
 TEST(ProjectActionsFolders, JoinsWithOneSeparator)
 {

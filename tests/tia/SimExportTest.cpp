@@ -1,6 +1,8 @@
 // Block export of the simulated TIA Portal: SimaticML as TIA Portal writes it.
 #include "SimFixture.h"
 
+#include "tia/dumpscript/TagTableReader.h"
+
 #include <QFile>
 #include <QXmlStreamReader>
 
@@ -69,7 +71,8 @@ QList<Read> members(const QByteArray& xml, QString* error)
 class SimExport : public SimFixture
 {
 protected:
-    std::shared_ptr<tia::openness::PlcBlock> openBlock()
+    // Opens a project whose one CPU has the given software and returns that software.
+    std::shared_ptr<tia::openness::PlcSoftware> openSoftware(const QJsonObject& software)
     {
         QJsonObject project =
             projectJson(QStringLiteral("1234"),
@@ -78,11 +81,7 @@ protected:
         QJsonObject device = devices[0].toObject();
         QJsonArray items = device.value(QStringLiteral("items")).toArray();
         QJsonObject cpu = items[1].toObject();
-        cpu.insert(QStringLiteral("software"),
-                   QJsonObject{{QStringLiteral("groups"),
-                                QJsonArray{QJsonObject{
-                                    {QStringLiteral("name"), QStringLiteral("Data")},
-                                    {QStringLiteral("blocks"), QJsonArray{dbParam()}}}}}});
+        cpu.insert(QStringLiteral("software"), software);
         items[1] = cpu;
         device.insert(QStringLiteral("items"), items);
         devices[0] = device;
@@ -101,9 +100,19 @@ protected:
                            .at(0)
                            ->DeviceItems()
                            .at(1);
-        auto software = cpuItem->GetSoftwareContainer();
-        EXPECT_NE(software, nullptr);
-        auto root = software->Software()->BlockGroup();
+        auto container = cpuItem->GetSoftwareContainer();
+        EXPECT_NE(container, nullptr);
+        return container->Software();
+    }
+
+    std::shared_ptr<tia::openness::PlcBlock> openBlock()
+    {
+        auto root =
+            openSoftware(QJsonObject{{QStringLiteral("groups"),
+                                      QJsonArray{QJsonObject{
+                                          {QStringLiteral("name"), QStringLiteral("Data")},
+                                          {QStringLiteral("blocks"), QJsonArray{dbParam()}}}}}})
+                ->BlockGroup();
         EXPECT_TRUE(root->Blocks().isEmpty());
         return root->Groups().at(0)->Blocks().at(0);
     }
@@ -163,4 +172,32 @@ TEST_F(SimExport, RefusesAnExistingFileAndLeavesUserDataTypesClosedWithoutDefaul
         names.append(read.name);
     EXPECT_EQ(names, (QStringList{QStringLiteral("Param"), QStringLiteral("Speed"),
                                   QStringLiteral("Grid"), QStringLiteral("Zones")}));
+}
+
+// What the simulated portal exports of a tag table is what the dump script's reader reads.
+TEST_F(SimExport, ExportsATagTableWithItsUserConstants)
+{
+    const QJsonArray constants{QJsonObject{{QStringLiteral("name"), QStringLiteral("MAX_ZONES")},
+                                           {QStringLiteral("value"), QStringLiteral("16#A")}},
+                               QJsonObject{{QStringLiteral("name"), QStringLiteral("GAIN")},
+                                           {QStringLiteral("dataType"), QStringLiteral("Real")},
+                                           {QStringLiteral("value"), QStringLiteral("0.5")}}};
+    const auto table =
+        openSoftware(
+            QJsonObject{{QStringLiteral("tagTables"),
+                         QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Limits")},
+                                                {QStringLiteral("userConstants"), constants}}}}})
+            ->TagTableGroup()
+            ->TagTables()
+            .at(0);
+    ASSERT_EQ(table->Name(), QStringLiteral("Limits"));
+    const QString file = path(QStringLiteral("Limits.xml"));
+    table->Export(file, ExportOptions::WithDefaults);
+    EXPECT_THROW(table->Export(file, ExportOptions::WithDefaults), tia::Error);
+
+    EXPECT_TRUE(readAll(file).startsWith("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>"));
+    tia::dumpscript::UserConstants read;
+    tia::dumpscript::readTagTableFile(file, read);
+    EXPECT_EQ(read.value(QStringLiteral("MAX_ZONES")), QStringLiteral("16#A"));
+    EXPECT_EQ(read.value(QStringLiteral("GAIN")), QStringLiteral("0.5"));
 }

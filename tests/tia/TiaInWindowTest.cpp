@@ -1,11 +1,15 @@
 // The window's TIA buttons, wired at start-up with the backend loaded as the program loads it.
 #include "../gui/AppFixture.h"
+#include "../network/PlantNetwork.h"
+#include "RecordingDesktop.h"
 #include "app/MainWindow.h"
+#include "projectfiles/SelectionToolbar.h"
 #include "tia/TiaBackend.h"
 #include "tia/TiaWorkers.h"
 #include "tia/sim/SimControl.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,8 +17,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMenu>
 #include <QPluginLoader>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -135,4 +141,219 @@ TEST_F(TiaInWindow, RetrieveAndArchiveButtonsDriveTiaPortalForTheSelectedMachine
     EXPECT_EQ(
         journal(QStringLiteral("save_as")).value(0).value(QStringLiteral("target_directory_path")),
         lib(plant + QStringLiteral("/1001 Egg transfer/PLC")));
+}
+
+// Which machine the single-machine actions and the toolbar checks reach after a sequence of
+// selection steps on the window's list of 200, 300 and 500, each with a drawing, a project
+// and an answering panel.
+TEST_F(TiaInWindow, SingleMachineActionsReachTheOneSelectedRowWhereverTheFocusIs)
+{
+    SKIP_WITHOUT_PLANT_NETWORK();
+    PlantNetwork plant;
+    const QString plant_folder = home.filePath(QStringLiteral("plant"));
+    const struct
+    {
+        const char* drawingNr;
+        const char* octet;
+    } machines[] = {{"200", "5"}, {"300", "6"}, {"500", "8"}};
+    for (const auto& machine : machines) {
+        const QString nr = QString::fromLatin1(machine.drawingNr);
+        writeJson(plant_folder + QStringLiteral("/%1/%1.ap19").arg(nr),
+                  {{QStringLiteral("format"), QStringLiteral("dorvik-tia-sim-project")},
+                   {QStringLiteral("name"), nr}});
+        QFile pdf(plant_folder + QStringLiteral("/%1.pdf").arg(nr));
+        ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+        addMachine(machine.drawingNr, "Machine", machine.octet, "Cold");
+        ASSERT_TRUE(plant.answer(QStringLiteral("172.17.%1.2").arg(QLatin1String(machine.octet))))
+            << qPrintable(plant.error());
+    }
+    writeSettingsFile(QJsonDocument(QJsonObject{{QStringLiteral("LocalProjectPath"), plant_folder}})
+                          .toJson(QJsonDocument::Compact));
+    ASSERT_TRUE(startApp()) << (dialogs.messages.isEmpty()
+                                    ? std::string()
+                                    : dialogs.messages[0].text.toStdString());
+    root()->show();
+    MachineTreeView* tree = root()->tree();
+    auto* checks = root()->findChild<SelectionToolbar*>();
+    ASSERT_NE(checks, nullptr);
+    RecordingDesktop desktop;
+
+    const auto at = [&](const char* drawingNr) {
+        for (int row = 0; row < tree->model()->rowCount(); ++row) {
+            const QModelIndex index = tree->model()->index(row, 0);
+            if (index.data().toString() == QLatin1String(drawingNr))
+                return tree->visualRect(index).center();
+        }
+        return QPoint();
+    };
+    using Step = std::function<void()>;
+    const auto click = [&](const char* nr, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return Step([&, nr, modifiers] {
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers, at(nr));
+        });
+    };
+    const auto key = [&](Qt::Key pressed, Qt::KeyboardModifiers modifiers) {
+        return Step([&, pressed, modifiers] { QTest::keyClick(tree, pressed, modifiers); });
+    };
+    const auto rightClick = [&](const char* nr) {
+        return Step([&, nr] {
+            const QPoint point = at(nr);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, point,
+                                    tree->viewport()->mapToGlobal(point));
+            QApplication::sendEvent(tree->viewport(), &event);
+            tree->itemMenu()->hide();
+        });
+    };
+
+    const struct
+    {
+        const char* sequence;
+        QList<Step> steps;
+        const char* reached; // by "Drawing", "Tia portal" and "Get HMI settings"; "" for none
+    } cases[] = {
+        {"click 300", {click("300")}, "300"},
+        {"click 200, Ctrl-click 500 twice",
+         {click("200"), click("500", Qt::ControlModifier), click("500", Qt::ControlModifier)},
+         "200"},
+        {"click 200, Ctrl+Down twice",
+         {click("200"), key(Qt::Key_Down, Qt::ControlModifier),
+          key(Qt::Key_Down, Qt::ControlModifier)},
+         "200"},
+        {"click 500, Ctrl+Up, Ctrl-click 300 and 500",
+         {click("500"), key(Qt::Key_Up, Qt::ControlModifier), click("300", Qt::ControlModifier),
+          click("500", Qt::ControlModifier)},
+         "300"},
+        {"click 200, Shift+Down", {click("200"), key(Qt::Key_Down, Qt::ShiftModifier)}, ""},
+        {"click 200, Ctrl-click 500", {click("200"), click("500", Qt::ControlModifier)}, ""},
+        {"click 200, right-click 500", {click("200"), rightClick("500")}, "500"},
+        {"select all, right-click 300",
+         {click("200"), key(Qt::Key_A, Qt::ControlModifier), rightClick("300")},
+         "300"},
+    };
+    const MachineToolbar* bar = root()->toolbar();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sequence);
+        tree->clearSelection();
+        for (const Step& step : c.steps) {
+            step();
+            QApplication::processEvents();
+        }
+        QApplication::processEvents();
+        ASSERT_TRUE(checks->waitForChecks(20000));
+        QApplication::processEvents();
+
+        const QString reached = QString::fromLatin1(c.reached);
+        desktop.documents.clear();
+        desktop.urls.clear();
+        const qsizetype opened = journal(QStringLiteral("open_project")).size();
+        for (QAbstractButton* button :
+             {bar->OpenDrawingbutton, bar->OpenTiabutton, bar->GetSettingbutton}) {
+            EXPECT_EQ(button->isEnabled(), !reached.isEmpty()) << qPrintable(button->objectName());
+            button->click();
+        }
+        tiaWorkers().waitForAll();
+        const QList<QJsonObject> projects = journal(QStringLiteral("open_project"));
+        if (reached.isEmpty()) {
+            EXPECT_TRUE(desktop.documents.isEmpty());
+            EXPECT_EQ(projects.size(), opened);
+            EXPECT_TRUE(desktop.urls.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(desktop.documents, QStringList{plant_folder + QStringLiteral("/") + reached +
+                                                 QStringLiteral(".pdf")});
+        ASSERT_EQ(projects.size(), opened + 1);
+        EXPECT_EQ(projects.last().value(QStringLiteral("project_file_path")).toString(),
+                  lib(plant_folder + QStringLiteral("/%1/%1.ap19").arg(reached)));
+        const QString octet = reached == QLatin1String("200")   ? QStringLiteral("5")
+                              : reached == QLatin1String("300") ? QStringLiteral("6")
+                                                                : QStringLiteral("8");
+        ASSERT_EQ(desktop.urls.size(), 1);
+        EXPECT_EQ(desktop.urls.first().host(), QStringLiteral("172.17.%1.2").arg(octet));
+    }
+}
+
+// The store file becomes a folder while the window runs: each action that reads or writes the
+// store says so in one error box, and the window goes on.
+TEST_F(TiaInWindow, EveryActionOnABrokenStoreShowsOneErrorBoxAndTheWindowKeepsRunning)
+{
+    const QString plant = home.filePath(QStringLiteral("plant"));
+    writeJson(plant + QStringLiteral("/1001/1001.ap19"),
+              {{QStringLiteral("format"), QStringLiteral("dorvik-tia-sim-project")},
+               {QStringLiteral("name"), QStringLiteral("1001")}});
+    writeSettingsFile(QJsonDocument(QJsonObject{{QStringLiteral("LocalProjectPath"), plant}})
+                          .toJson(QJsonDocument::Compact));
+    addMachine("1001", "Egg transfer", "5", "Cold");
+    const QString csv = home.filePath(QStringLiteral("machines.csv"));
+    QFile csvFile(csv);
+    ASSERT_TRUE(csvFile.open(QIODevice::WriteOnly));
+    csvFile.write("DrawingNr,Name,ipAdres,Extra1,Extra2,Extra3,Tags,SlaveNumber\r\n"
+                  "12345678,New,7,,,,Cold,1\r\n");
+    csvFile.close();
+    ASSERT_TRUE(startApp()) << (dialogs.messages.isEmpty()
+                                    ? std::string()
+                                    : dialogs.messages[0].text.toStdString());
+    root()->show();
+    ASSERT_TRUE(QFile::remove(paths().storeFile()));
+    ASSERT_TRUE(QDir().mkpath(paths().storeFile()));
+    RecordingDesktop desktop;
+    // Selected after the store broke: its panel check ends at the store, before any probe.
+    root()->tree()->selectionModel()->select(root()->tree()->model()->index(0, 0),
+                                             QItemSelectionModel::ClearAndSelect |
+                                                 QItemSelectionModel::Rows);
+    QApplication::processEvents();
+    ASSERT_TRUE(root()->findChild<SelectionToolbar*>()->waitForChecks(20000));
+    QApplication::processEvents();
+    EXPECT_FALSE(root()->toolbar()->GetSettingbutton->isEnabled());
+    EXPECT_FALSE(root()->toolbar()->OpenSCbutton->isEnabled());
+    dialogs.messages.clear();
+
+    const auto action = [&](const char* name) {
+        return root()->findChild<QAction*>(name);
+    };
+    const struct
+    {
+        const char* action;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"openPlcProgramAction", {}},
+        {"getHmiSettingsAction", {}},
+        {"openSmartClientAction", {}},
+        {"pingAllAction", {}},
+        {"editRowAction", {}},
+        {"deleteRowAction",
+         [&] {
+             dialogs.answers = {true};
+         }},
+        {"importCsvAction",
+         [&] {
+             dialogs.files = {csv};
+         }},
+        {"exportCsvAction",
+         [&] {
+             dialogs.files = {home.filePath(QStringLiteral("out.csv"))};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        QAction* trigger = action(c.action);
+        ASSERT_NE(trigger, nullptr);
+        if (c.prepare)
+            c.prepare();
+        // Ping all deselects the first selected row.
+        root()->tree()->selectionModel()->select(root()->tree()->model()->index(0, 0),
+                                                 QItemSelectionModel::ClearAndSelect |
+                                                     QItemSelectionModel::Rows);
+        trigger->trigger();
+        QApplication::processEvents();
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].kind, ui::MessageKind::Error);
+        EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("unable to open")))
+            << qPrintable(dialogs.messages[0].text);
+        dialogs.messages.clear();
+        EXPECT_TRUE(root()->isVisible());
+    }
+    EXPECT_TRUE(desktop.urls.isEmpty());
+    EXPECT_TRUE(desktop.started.isEmpty());
+    EXPECT_TRUE(journal(QStringLiteral("open_project")).isEmpty());
+    EXPECT_EQ(root()->machines()->rowCount(), 1);
 }

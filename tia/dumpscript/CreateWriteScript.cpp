@@ -65,7 +65,7 @@ void CreateWriteScript(BlockExportSteps& openness, const QString& project, const
     const QSet<QString> older(earlier.cbegin(), earlier.cend());
     for (const QString& path : matchingExports(filepath, DbName)) {
         const QFileInfo xml(path);
-        parse_xml(xml.path(), xml.fileName(), DbName, out);
+        parse_xml(xml.path(), xml.fileName(), DbName, out, openness.PlcUserConstants(path));
         // Files that were there before belong to someone else.
         if (!older.contains(path)) {
             QFile file(path);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UserConstants.h"
+
 #include <QString>
 #include <QTextStream>
 
@@ -16,10 +18,14 @@ public:
     virtual void GoOfflineAll() = 0;
     // Exports every CPU's block BlockName to SavePath + cpu name + "_" + BlockName + ".xml".
     virtual void ExportBlock(const QString& BlockName, const QString& SavePath) = 0;
+    // The global user constants of the PLC that wrote exportFile in this run's ExportBlock;
+    // none for any other file.
+    virtual UserConstants PlcUserConstants(const QString& exportFile) = 0;
 };
 
 // Exports block DbName of project into filepath, turns every XML file under filepath whose
-// name holds DbName into a dump script (parse_xml's failure lines go to out), deletes the
+// name holds DbName into a dump script, its array bounds read with the user constants of the
+// PLC that exported it (parse_xml's failure lines go to out), deletes the
 // files this run exported and opens each script in the text editor. Throws tia::Error for a
 // failed step, deletion or editor start; the files not yet handled stay in place.
 void CreateWriteScript(BlockExportSteps& openness, const QString& project, const QString& filepath,

@@ -1,14 +1,12 @@
 #include "ParseXml.h"
 
-#include "DumpEntries.h"
-#include "ScriptLines.h"
+#include "DumpBlock.h"
+#include "ScriptFile.h"
 #include "tia/TiaError.h"
 
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
-#include <QSaveFile>
-#include <QStringEncoder>
 
 #include <exception>
 
@@ -16,39 +14,18 @@ namespace tia::dumpscript {
 
 namespace {
 
-#ifdef Q_OS_WIN
-const QString LineEnd = QStringLiteral("\r\n");
-#else
-const QString LineEnd = QStringLiteral("\n");
-#endif
-
-// The script is written whole (even when its lines stop at a failure), in the system's code
-// page: the ANSI code page on Windows, the locale's encoding elsewhere.
-void writeScript(const QString& path, const QStringList& lines)
+// Lines written before a failure stay in the script.
+void writeDumpScript(const QString& path, const QList<LeafMember>& leaves, const QString& dbName,
+                     const UserConstants& constants)
 {
-    QString text;
-    for (const QString& line : lines)
-        text += line + LineEnd;
-    QStringEncoder encoder(QStringConverter::System);
-    const QByteArray bytes = encoder.encode(text);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("cannot write %1: %2")
-                        .arg(QDir::toNativeSeparators(path), file.errorString()));
-}
-
-void writeDumpScript(const QString& path, const QList<SettingEntry>& settings,
-                     const QString& dbName)
-{
-    QStringList lines;
+    ScriptFile script(path);
     try {
-        for (const SettingEntry& entry : settings)
-            appendScriptLines(entry, dbName, lines);
+        dumpLeaves(leaves, dbName, constants, script);
     } catch (const Error&) {
-        writeScript(path, lines);
+        script.commit();
         throw;
     }
-    writeScript(path, lines);
+    script.commit();
 }
 
 } // namespace
@@ -61,7 +38,8 @@ QString dumpScriptPath(const QString& folder, const QString& xmlFileName)
 }
 
 std::optional<QDomElement> parse_xml(const QString& filepath, const QString& File,
-                                     const QString& DbName, QTextStream& out)
+                                     const QString& DbName, QTextStream& out,
+                                     const UserConstants& constants)
 {
     try {
         QFile file(QDir(filepath).filePath(File));
@@ -82,9 +60,12 @@ std::optional<QDomElement> parse_xml(const QString& filepath, const QString& Fil
             return std::nullopt;
         }
         const QDomElement root = document.documentElement();
-        const QList<SettingEntry> settings = settingEntries(memberEntries(root));
-        writeDumpScript(dumpScriptPath(filepath, File), settings, DbName);
+        writeDumpScript(dumpScriptPath(filepath, File), readBlock(root, file.fileName(), constants),
+                        DbName, constants);
         return root;
+    } catch (const std::bad_alloc&) {
+        out << "An error occurred: out of memory" << Qt::endl;
+        return std::nullopt;
     } catch (const std::exception& error) {
         out << "An error occurred: " << QString::fromUtf8(error.what()) << Qt::endl;
         return std::nullopt;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UserConstants.h"
+
 #include <QDomElement>
 #include <QString>
 #include <QTextStream>
@@ -13,9 +15,11 @@ namespace tia::dumpscript {
 QString dumpScriptPath(const QString& folder, const QString& xmlFileName);
 
 // Writes the dump script of the export xmlFileName in folder, with the tags of block dbName,
-// and returns the document's root element. On failure writes one line to out and returns
-// nothing; lines written before the failure stay in the script.
+// array bounds named by constants taken from constants, and returns the document's root
+// element. On failure writes one line to out and returns nothing; lines written before the
+// failure stay in the script.
 std::optional<QDomElement> parse_xml(const QString& filepath, const QString& File,
-                                     const QString& DbName, QTextStream& out);
+                                     const QString& DbName, QTextStream& out,
+                                     const UserConstants& constants = {});
 
 } // namespace tia::dumpscript

@@ -93,6 +93,72 @@ std::shared_ptr<openness::PlcBlockGroup> SimSoftware::BlockGroup()
     return root;
 }
 
+// Tag tables -----------------------------------------------------------------------------------
+
+namespace {
+
+class SimUserConstant final : public openness::PlcUserConstant
+{
+public:
+    explicit SimUserConstant(UserConstant constant) : m_constant(std::move(constant)) {}
+    QString Name() override { return m_constant.name; }
+    QString Value() override { return m_constant.value; }
+
+private:
+    UserConstant m_constant;
+};
+
+} // namespace
+
+QString SimTagTable::Name()
+{
+    Lock lock(simMutex());
+    return name;
+}
+
+QList<std::shared_ptr<openness::PlcUserConstant>> SimTagTable::UserConstants()
+{
+    Lock lock(simMutex());
+    QList<std::shared_ptr<openness::PlcUserConstant>> result;
+    for (const UserConstant& constant : std::as_const(constants))
+        result.append(std::make_shared<SimUserConstant>(constant));
+    return result;
+}
+
+void SimTagTable::Export(const QString& filePath, openness::ExportOptions)
+{
+    Lock lock(simMutex());
+    journaled(QStringLiteral("Export"), QStringLiteral("tag table ") + name,
+              {{QStringLiteral("path"), filePath}}, [&] {
+                  const QString path = fromLibraryPath(filePath);
+                  if (QFileInfo::exists(path))
+                      throw tia::Error(QStringLiteral("The file %1 exists already").arg(path));
+                  writeFileWhole(path, tagTableSimaticMl(*this, m_state->version));
+              });
+}
+
+QString SimTagTableGroup::Name()
+{
+    Lock lock(simMutex());
+    return name;
+}
+
+QList<std::shared_ptr<openness::PlcTagTable>> SimTagTableGroup::TagTables()
+{
+    return upcast<openness::PlcTagTable>(tables);
+}
+
+QList<std::shared_ptr<openness::PlcTagTableGroup>> SimTagTableGroup::Groups()
+{
+    return upcast<openness::PlcTagTableGroup>(groups);
+}
+
+std::shared_ptr<openness::PlcTagTableGroup> SimSoftware::TagTableGroup()
+{
+    Lock lock(simMutex());
+    return tagTables;
+}
+
 // Hardware -------------------------------------------------------------------------------------
 
 namespace {

@@ -60,14 +60,50 @@ public:
     QList<std::shared_ptr<SimBlockGroup>> groups;
 };
 
+struct UserConstant
+{
+    QString name;
+    QString dataType;
+    QString value;
+};
+
+class SimTagTable final : public openness::PlcTagTable
+{
+public:
+    explicit SimTagTable(std::shared_ptr<ProjectState> state) : m_state(std::move(state)) {}
+    QString Name() override;
+    QList<std::shared_ptr<openness::PlcUserConstant>> UserConstants() override;
+    void Export(const QString& filePath, openness::ExportOptions options) override;
+
+    QString name;
+    QList<UserConstant> constants;
+
+private:
+    std::shared_ptr<ProjectState> m_state;
+};
+
+class SimTagTableGroup final : public openness::PlcTagTableGroup
+{
+public:
+    QString Name() override;
+    QList<std::shared_ptr<openness::PlcTagTable>> TagTables() override;
+    QList<std::shared_ptr<openness::PlcTagTableGroup>> Groups() override;
+
+    QString name;
+    QList<std::shared_ptr<SimTagTable>> tables;
+    QList<std::shared_ptr<SimTagTableGroup>> groups;
+};
+
 class SimSoftware final : public openness::PlcSoftware
 {
 public:
     QString Name() override;
     std::shared_ptr<openness::PlcBlockGroup> BlockGroup() override;
+    std::shared_ptr<openness::PlcTagTableGroup> TagTableGroup() override;
 
     QString name;
     std::shared_ptr<SimBlockGroup> root;
+    std::shared_ptr<SimTagTableGroup> tagTables;
 };
 
 // The online state of one CPU, shared by Openness' online provider and the scripting PLC.

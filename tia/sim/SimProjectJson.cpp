@@ -81,6 +81,31 @@ struct Reader
         return group;
     }
 
+    // SOFTWARE's "tagTables" and "tagTableGroups": the PLC tags folder.
+    std::shared_ptr<SimTagTableGroup> tagTableGroup(const QJsonObject& json,
+                                                    const QString& name) const
+    {
+        auto group = std::make_shared<SimTagTableGroup>();
+        group->name = name;
+        group->tables =
+            each<std::shared_ptr<SimTagTable>>(json, "tagTables", [this](const QJsonObject& j) {
+                auto table = std::make_shared<SimTagTable>(state);
+                table->name = text(j, "name");
+                table->constants =
+                    each<UserConstant>(j, "userConstants", [this](const QJsonObject& c) {
+                        return UserConstant{
+                            text(c, "name"),
+                            c.value(QLatin1String("dataType")).toString(QStringLiteral("Int")),
+                            text(c, "value")};
+                    });
+                return table;
+            });
+        group->groups = each<std::shared_ptr<SimTagTableGroup>>(
+            json, "tagTableGroups",
+            [this](const QJsonObject& j) { return tagTableGroup(j, text(j, "name")); });
+        return group;
+    }
+
     std::shared_ptr<SimDeviceItem> item(const QJsonObject& json) const
     {
         auto item = std::make_shared<SimDeviceItem>(state);
@@ -110,6 +135,7 @@ struct Reader
                 item->software = std::make_shared<SimSoftware>();
                 item->software->name = software.value(QLatin1String("name")).toString(item->name);
                 item->software->root = blockGroup(software, QStringLiteral("Program blocks"));
+                item->software->tagTables = tagTableGroup(software, QStringLiteral("PLC tags"));
             }
         }
         return item;
@@ -170,6 +196,27 @@ QJsonObject blockGroupJson(const SimBlockGroup& group)
     return {{QStringLiteral("blocks"), blocks}, {QStringLiteral("groups"), groups}};
 }
 
+QJsonObject tagTableGroupJson(const SimTagTableGroup& group)
+{
+    QJsonArray tables;
+    for (const auto& table : group.tables) {
+        QJsonArray constants;
+        for (const UserConstant& constant : table->constants)
+            constants.append(QJsonObject{{QStringLiteral("name"), constant.name},
+                                         {QStringLiteral("dataType"), constant.dataType},
+                                         {QStringLiteral("value"), constant.value}});
+        tables.append(QJsonObject{{QStringLiteral("name"), table->name},
+                                  {QStringLiteral("userConstants"), constants}});
+    }
+    QJsonArray groups;
+    for (const auto& sub : group.groups) {
+        QJsonObject json = tagTableGroupJson(*sub);
+        json.insert(QStringLiteral("name"), sub->name);
+        groups.append(json);
+    }
+    return {{QStringLiteral("tagTables"), tables}, {QStringLiteral("tagTableGroups"), groups}};
+}
+
 QJsonObject itemJson(const SimDeviceItem& item)
 {
     QJsonObject json{{QStringLiteral("name"), item.name}};
@@ -195,6 +242,9 @@ QJsonObject itemJson(const SimDeviceItem& item)
     if (item.software) {
         QJsonObject software = blockGroupJson(*item.software->root);
         software.insert(QStringLiteral("name"), item.software->name);
+        const QJsonObject tags = tagTableGroupJson(*item.software->tagTables);
+        for (auto entry = tags.begin(); entry != tags.end(); ++entry)
+            software.insert(entry.key(), entry.value());
         json.insert(QStringLiteral("software"), software);
     }
     return json;

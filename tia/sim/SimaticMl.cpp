@@ -44,19 +44,24 @@ void writeMember(QXmlStreamWriter& xml, const Member& member, bool topLevel, boo
     xml.writeEndElement();
 }
 
+// The Document element with the portal's version ("19.0" gives V19), left open.
+void startDocument(QXmlStreamWriter& xml, const QString& version)
+{
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(2);
+    xml.writeStartElement(QStringLiteral("Document"));
+    xml.writeEmptyElement(QStringLiteral("Engineering"));
+    xml.writeAttribute(QStringLiteral("version"),
+                       QLatin1Char('V') + version.section(QLatin1Char('.'), 0, 0));
+}
+
 } // namespace
 
 QByteArray simaticMl(const SimBlock& block, bool withDefaults, const QString& version)
 {
-    const QString engineering = QLatin1Char('V') + version.section(QLatin1Char('.'), 0, 0);
     QByteArray body;
     QXmlStreamWriter xml(&body);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(2);
-
-    xml.writeStartElement(QStringLiteral("Document"));
-    xml.writeEmptyElement(QStringLiteral("Engineering"));
-    xml.writeAttribute(QStringLiteral("version"), engineering);
+    startDocument(xml, version);
     xml.writeStartElement(QStringLiteral("DocumentInfo"));
     xml.writeTextElement(QStringLiteral("Created"),
                          QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
@@ -92,6 +97,35 @@ QByteArray simaticMl(const SimBlock& block, bool withDefaults, const QString& ve
     xml.writeEndElement(); // SW.Blocks.*
     xml.writeEndElement(); // Document
     // Written by hand: TIA Portal spells the encoding in lower case.
+    return QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>") + body + '\n';
+}
+
+QByteArray tagTableSimaticMl(const SimTagTable& table, const QString& version)
+{
+    QByteArray body;
+    QXmlStreamWriter xml(&body);
+    startDocument(xml, version);
+    xml.writeStartElement(QStringLiteral("SW.Tags.PlcTagTable"));
+    xml.writeAttribute(QStringLiteral("ID"), QStringLiteral("0"));
+    xml.writeStartElement(QStringLiteral("AttributeList"));
+    xml.writeTextElement(QStringLiteral("Name"), table.name);
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("ObjectList"));
+    int id = 1;
+    for (const UserConstant& constant : table.constants) {
+        xml.writeStartElement(QStringLiteral("SW.Tags.PlcUserConstant"));
+        xml.writeAttribute(QStringLiteral("ID"), QString::number(id++));
+        xml.writeAttribute(QStringLiteral("CompositionName"), QStringLiteral("UserConstants"));
+        xml.writeStartElement(QStringLiteral("AttributeList"));
+        xml.writeTextElement(QStringLiteral("DataTypeName"), constant.dataType);
+        xml.writeTextElement(QStringLiteral("Name"), constant.name);
+        xml.writeTextElement(QStringLiteral("Value"), constant.value);
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
+    xml.writeEndElement(); // ObjectList
+    xml.writeEndElement(); // SW.Tags.PlcTagTable
+    xml.writeEndElement(); // Document
     return QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>") + body + '\n';
 }
 

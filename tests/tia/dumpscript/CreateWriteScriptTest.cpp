@@ -35,6 +35,16 @@ public:
             file.write(xml);
         }
     }
+    UserConstants PlcUserConstants(const QString& exportFile) override
+    {
+        calls.append(QStringLiteral("PlcUserConstants ") + QFileInfo(exportFile).fileName());
+        UserConstants constants;
+        constants.insert(QStringLiteral("MAX"),
+                         QFileInfo(exportFile).fileName().left(5) == QLatin1String("PLC_1")
+                             ? QStringLiteral("0")
+                             : QStringLiteral("1"));
+        return constants;
+    }
 
     QStringList calls;
     QStringList cpus;
@@ -72,17 +82,26 @@ protected:
 TEST_F(CreateWriteScriptTest, ExportsFromEveryCpuDumpsDeletesAndOpensEachScript)
 {
     openness.cpus = {QStringLiteral("PLC_1"), QStringLiteral("PLC_2")};
+    openness.xml = simaticMl(
+        {{"Param", "Struct", {{"Speed", "Int", {}}, {"On", "Array[0..\"MAX\"] of Bool", {}}}}});
     run(QStringLiteral("DbParam"));
-    EXPECT_EQ(openness.calls,
-              QStringList({"PortalAttach Line4", "GoOfflineAll",
-                           "ExportBlock DbParam " + dir.path() + QLatin1Char('/')}));
+    EXPECT_EQ(openness.calls, QStringList({"PortalAttach Line4", "GoOfflineAll",
+                                           "ExportBlock DbParam " + dir.path() + QLatin1Char('/'),
+                                           "PlcUserConstants PLC_1_DbParam.xml",
+                                           "PlcUserConstants PLC_2_DbParam.xml"}));
     EXPECT_EQ(desktop.documents,
               QStringList({path("PLC_1_DbParam.txt"), path("PLC_2_DbParam.txt")}));
     EXPECT_FALSE(QFile::exists(path("PLC_1_DbParam.xml")));
     EXPECT_FALSE(QFile::exists(path("PLC_2_DbParam.xml")));
-    QFile script(path("PLC_2_DbParam.txt"));
-    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(script.readAll().contains("SmartTags(\"DbParam.Param.Speed\")"));
+    // Each script's bounds come from the constants of the PLC that exported it.
+    for (const char* name : {"PLC_1_DbParam.txt", "PLC_2_DbParam.txt"}) {
+        QFile script(path(QLatin1String(name)));
+        ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+        const QByteArray text = script.readAll();
+        EXPECT_TRUE(text.contains("SmartTags(\"DbParam.Param.Speed\")"));
+        EXPECT_EQ(text.count("SmartTags(\"DbParam.Param.On\")"), name[4] == '1' ? 1 : 2) << name;
+    }
+    EXPECT_TRUE(console.isEmpty()) << qPrintable(console);
 }
 
 // Older exports in the folder tree are dumped as well but stay where they are; the block name

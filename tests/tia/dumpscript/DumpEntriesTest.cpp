@@ -4,9 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace tia::dumpscript;
 
 namespace {
+
+QList<SettingEntry> settingEntries(const QList<MemberEntry>& members,
+                                   const UserConstants& constants = {})
+{
+    QList<SettingEntry> settings;
+    for (const LeafMember& leaf : leafMembers(members, constants))
+        forEachSetting(leaf, [&](const SettingEntry& entry) { settings.append(entry); });
+    return settings;
+}
 
 QStringList pathsAndLabels(const QList<MemberEntry>& members)
 {
@@ -117,14 +128,102 @@ TEST(SettingEntries, PathsNameRealTagsInEveryLayout)
          {{1, "Z", "Array[0..1] of \"Udt\""}, {2, "T", "Real"}},
          {"Z[0].T T", "Z[1].T T"}},
         {"a struct without members is a leaf", {{1, "P", "Struct"}}, {"P P"}},
+        {"array of Struct in a struct",
+         {{1, "P", "Struct"},
+          {2, "Arr", "Array[0..1] of Struct"},
+          {3, "A", "Int"},
+          {3, "B", "Bool"},
+          {2, "After", "Int"}},
+         {"P.Arr[0].A Arr[0].A", "P.Arr[1].A Arr[1].A", "P.Arr[0].B Arr[0].B",
+          "P.Arr[1].B Arr[1].B", "P.After After"}},
+        {"two-dimensional array of Struct",
+         {{1, "P", "Struct"}, {2, "G", "Array[0..1, 1..1] of Struct"}, {3, "V", "Int"}},
+         {"P.G[0,0].V G[0,0].V", "P.G[1,0].V G[1,0].V", "P.G[0,1].V G[0,1].V",
+          "P.G[1,1].V G[1,1].V"}},
+        {"three-dimensional array of Struct at the top level",
+         {{1, "C", "Array[0..1, 0..0, 0..1] of Struct"}, {2, "V", "Int"}},
+         {"C[0,0,0].V V", "C[1,0,0].V V", "C[0,0,1].V V", "C[1,0,1].V V"}},
+        {"array of Struct inside an array of a user data type",
+         {{1, "P", "Struct"},
+          {2, "Z", "Array[0..1] of \"Zone\""},
+          {3, "S", "Array[0..1] of Struct"},
+          {4, "V", "Int"}},
+         {"P.Z[0].S[0].V Z[0].S[0].V", "P.Z[1].S[0].V Z[1].S[0].V", "P.Z[0].S[1].V Z[0].S[1].V",
+          "P.Z[1].S[1].V Z[1].S[1].V"}},
+        {"array of a user data type inside an array of Struct, then a plain struct",
+         {{1, "P", "Struct"},
+          {2, "S", "Array[0..1] of Struct"},
+          {3, "Z", "Array[0..0] of \"Zone\""},
+          {4, "V", "Int"},
+          {3, "Plain", "Struct"},
+          {4, "W", "Int"}},
+         {"P.S[0].Z[0].V S[0].Z[0].V", "P.S[1].Z[0].V S[1].Z[0].V", "P.S[0].Plain.W S[0].Plain.W",
+          "P.S[1].Plain.W S[1].Plain.W"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(pathsAndLabels(c.members), c.expected) << c.what;
 }
 
-TEST(SettingEntries, ABoundOfAUserDataTypeArrayGivenByAConstantFails)
+TEST(SettingEntries, BoundsOfEnclosingArraysMayNameUserConstants)
 {
-    const QList<MemberEntry> members = {
-        {1, "P", "Struct"}, {2, "Z", "Array[0..\"MAX\"] of \"Udt\""}, {3, "T", "Real"}};
-    EXPECT_THROW(settingEntries(members), tia::Error);
+    const QList<MemberEntry> members = {{1, "P", "Struct"},
+                                        {2, "Z", "Array[0..\"MAX_ZONES\"] of \"Udt\""},
+                                        {3, "T", "Real"},
+                                        {2, "S", "Array[\"LOW\"..\"Max\"] of Struct"},
+                                        {3, "V", "Int"}};
+    UserConstants constants;
+    constants.insert(QStringLiteral("max_zones"), QStringLiteral("16#1"));
+    constants.insert(QStringLiteral("MAX"), QStringLiteral("+0"));
+    QStringList paths;
+    for (const SettingEntry& entry : settingEntries(members, constants))
+        paths.append(entry.path);
+    EXPECT_EQ(paths, QStringList({"P.Z[0].T", "P.Z[1].T", "P.S[0].V"}));
+
+    const UserConstants none;
+    try {
+        settingEntries(members, none);
+        FAIL() << "no failure";
+    } catch (const tia::Error& error) {
+        EXPECT_TRUE(error.text().startsWith(
+            QStringLiteral("array bound is not a whole number: \"MAX_ZONES\"")))
+            << qPrintable(error.text());
+    }
+    UserConstants real;
+    real.insert(QStringLiteral("MAX_ZONES"), QStringLiteral("2.5"));
+    EXPECT_THROW(settingEntries(members, real), tia::Error);
+}
+
+TEST(UserConstants, WholeNumbersAsTiaPortalWritesIntegerConstants)
+{
+    struct Case
+    {
+        const char* text;
+        std::optional<qint64> expected;
+    };
+    const Case cases[] = {
+        {"12", 12},
+        {" -7 ", -7},
+        {"+3", 3},
+        {"16#1F", 31},
+        {"16#ff", 255},
+        {"-16#10", -16},
+        {"2#1010_0101", 165},
+        {"8#17", 15},
+        {"9223372036854775807", std::numeric_limits<qint64>::max()},
+        {"-9223372036854775808", std::numeric_limits<qint64>::min()},
+        {"9223372036854775808", std::nullopt},
+        {"16#8000000000000000", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"16#", std::nullopt},
+        {"2#102", std::nullopt},
+        {"1_", std::nullopt},
+        {"1__0", std::nullopt},
+        {"2.5", std::nullopt},
+        {"1e3", std::nullopt},
+        {"AB", std::nullopt},
+        {"\"MAX\"", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wholeNumber(QString::fromLatin1(c.text)), c.expected) << c.text;
 }

@@ -176,44 +176,80 @@ TEST_F(ParseXmlTest, AConstantBoundEndsTheDumpAndKeepsTheLinesBeforeIt)
     EXPECT_EQ(script(), QStringList{F("A", "Param.A")});
 }
 
-TEST_F(ParseXmlTest, NothingToDumpGivesAnEmptyScript)
+TEST_F(ParseXmlTest, TheSameBlockInEveryInterfaceVersionGivesTheSameScript)
 {
-    const QByteArray noGlobalDb =
-        "<?xml version=\"1.0\"?><Document><SW.Blocks.FB ID=\"0\"/></Document>";
-    const QList<QByteArray> exports = {
-        simaticMl({}),
-        noGlobalDb,
-        simaticMl({{"Param", "Struct", {{"X", "Int", {}}}}},
-                  QStringLiteral("http://www.siemens.com/automation/Openness/SW/Interface/v4")),
-    };
-    for (const QByteArray& xml : exports) {
-        writeExport(xml);
+    const QList<Member> members = {
+        {"Param",
+         "Struct",
+         {{"Speed", "Int", {}},
+          {"Arr", "Array[0..1] of Struct", {{"A", "Int", {}}}},
+          {"Zones", "Array[0..1] of \"ZoneUdt\"", {{"On", "Bool", {}}}}}}};
+    const QStringList expected = {
+        F("Speed", "Param.Speed"), F("Arr[0].A", "Param.Arr[0].A"), F("Arr[1].A", "Param.Arr[1].A"),
+        F("Zones[0].On", "Param.Zones[0].On"), F("Zones[1].On", "Param.Zones[1].On")};
+    for (const char* version : {"v3", "v4", "v5", "v12"}) {
+        writeExport(simaticMl(
+            members, QStringLiteral("http://www.siemens.com/automation/Openness/SW/Interface/") +
+                         QLatin1String(version)));
         EXPECT_TRUE(parse()) << qPrintable(console);
-        EXPECT_EQ(scriptBytes(), QByteArray()) << xml.constData();
+        EXPECT_EQ(script(), expected) << version;
     }
 }
 
-TEST_F(ParseXmlTest, FailuresWriteOneLineAndNoScript)
+TEST_F(ParseXmlTest, ABlockWithAnEmptyInterfaceGivesAnEmptyScript)
+{
+    writeExport(simaticMl({}));
+    EXPECT_TRUE(parse()) << qPrintable(console);
+    EXPECT_EQ(scriptBytes(), QByteArray());
+}
+
+// Nothing is written before the expansion fails; the lines of the members before stay.
+TEST_F(ParseXmlTest, AMemberExpandingPastAMillionLinesFailsWithItsCount)
 {
     struct Case
     {
-        QByteArray xml;
-        QString consoleStart;
+        QList<Member> members;
+        QString message;
     };
     const QList<Case> cases = {
-        {"<Document><SW.Blocks.GlobalDB>", "XML parse error: "},
-        {simaticMl({{"Param", "Struct", {{"X", "", {}}}}}).replace(" Datatype=\"\"", ""),
-         "An error occurred: Member without \"Datatype\""},
-        {simaticMl({{"Param", "Struct", {{"Z", "Array[0..N] of \"Udt\"", {{"T", "Int", {}}}}}}}),
-         "An error occurred: "},
+        {{{"Big", "Array[0..2147483647] of Int", {}}},
+         "Param.Big gives 2147483648 lines, which makes 2147483649 in all"},
+        {{{"Grid", "Array[0..65535, 0..65535] of Int", {}}},
+         "Param.Grid gives 4294967296 lines, which makes 4294967297 in all"},
+        {{{"Rows", "Array[0..99999] of Struct", {{"Cols", "Array[0..99999] of Real", {}}}}},
+         "Param.Rows.Cols gives 10000000000 lines, which makes 10000000001 in all"},
+        {{{"Deep",
+           "Array[0..9223372036854775807, 0..9223372036854775807] of \"U\"",
+           {{"V", "Array[0..9223372036854775807] of Int", {}}}}},
+         "Param.Deep.V gives 9223372036854775807 lines"},
     };
     for (const Case& c : cases) {
-        writeExport(c.xml);
+        QList<Member> members = {{"First", "Int", {}}};
+        members.append(c.members);
+        writeExport(simaticMl({{"Param", "Struct", members}}));
         EXPECT_FALSE(parse());
-        EXPECT_TRUE(console.startsWith(c.consoleStart)) << qPrintable(console);
-        EXPECT_EQ(console.count(QLatin1Char('\n')), 1) << qPrintable(console);
-        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("PLC_1_DbParam.txt"))));
+        EXPECT_TRUE(console.startsWith(QStringLiteral("An error occurred: ") + c.message))
+            << qPrintable(console);
+        EXPECT_TRUE(console.contains(QStringLiteral("at most 1000000"))) << qPrintable(console);
+        EXPECT_EQ(script(), QStringList{F("First", "Param.First")});
     }
+}
+
+TEST_F(ParseXmlTest, BoundsMayNameTheUserConstantsGiven)
+{
+    writeExport(simaticMl({{"Param",
+                            "Struct",
+                            {{"Zones", "Array[0..\"MAX_ZONES\"] of Int", {}},
+                             {"Arr", "Array[1..\"LAST\"] of Struct", {{"A", "Int", {}}}}}}}));
+    UserConstants constants;
+    constants.insert(QStringLiteral("MAX_ZONES"), QStringLiteral("16#2"));
+    constants.insert(QStringLiteral("LAST"), QStringLiteral("1"));
+    QTextStream out(&console);
+    EXPECT_TRUE(parse_xml(dir.path(), QStringLiteral("PLC_1_DbParam.xml"),
+                          QStringLiteral("DbParam"), out, constants));
+    EXPECT_EQ(script(), QStringList({B("Zones", "Param.Zones", 0), B("Zones", "Param.Zones", 1),
+                                     B("Zones", "Param.Zones", 2), F("Arr[0].A", "Param.Arr[0].A"),
+                                     F("Arr[1].A", "Param.Arr[1].A")}));
 }
 
 TEST_F(ParseXmlTest, AMissingFileNamesTheFolder)
@@ -285,17 +321,34 @@ TEST_F(ParseXmlTest, RealExportsGivePathsOfRealTags)
     EXPECT_TRUE(console.isEmpty()) << qPrintable(console);
 }
 
-// The empty block has nothing to dump; the V16 export declares the v4 interface, which this
-// generator does not read (TIA Portal V19 exports v5).
-TEST_F(ParseXmlTest, RealExportsWithNothingToReadGiveAnEmptyScript)
+TEST_F(ParseXmlTest, TheEmptyRealExportGivesAnEmptyScript)
 {
-    const QStringList exports = {
-        QStringLiteral(
-            "V17__Repsay_tia-openness-api-client__exported_blocks_Data_block_1__empty.xml"),
-        QStringLiteral("V16__Maroder1_openness__Core_repositories_xmls_db_falhas.xml")};
-    for (const QString& name : exports) {
-        ASSERT_TRUE(QFile::copy(Fixtures + name, dir.filePath(name)));
-        EXPECT_TRUE(parse(name)) << qPrintable(console);
-        EXPECT_EQ(scriptBytes(dumpScriptPath(QString(), name)), QByteArray()) << qPrintable(name);
-    }
+    const QString name = QStringLiteral(
+        "V17__Repsay_tia-openness-api-client__exported_blocks_Data_block_1__empty.xml");
+    ASSERT_TRUE(QFile::copy(Fixtures + name, dir.filePath(name)));
+    EXPECT_TRUE(parse(name)) << qPrintable(console);
+    EXPECT_EQ(scriptBytes(dumpScriptPath(QString(), name)), QByteArray());
+}
+
+// A V16 export (interface v4): structs in structs, names with dots and accents.
+TEST_F(ParseXmlTest, TheV16ExportGivesPathsOfRealTags)
+{
+    const QString name =
+        QStringLiteral("V16__Maroder1_openness__Core_repositories_xmls_db_falhas.xml");
+    ASSERT_TRUE(QFile::copy(Fixtures + name, dir.filePath(name)));
+    QTextStream out(&console);
+    EXPECT_TRUE(parse_xml(dir.path(), name, QStringLiteral("0070_Falhas"), out));
+    EXPECT_TRUE(console.isEmpty()) << qPrintable(console);
+    const QStringList lines = script(dumpScriptPath(QString(), name));
+    // 120 alarms, then the faults of nine stations.
+    ASSERT_EQ(lines.size(), 605);
+    const auto line = [](const QString& label, const QString& path) {
+        return QStringLiteral("oFile.LinePrint(\"%1\" & sDelimiter & SmartTags(\"0070_Falhas.%2\") "
+                              "& sGap & sDelimiter)")
+            .arg(label, path);
+    };
+    EXPECT_EQ(lines.first(), line("Alarme_1", "Alarmes.Alarme_1"));
+    EXPECT_EQ(lines[120], line("Sistema.F.Sys.1", "Falhas.Sistema.F.Sys.1"));
+    EXPECT_EQ(lines.filter(QStringLiteral("Falhas.Seguran\u00e7a.")).size(), 49);
+    EXPECT_EQ(lines.last(), line("ES01.F.ES01.31", "Falhas.ES01.F.ES01.31"));
 }

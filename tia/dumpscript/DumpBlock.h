@@ -1,0 +1,29 @@
+#pragma once
+
+#include "DumpEntries.h"
+#include "ScriptLines.h"
+#include "UserConstants.h"
+
+#include <QDomElement>
+#include <QString>
+
+namespace tia::dumpscript {
+
+// A dump script holds at most this many lines; a block that would give more fails first.
+inline constexpr qint64 MaxScriptLines = 1'000'000;
+
+// The leaf members of the global data block of the export whose root element is root (read
+// from the file named by source). Throws tia::Error when the export holds no global data
+// block, when it has members but none in a block interface namespace, and for a bound of an
+// enclosing array that is neither a number nor a known constant.
+QList<LeafMember> readBlock(const QDomElement& root, const QString& source,
+                            const UserConstants& constants);
+
+// Writes the dump script lines of leaves to sink, with the tags of block dbName. Throws
+// tia::Error for a bound that is neither a number nor a known constant, for a name that the
+// script's encoding cannot represent, and before the lines of a member that would take the
+// script past maxLines; the lines before a failure are in sink.
+void dumpLeaves(const QList<LeafMember>& leaves, const QString& dbName,
+                const UserConstants& constants, LineSink& sink, qint64 maxLines = MaxScriptLines);
+
+} // namespace tia::dumpscript

@@ -1,0 +1,54 @@
+#include "SelectedRows.h"
+
+#include "ui/MachineListModel.h"
+
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
+#include <QItemSelectionModel>
+
+#include <algorithm>
+
+MachineListModel* machineListOf(const QAbstractItemView* view)
+{
+    QAbstractItemModel* model = view ? view->model() : nullptr;
+    while (auto* proxy = qobject_cast<QAbstractProxyModel*>(model))
+        model = proxy->sourceModel();
+    return qobject_cast<MachineListModel*>(model);
+}
+
+int sourceRowOf(const QAbstractItemView* view, const QModelIndex& index)
+{
+    if (!view || !index.isValid())
+        return -1;
+    QModelIndex source = index;
+    while (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(source.model()))
+        source = proxy->mapToSource(source);
+    const MachineListModel* list = machineListOf(view);
+    if (!list || source.model() != list || source.row() >= list->rowCount())
+        return -1;
+    return source.row();
+}
+
+QList<int> selectedRows(const QAbstractItemView* view)
+{
+    QList<int> rows;
+    if (!view || !view->selectionModel())
+        return rows;
+    QModelIndexList selected = view->selectionModel()->selectedRows();
+    std::sort(selected.begin(), selected.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    for (const QModelIndex& index : selected) {
+        const int row = sourceRowOf(view, index);
+        if (row >= 0)
+            rows.append(row);
+    }
+    return rows;
+}
+
+std::optional<int> chosenMachineRow(const QAbstractItemView* view)
+{
+    const QList<int> rows = selectedRows(view);
+    if (rows.size() != 1)
+        return std::nullopt;
+    return rows.first();
+}
