@@ -1,9 +1,11 @@
 #include "AppFixture.h"
 
+#include "app/MachineFilterField.h"
 #include "app/MachineStatusBar.h"
 #include "app/MainWindow.h"
 #include "app/SettingsWindow.h"
 #include "network/PingAllCommand.h"
+#include "ui/SelectedRows.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -214,9 +216,67 @@ TEST_F(MainWindowTest, StatusBarCountsMachinesAndTheSweepsVerdicts)
         return status() == QStringLiteral("3 machines \u00b7 1 online \u00b7 2 offline");
     })) << status().toStdString();
 
-    app->load_data(); // the verdicts go with the reload
-    EXPECT_TRUE(QTest::qWaitFor([&] { return status() == QStringLiteral("3 machines"); }))
-        << status().toStdString();
+    QTest::keyClicks(root()->filterField(), QStringLiteral("2")); // a's subnet
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return status() ==
+               QStringLiteral("3 machines \u00b7 1 online \u00b7 2 offline \u00b7 showing 1");
+    })) << status().toStdString();
+
+    app->load_data(); // the verdicts go with the reload; the filter stays
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return status() == QStringLiteral("3 machines \u00b7 showing 1");
+    })) << status().toStdString();
+}
+
+TEST_F(MainWindowTest, FilterHidesRowsWhileHeadingsAndKeysWorkOnTheRowsShown)
+{
+    addMachine("1001", "Egg line 1", "1", "Cold");
+    addMachine("1002", "Washer", "2", "Washing");
+    addMachine("1003", "Egg line 2", "3", "Chicks");
+    startWith({});
+    MachineTreeView* tree = root()->tree();
+    const auto shown = [tree] {
+        QStringList drawings;
+        for (int row = 0; row < tree->model()->rowCount(); ++row)
+            drawings << tree->model()->index(row, 0).data().toString();
+        return drawings;
+    };
+    const auto selectedDrawings = [this] {
+        QStringList drawings;
+        for (const int row : ::selectedRows(root()->tree()))
+            drawings << root()->machines()->cell(row, MachineListModel::DrawingNr);
+        return drawings;
+    };
+
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), root()->filterField());
+    QTest::keyClicks(root()->filterField(), QStringLiteral("EGG"));
+    EXPECT_EQ(shown(), (QStringList{"1001", "1003"}));
+    clickHeading(0);
+    clickHeading(0); // descending
+    EXPECT_EQ(shown(), (QStringList{"1003", "1001"}));
+
+    // Shift+Down reaches the next row shown, not the hidden 1002.
+    tree->setFocus();
+    tree->setCurrentIndex(tree->model()->index(0, 0));
+    QTest::keyClick(tree, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(selectedDrawings(), (QStringList{"1003", "1001"}));
+
+    // Escape empties the field and shows every row again; the selection stays.
+    root()->filterField()->setFocus();
+    QTest::keyClick(root()->filterField(), Qt::Key_Escape);
+    EXPECT_TRUE(root()->filterField()->text().isEmpty());
+    EXPECT_EQ(shown(), (QStringList{"1003", "1002", "1001"}));
+    EXPECT_EQ(selectedDrawings(), (QStringList{"1003", "1001"}));
+    EXPECT_EQ(root()->machines()->rowCount(), 3);
+
+    // Tab: filter, list, then the toolbar.
+    root()->toolbar()->OpenDrawingbutton->setEnabled(true);
+    QTest::keyClick(root()->filterField(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), tree);
+    QTest::keyClick(tree, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), root()->toolbar()->OpenDrawingbutton);
 }
 
 TEST_F(MainWindowTest, MenusShowTheirKeysAndDoubleClickOpensEdit)
@@ -225,6 +285,11 @@ TEST_F(MainWindowTest, MenusShowTheirKeysAndDoubleClickOpensEdit)
     EXPECT_EQ(root()->addMachineAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
     EXPECT_EQ(root()->pingAllAction->shortcut(), QKeySequence(Qt::Key_F5));
     EXPECT_EQ(root()->deleteRowAction->shortcut(), QKeySequence(Qt::Key_Delete));
+    EXPECT_EQ(root()->findAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    QStringList editMenu;
+    for (QAction* action : root()->menuBar()->actions()[1]->menu()->actions())
+        editMenu << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(editMenu, (QStringList{"Ping all", "Create folders", "-", "Find machine"}));
     // Only which action fires is asked here: no sweep, no question, no window.
     for (QAction* action : {root()->pingAllAction, root()->deleteKeyAction, root()->editRowAction})
         QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
