@@ -142,7 +142,7 @@ TEST_F(MainWindowTest, ShiftArrowsOnlyExtendTheSelectionAndStopAtTheEnds)
     startWith({"a", "b", "c"});
     MachineTreeView* tree = root()->tree();
     tree->setFocus();
-    tree->setCurrentIndex(root()->machines()->index(0, 0));
+    tree->setCurrentIndex(tree->model()->index(0, 0));
     QTest::keyClick(tree, Qt::Key_Up, Qt::ShiftModifier);
     EXPECT_EQ(selectedRows(), QList<int>{0});
     EXPECT_EQ(tree->currentIndex().row(), 0);

@@ -366,10 +366,10 @@ TEST_F(TiaInWindow, EveryActionOnABrokenStoreShowsOneErrorBoxAndTheWindowKeepsRu
 TEST_F(TiaInWindow, WithAFilterActionsReachExactlyTheSelectedRowsShown)
 {
     const QString plant = home.filePath(QStringLiteral("plant"));
-    const char* const machines[][2] = {{"1001", "Line A egg transfer"},
-                                       {"1002", "Line A washer"},
-                                       {"1003", "Line B washer"},
-                                       {"1004", "Line A chick counter"}};
+    const char* const machines[][2] = {{"1001", "North egg transfer"},
+                                       {"1002", "North washer"},
+                                       {"1003", "South washer"},
+                                       {"1004", "North chick counter"}};
     for (const auto& machine : machines) {
         const QString drawingNr = QString::fromLatin1(machine[0]);
         const QJsonObject project{
@@ -399,7 +399,7 @@ TEST_F(TiaInWindow, WithAFilterActionsReachExactlyTheSelectedRowsShown)
         return drawings;
     };
 
-    QTest::keyClicks(root()->filterField(), QStringLiteral("line a"));
+    QTest::keyClicks(root()->filterField(), QStringLiteral("north"));
     tree->header()->sectionClicked(MachineListModel::DrawingNr); // ascending, as loaded
     tree->header()->sectionClicked(MachineListModel::DrawingNr); // descending
     ASSERT_EQ(shown(), (QStringList{"1004", "1002", "1001"}));
@@ -436,14 +436,14 @@ TEST_F(TiaInWindow, WithAFilterActionsReachExactlyTheSelectedRowsShown)
         retrievedInto << args.value(QStringLiteral("target_directory_path")).toString();
     retrievedInto.sort();
     EXPECT_EQ(retrievedInto,
-              (QStringList{lib(plant + QStringLiteral("/1002 Line A washer/PLC")),
-                           lib(plant + QStringLiteral("/1004 Line A chick counter/PLC"))}));
+              (QStringList{lib(plant + QStringLiteral("/1002 North washer/PLC")),
+                           lib(plant + QStringLiteral("/1004 North chick counter/PLC"))}));
 
     root()->filterField()->clear();
     EXPECT_EQ(shown(), (QStringList{"1004", "1003", "1002", "1001"}));
     EXPECT_EQ(selected(), (QStringList{"1004", "1002"}));
 
-    QTest::keyClicks(root()->filterField(), QStringLiteral("line a"));
+    QTest::keyClicks(root()->filterField(), QStringLiteral("north"));
     dialogs.answers.push_back(true);
     root()->deleteKeyAction->trigger();
     QStringList stored;
