@@ -1,39 +1,30 @@
 #include "AboutWindow.h"
 
 #include "Version.h"
-#include "ui/WindowPlacement.h"
+#include "ui/WindowFit.h"
 
 #include <QLabel>
 #include <QPushButton>
-
-namespace {
-
-QLabel* centredLine(QWidget* parent, const QString& text, int top)
-{
-    auto* label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignCenter);
-    // As wide as the window but 10 pixels in, so the text sits just right of the middle.
-    label->setGeometry(10, top, AboutWindow::WindowWidth, 30);
-    return label;
-}
-
-} // namespace
+#include <QVBoxLayout>
 
 AboutWindow::AboutWindow(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window)
 {
     setObjectName(QStringLiteral("aboutWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("About"));
-    setFixedSize(WindowWidth, WindowHeight);
-    move(ui::centredOn(mainWindow, size()));
 
-    centredLine(this, dorvik::titleText(), 10)->setObjectName(QStringLiteral("aboutTitle"));
-    centredLine(this, QStringLiteral("by the Dorvik engineering team"), 30)
-        ->setObjectName(QStringLiteral("aboutCredit"));
-
+    auto* title = new QLabel(dorvik::titleText(), this);
+    title->setObjectName(QStringLiteral("aboutTitle"));
+    auto* credit = new QLabel(QStringLiteral("by the Dorvik engineering team"), this);
+    credit->setObjectName(QStringLiteral("aboutCredit"));
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("aboutCloseButton"));
-    close->adjustSize();
-    close->move(WindowWidth / 2 - close->width() / 2, 75 - close->height() / 2);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title, 0, Qt::AlignHCenter);
+    layout->addWidget(credit, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    layout->addWidget(close, 0, Qt::AlignHCenter);
+    fitAndCentre(this, QSize(WindowWidth, WindowHeight), mainWindow);
 }

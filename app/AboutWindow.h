@@ -2,7 +2,8 @@
 
 #include <QWidget>
 
-// "About": program name, version and the author credit. Not modal; each call opens another.
+// "About": program name, version and the author credit, centred. Not modal; each call opens
+// another. At least 220 x 100, larger for larger text.
 class AboutWindow final : public QWidget
 {
     Q_OBJECT

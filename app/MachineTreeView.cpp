@@ -1,5 +1,6 @@
 #include "MachineTreeView.h"
 
+#include "MachineRowDelegate.h"
 #include "ui/SelectedRows.h"
 
 #include <QHeaderView>
@@ -7,29 +8,13 @@
 #include <QMenu>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 
-namespace {
-
-class RowHeightDelegate final : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(MachineTreeView::RowHeight);
-        return size;
-    }
-};
-
-} // namespace
-
-MachineTreeView::MachineTreeView(MachineListModel* model, QWidget* parent)
+MachineTreeView::MachineTreeView(MachineListModel* model, QWidget* parent,
+                                 QAbstractItemModel* shown)
     : QTreeView(parent), m_model(model), m_headerMenu(new QMenu(this)), m_itemMenu(new QMenu(this))
 {
     setObjectName(QStringLiteral("tree"));
-    setModel(model);
+    setModel(shown ? shown : model);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -40,7 +25,7 @@ MachineTreeView::MachineTreeView(MachineListModel* model, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     verticalScrollBar()->setObjectName(QStringLiteral("scrollbar"));
-    setItemDelegate(new RowHeightDelegate(this));
+    setItemDelegate(new MachineRowDelegate(this));
     setContextMenuPolicy(Qt::CustomContextMenu);
 
     QHeaderView* heading = header();
@@ -76,7 +61,8 @@ void MachineTreeView::enableHeadingSort()
 QSize MachineTreeView::sizeHint() const
 {
     QSize size = QTreeView::sizeHint();
-    size.setHeight(header()->sizeHint().height() + VisibleRows * RowHeight + 2 * frameWidth());
+    size.setHeight(header()->sizeHint().height() + VisibleRows * MachineRowDelegate::RowHeight +
+                   2 * frameWidth());
     return size;
 }
 
@@ -221,12 +207,13 @@ void MachineTreeView::extendSelection(int step)
     if (!focus.isValid())
         return;
     const int next = focus.row() + step;
-    if (next < 0 || next >= m_model->rowCount())
+    const QAbstractItemModel* rows = model();
+    if (next < 0 || next >= rows->rowCount())
         return;
-    const QModelIndex target = m_model->index(next, focus.column());
-    QItemSelection both(m_model->index(focus.row(), 0),
-                        m_model->index(focus.row(), MachineListModel::ColumnCount - 1));
-    both.select(m_model->index(next, 0), m_model->index(next, MachineListModel::ColumnCount - 1));
+    const QModelIndex target = rows->index(next, focus.column());
+    QItemSelection both(rows->index(focus.row(), 0),
+                        rows->index(focus.row(), MachineListModel::ColumnCount - 1));
+    both.select(rows->index(next, 0), rows->index(next, MachineListModel::ColumnCount - 1));
     selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
     selectionModel()->select(both, QItemSelectionModel::Select);
     scrollTo(target);

@@ -21,12 +21,12 @@ class MachineTreeView final : public QTreeView
     Q_OBJECT
 
 public:
-    static constexpr int RowHeight = 20;
     static constexpr int VisibleRows = 19;
     static constexpr std::array<int, MachineListModel::ColumnCount> MinimumWidths = {80, 250, 25,
                                                                                      50, 50,  50};
 
-    MachineTreeView(MachineListModel* model, QWidget* parent);
+    // shown: what the view shows of the list (a filter over it); the list itself by default.
+    MachineTreeView(MachineListModel* model, QWidget* parent, QAbstractItemModel* shown = nullptr);
 
     MachineListModel* machines() const { return m_model; }
     QMenu* headerMenu() const { return m_headerMenu; }

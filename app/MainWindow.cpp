@@ -1,14 +1,20 @@
 #include "MainWindow.h"
 
+#include "MachineFilterField.h"
+#include "MachineStatusBar.h"
 #include "Version.h"
+#include "ui/MachineFilterModel.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
-MainWindow::MainWindow() : m_machines(new MachineListModel(this))
+MainWindow::MainWindow()
+    : m_machines(new MachineListModel(this)), m_shown(new MachineFilterModel(m_machines, this))
 {
     setObjectName(QStringLiteral("root"));
     setWindowTitle(dorvik::titleText());
@@ -30,6 +36,7 @@ MainWindow::MainWindow() : m_machines(new MachineListModel(this))
     editRowAction = newAction("editRowAction", QStringLiteral("Edit"));
     deleteRowAction = newAction("deleteRowAction", QStringLiteral("Delete"));
     deleteKeyAction = newAction("deleteKeyAction", QStringLiteral("Delete"));
+    findAction = newAction("findAction", QStringLiteral("Find machine"));
 
     connect(exitAction, &QAction::triggered, this, &MainWindow::closeRequested);
 }
@@ -50,10 +57,29 @@ void MainWindow::buildContents(const ToolbarIcons& icons)
     layout->setSpacing(0);
 
     m_toolbar = new MachineToolbar(icons, middle_frame);
-    m_tree = new MachineTreeView(m_machines, middle_frame);
+    m_filter = new MachineFilterField(middle_frame);
+    m_tree = new MachineTreeView(m_machines, middle_frame, m_shown);
     layout->addWidget(m_toolbar);
+    auto* filterRow = new QVBoxLayout;
+    filterRow->setContentsMargins(4, 4, 4, 4);
+    filterRow->addWidget(m_filter);
+    layout->addLayout(filterRow);
     layout->addWidget(m_tree, 1);
     setCentralWidget(middle_frame);
+    connect(m_filter, &QLineEdit::textChanged, m_shown, &MachineFilterModel::setFilterText);
+    connect(findAction, &QAction::triggered, m_filter, &MachineFilterField::takeFocus);
+
+    // Filter, list, then the toolbar, whatever order they were made in.
+    QWidget* previous = m_filter;
+    QWidget* next = m_tree;
+    setTabOrder(previous, next);
+    for (QToolButton* button : m_toolbar->buttons()) {
+        previous = next;
+        next = button;
+        setTabOrder(previous, next);
+    }
+    m_status = new MachineStatusBar(m_shown, this);
+    setStatusBar(m_status);
 
     m_tree->headerMenu()->addAction(hideColumnAction);
     m_tree->headerMenu()->addAction(showAllAction);
@@ -61,6 +87,11 @@ void MainWindow::buildContents(const ToolbarIcons& icons)
     m_tree->itemMenu()->addAction(deleteRowAction);
     m_tree->itemMenu()->addSeparator();
     connect(hideColumnAction, &QAction::triggered, m_tree, &MachineTreeView::HideColumn);
+    connect(m_tree, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        m_tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                             QItemSelectionModel::Rows);
+        editRowAction->trigger();
+    });
 }
 
 void MainWindow::finishContents(const ColumnLayout& layout)
@@ -74,6 +105,13 @@ void MainWindow::finishContents(const ColumnLayout& layout)
     deleteKeyAction->setShortcut(QKeySequence(Qt::Key_Delete));
     deleteKeyAction->setShortcutContext(Qt::WindowShortcut);
     addAction(deleteKeyAction);
+    pingAllAction->setShortcut(QKeySequence(Qt::Key_F5));
+    pingAllAction->setShortcutContext(Qt::WindowShortcut);
+    findAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    findAction->setShortcutContext(Qt::WindowShortcut);
+    // The row menu shows the window's Delete key; the key itself belongs to deleteKeyAction.
+    deleteRowAction->setShortcut(QKeySequence(Qt::Key_Delete));
+    deleteRowAction->setShortcutContext(Qt::WidgetShortcut);
 
     buildMenuBar();
 }
@@ -95,6 +133,8 @@ void MainWindow::buildMenuBar()
     edit->setObjectName(QStringLiteral("editMenu"));
     edit->addAction(pingAllAction);
     edit->addAction(createFoldersAction);
+    edit->addSeparator();
+    edit->addAction(findAction);
 
     toolsMenu = menuBar()->addMenu(QStringLiteral("Tools"));
     toolsMenu->setObjectName(QStringLiteral("toolsMenu"));

@@ -5,6 +5,9 @@
 
 #include <QMainWindow>
 
+class MachineFilterField;
+class MachineFilterModel;
+class MachineStatusBar;
 class QAction;
 class QMenu;
 
@@ -22,6 +25,10 @@ public:
     void finishContents(const ColumnLayout& layout);
 
     MachineListModel* machines() const { return m_machines; }
+    // The rows as the list shows them.
+    MachineFilterModel* shownMachines() const { return m_shown; }
+    MachineStatusBar* machineStatus() const { return m_status; }
+    MachineFilterField* filterField() const { return m_filter; }
     MachineTreeView* tree() const { return m_tree; }
     MachineToolbar* toolbar() const { return m_toolbar; }
 
@@ -36,6 +43,8 @@ public:
     QAction* createFoldersAction = nullptr;
     // Tools: filled by the TIA toolboxes' windows.
     QMenu* toolsMenu = nullptr;
+    // Ctrl+F: the cursor into the filter field.
+    QAction* findAction = nullptr;
     // Help
     QAction* aboutAction = nullptr;
     QAction* updateAction = nullptr;
@@ -60,6 +69,9 @@ private:
     void buildMenuBar();
 
     MachineListModel* m_machines;
+    MachineFilterModel* m_shown;
+    MachineStatusBar* m_status = nullptr;
+    MachineFilterField* m_filter = nullptr;
     MachineTreeView* m_tree = nullptr;
     MachineToolbar* m_toolbar = nullptr;
 };

@@ -1,12 +1,23 @@
 #include "SettingsWindow.h"
 
 #include "ui/Dialogs.h"
-#include "ui/WindowPlacement.h"
+#include "ui/WindowFit.h"
 
 #include <QDir>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// A long path is shown whole up to this many characters; the window can be widened for more.
+constexpr int WidestPathCharacters = 60;
+
+} // namespace
 
 SettingsWindow::SettingsWindow(QWidget* mainWindow, const QString& localProjectPath,
                                std::function<void(const QString&)> onSave)
@@ -15,25 +26,30 @@ SettingsWindow::SettingsWindow(QWidget* mainWindow, const QString& localProjectP
     setObjectName(QStringLiteral("settingsWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Global Settings"));
-    setFixedSize(WindowWidth, WindowHeight);
-    move(ui::centredOn(mainWindow, size()));
 
     auto* label = new QLabel(QStringLiteral("Local project folder:"), this);
-    label->move(5, 35);
-    label->adjustSize();
-
     m_entry->setObjectName(QStringLiteral("localProjectPathEntry"));
     m_entry->setText(localProjectPath);
-    m_entry->setGeometry(130, 35, 150, m_entry->sizeHint().height());
+    const int pathWidth =
+        entryWidthForDigits(m_entry, std::min<int>(localProjectPath.size(), WidestPathCharacters));
+    m_entry->setMinimumWidth(std::max(150, pathWidth));
 
     auto* browse = new QPushButton(QStringLiteral("..."), this);
     browse->setObjectName(QStringLiteral("browseButton"));
-    browse->setGeometry(281, 31, 30, 20);
 
     auto* saveButton = new QPushButton(QStringLiteral("Save Settings"), this);
     saveButton->setObjectName(QStringLiteral("saveSettingsButton"));
-    saveButton->adjustSize();
-    saveButton->move(WindowWidth / 2 - saveButton->width() / 2, 80 - saveButton->height() / 2);
+
+    auto* folder = new QHBoxLayout;
+    folder->addWidget(label);
+    folder->addWidget(m_entry, 1);
+    folder->addWidget(browse);
+    auto* layout = new QVBoxLayout(this);
+    layout->addStretch(1);
+    layout->addLayout(folder);
+    layout->addStretch(1);
+    layout->addWidget(saveButton, 0, Qt::AlignHCenter);
+    fitAndCentre(this, QSize(WindowWidth, WindowHeight), mainWindow);
 
     connect(browse, &QPushButton::clicked, this, &SettingsWindow::chooseFolder);
     connect(saveButton, &QPushButton::clicked, this, &SettingsWindow::save);

@@ -6,7 +6,8 @@
 
 class QLineEdit;
 
-// "Global Settings": the local project folder. Not modal; every call opens another one.
+// "Global Settings": the local project folder. Not modal; every call opens another one. At
+// least 320 x 110, wider for a long path.
 class SettingsWindow final : public QWidget
 {
     Q_OBJECT

@@ -1,8 +1,12 @@
-// The machine list's speed, as ratios to the bare work underneath:
+// The machine list's speed with the filter in place (a view on the filter over the list), as
+// ratios to the bare work underneath:
 //   load_data of 10,000 machines      vs  a bare SQLite read of the same rows
 //   sortMachineView of 10,000 rows    vs  std::stable_sort of the same (text, id) pairs
+//   one keystroke in the filter       vs  a plain loop testing the same rows with the same rule
 #include "register/MachineListLoading.h"
 #include "register/MachineStore.h"
+#include "ui/MachineFilter.h"
+#include "ui/MachineFilterModel.h"
 #include "ui/MachineListModel.h"
 
 #include <SQLiteCpp/Database.h>
@@ -75,25 +79,70 @@ void BareSqliteRead(benchmark::State& state)
 }
 BENCHMARK(BareSqliteRead)->Unit(benchmark::kMillisecond);
 
+// The list as the window has it: a view showing the filter over the model.
+struct ShownList
+{
+    ShownList()
+    {
+        view.setUniformRowHeights(true);
+        view.setModel(&shown);
+        view.resize(800, 400);
+    }
+    MachineListModel model;
+    MachineFilterModel shown{&model};
+    QTreeView view;
+};
+
 void LoadData(benchmark::State& state)
 {
     const MachineStore store(storePath());
-    MachineListModel model;
-    QTreeView view;
-    view.setUniformRowHeights(true);
-    view.setModel(&model);
+    ShownList list;
     for (auto _ : state)
-        loadMachineList(model, store);
+        loadMachineList(list.model, store);
 }
 BENCHMARK(LoadData)->Unit(benchmark::kMillisecond);
 
+ShownList& filledList()
+{
+    static ShownList list;
+    if (list.model.rowCount() == 0)
+        loadMachineList(list.model, MachineStore(storePath()));
+    return list;
+}
+
 MachineListModel& filledModel()
 {
-    static MachineListModel model;
-    if (model.rowCount() == 0)
-        loadMachineList(model, MachineStore(storePath()));
-    return model;
+    return filledList().model;
 }
+
+// Typing on from "machine 4" to "machine 45", and back as the next keystroke.
+const QString Keystrokes[] = {QStringLiteral("machine 4"), QStringLiteral("machine 45")};
+
+void PlainFilterLoop(benchmark::State& state)
+{
+    const MachineListModel& model = filledModel();
+    int keystroke = 0;
+    for (auto _ : state) {
+        const MachineFilter filter(Keystrokes[keystroke++ % 2]);
+        std::vector<int> kept;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            if (filter.matches(model.row(row)))
+                kept.push_back(row);
+        }
+        benchmark::DoNotOptimize(kept);
+    }
+}
+BENCHMARK(PlainFilterLoop)->Unit(benchmark::kMillisecond);
+
+void FilterKeystroke(benchmark::State& state)
+{
+    ShownList& list = filledList();
+    int keystroke = 0;
+    for (auto _ : state)
+        list.shown.setFilterText(Keystrokes[keystroke++ % 2]);
+    list.shown.setFilterText(QString());
+}
+BENCHMARK(FilterKeystroke)->Unit(benchmark::kMillisecond);
 
 void StableSortPairs(benchmark::State& state)
 {
@@ -130,6 +179,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     runWithRatios(&argc, argv,
-                  {{"LoadData", "BareSqliteRead", 3}, {"SortMachineView", "StableSortPairs", 3}});
+                  {{"LoadData", "BareSqliteRead", 3},
+                   {"SortMachineView", "StableSortPairs", 3},
+                   {"FilterKeystroke", "PlainFilterLoop", 3}});
     return 0;
 }

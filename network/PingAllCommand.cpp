@@ -11,6 +11,9 @@
 #include <QProgressBar>
 #include <QTreeView>
 
+#include <algorithm>
+#include <cmath>
+
 PingAllCommand::PingAllCommand(QWidget* window, QTreeView* tree, MachineListModel* list,
                                MachineStore store, QObject* parent)
     : QObject(parent), m_window(window), m_tree(tree), m_list(list), m_store(std::move(store)),
@@ -24,10 +27,14 @@ void PingAllCommand::cancel()
 
 void PingAllCommand::deselectFirstSelectedRow()
 {
-    const QList<int> rows = selectedRows(m_tree);
-    if (rows.isEmpty())
+    // In the view's own rows: the first row as shown, whatever filter lies between.
+    const QModelIndexList selected = m_tree->selectionModel()->selectedRows();
+    if (selected.isEmpty())
         return;
-    m_tree->selectionModel()->select(m_list->index(rows.first(), 0),
+    const QModelIndex first = *std::min_element(
+        selected.begin(), selected.end(),
+        [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    m_tree->selectionModel()->select(first,
                                      QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
 }
 

@@ -12,8 +12,9 @@ AddMachineWindow::AddMachineWindow(QWidget* mainWindow, MachineListModel* list, 
     setObjectName(QStringLiteral("addMachineWindow"));
     slaveNrEntry()->setText(QStringLiteral("0"));
 
-    QPushButton* add = addButton("addButton", QStringLiteral("Add"), 0.33);
-    QPushButton* close = addButton("closeButton", QStringLiteral("Close"), 0.66);
+    QPushButton* add = addButton("addButton", QStringLiteral("Add"));
+    QPushButton* close = addButton("closeButton", QStringLiteral("Close"));
+    place();
     connect(add, &QPushButton::clicked, this, &AddMachineWindow::add_newmachine);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 

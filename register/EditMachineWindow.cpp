@@ -14,7 +14,8 @@ EditMachineWindow::EditMachineWindow(QWidget* mainWindow, MachineListModel* list
       m_rowId(list->row(row).id), m_oldDrawingNr(list->cell(row, MachineListModel::DrawingNr))
 {
     setObjectName(QStringLiteral("editMachineWindow"));
-    QPushButton* save = addButton("saveButton", QStringLiteral("Save"), 0.5);
+    QPushButton* save = addButton("saveButton", QStringLiteral("Save"));
+    place();
     connect(save, &QPushButton::clicked, this, &EditMachineWindow::save_settings);
     setInput(values);
     // The window itself holds the focus, so that no entry has it when the window opens.

@@ -1,13 +1,16 @@
 #include "MachineWindow.h"
 
-#include "ui/WindowPlacement.h"
+#include "ui/WindowFit.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -15,33 +18,23 @@ struct GroupButton
 {
     const char* text;
     const char* value;
-    int x;
-    int y;
+    int row;
+    int column;
 };
 
+// Two columns, as the Part's first three and last two buttons stand.
 constexpr GroupButton GroupButtons[] = {
-    {"Cold eggs", "Cold", 250, 5},        {"Egg Transfer", "Transfer", 250, 25},
-    {"Chick process", "Chicks", 250, 45}, {"Washing", "Washing", 350, 5},
-    {"Utility", "Utility", 350, 25},
+    {"Cold eggs", "Cold", 0, 2},       {"Egg Transfer", "Transfer", 1, 2},
+    {"Chick process", "Chicks", 2, 2}, {"Washing", "Washing", 0, 3},
+    {"Utility", "Utility", 1, 3},
 };
 
 const char* const DefaultGroup = "Transfer";
 
-void placeLabel(QWidget* window, const char* text, int x, int y)
-{
-    auto* label = new QLabel(QString::fromUtf8(text), window);
-    label->adjustSize();
-    label->move(x, y);
-}
-
-// An entry `characters` average digits wide, as wide as the toolkit's default entry is for 20.
-QLineEdit* placeEntry(QWidget* window, const char* name, int x, int y, int characters)
+QLineEdit* newEntry(QWidget* window, const char* name)
 {
     auto* entry = new QLineEdit(window);
     entry->setObjectName(QString::fromLatin1(name));
-    const int textWidth = entry->fontMetrics().horizontalAdvance(QLatin1Char('0')) * characters;
-    entry->resize(textWidth + 8, entry->sizeHint().height());
-    entry->move(x, y);
     return entry;
 }
 
@@ -50,44 +43,73 @@ QLineEdit* placeEntry(QWidget* window, const char* name, int x, int y, int chara
 MachineWindow::MachineWindow(QWidget* mainWindow, MachineListModel* list, MachineStore store,
                              const QString& title)
     : QWidget(mainWindow, Qt::Window | Qt::WindowStaysOnTopHint), m_store(std::move(store)),
-      m_list(list)
+      m_list(list), m_mainWindow(mainWindow)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
-    setFixedSize(WindowWidth, WindowHeight);
-    if (mainWindow)
-        move(ui::centredOn(mainWindow, size()));
 
-    // Created in this order so that an item overlapping an earlier one lies above it.
-    placeLabel(this, "Drawing number:", 5, 5);
-    m_drawingNr = placeEntry(this, "drawingNrEntry", 110, 5, 20);
-    placeLabel(this, "Machine name:", 5, 30);
-    m_name = placeEntry(this, "machineNameEntry", 110, 30, 20);
-    placeLabel(this, "ip-adres: 172.17.", 5, 55);
-    m_ipAdres = placeEntry(this, "ipAdresEntry", 110, 55, 3);
-    placeLabel(this, ".X", 135, 55);
-    m_slaveNr = placeEntry(this, "slaveNrEntry", 150, 55, 1);
-    placeLabel(this, "X", 160, 55);
+    // Created in the order of the Part's table, which is also the tab order.
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("Drawing number:"), this), 0, 0);
+    m_drawingNr = newEntry(this, "drawingNrEntry");
+    grid->addWidget(m_drawingNr, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Machine name:"), this), 1, 0);
+    m_name = newEntry(this, "machineNameEntry");
+    grid->addWidget(m_name, 1, 1);
+
+    // The address reads as one: 172.17.<subnet>.<slave>X
+    grid->addWidget(new QLabel(QStringLiteral("ip-adres: 172.17."), this), 2, 0);
+    m_ipAdres = newEntry(this, "ipAdresEntry");
+    auto* dot = new QLabel(QStringLiteral("."), this);
+    m_slaveNr = newEntry(this, "slaveNrEntry");
+    auto* x = new QLabel(QStringLiteral("X"), this);
+    auto* address = new QHBoxLayout;
+    address->setSpacing(1);
+    address->addWidget(m_ipAdres);
+    address->addWidget(dot);
+    address->addWidget(m_slaveNr);
+    address->addWidget(x);
+    address->addStretch(1);
+    grid->addLayout(address, 2, 1);
+
+    // Tk's default entry is 20 characters wide.
+    for (QLineEdit* entry : {m_drawingNr, m_name})
+        entry->setMinimumWidth(entryWidthForDigits(entry, 20));
+    m_ipAdres->setFixedWidth(entryWidthForDigits(m_ipAdres, 3));
+    m_slaveNr->setFixedWidth(entryWidthForDigits(m_slaveNr, 1));
 
     m_groups = new QButtonGroup(this);
     for (const GroupButton& group : GroupButtons) {
         auto* button = new QRadioButton(QString::fromUtf8(group.text), this);
         button->setObjectName(QString::fromLatin1(group.value));
-        button->adjustSize();
-        button->move(group.x, group.y);
+        grid->addWidget(button, group.row, group.column);
         m_groups->addButton(button);
         button->setChecked(qstrcmp(group.value, DefaultGroup) == 0);
     }
+    grid->setColumnStretch(1, 1);
+    grid->setHorizontalSpacing(8);
+
+    m_buttons = new QHBoxLayout;
+    m_buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->addLayout(grid);
+    layout->addStretch(1);
+    layout->addLayout(m_buttons);
 }
 
-QPushButton* MachineWindow::addButton(const char* name, const QString& text, double xFraction)
+QPushButton* MachineWindow::addButton(const char* name, const QString& text)
 {
     auto* button = new QPushButton(text, this);
     button->setObjectName(QString::fromLatin1(name));
-    button->adjustSize();
-    button->move(static_cast<int>(WindowWidth * xFraction - button->width() / 2.0),
-                 ButtonCentreY - button->height() / 2);
+    m_buttons->addWidget(button);
+    m_buttons->addStretch(1);
     return button;
+}
+
+void MachineWindow::place()
+{
+    fitAndCentre(this, MinimumSize, m_mainWindow);
 }
 
 MachineInput MachineWindow::input() const

@@ -10,19 +10,19 @@
 #include <optional>
 
 class QButtonGroup;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 
-// What the Add and Edit windows share: a small always-on-top window of fixed size, centred
-// on the main window, with the four entries and the five group radio buttons at fixed places.
+// What the Add and Edit windows share: a small always-on-top window, centred on the main
+// window, with the four entries beside their labels, the five group radio buttons in two
+// columns and a row of buttons. It is at least 450 x 120 and grows with its text.
 class MachineWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr int WindowWidth = 450;
-    static constexpr int WindowHeight = 120;
-    static constexpr int ButtonCentreY = 100;
+    static constexpr QSize MinimumSize{450, 120};
 
     // A group that none of the buttons stands for leaves them all unchecked and is what
     // input() gives until the user picks one.
@@ -38,8 +38,10 @@ protected:
     MachineWindow(QWidget* mainWindow, MachineListModel* list, MachineStore store,
                   const QString& title);
 
-    // A button placed by its centre at (fraction of the width, ButtonCentreY).
-    QPushButton* addButton(const char* name, const QString& text, double xFraction);
+    // The next button of the bottom row, which spaces its buttons evenly.
+    QPushButton* addButton(const char* name, const QString& text);
+    // Once every button is in: size the window to its content and centre it.
+    void place();
 
     MachineStore m_store;
     QPointer<MachineListModel> m_list;
@@ -51,4 +53,6 @@ private:
     QLineEdit* m_slaveNr;
     QButtonGroup* m_groups;
     std::optional<QString> m_groupWithoutButton;
+    QHBoxLayout* m_buttons;
+    QWidget* m_mainWindow;
 };

@@ -3,16 +3,6 @@
 #include <algorithm>
 #include <numeric>
 
-namespace {
-
-struct TagColour
-{
-    const char* tag;
-    QColor colour;
-};
-
-} // namespace
-
 MachineListModel::MachineListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 const QStringList& MachineListModel::headings()
@@ -43,13 +33,20 @@ QVariant MachineListModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         return r.cells[index.column()];
     case Qt::ForegroundRole: {
-        const QColor colour = tagForeground(r.tags);
-        return colour.isValid() ? QVariant(colour) : QVariant();
+        // Readable on the row's own background, or on a white list without a group.
+        const Reachability reachability = reachabilityOf(r.tags);
+        if (reachability == Reachability::Unknown)
+            return {};
+        const QColor background = groupBackground(r.tags);
+        return rowTextColour(reachability, background.isValid() ? background : QColor(Qt::white),
+                             QColor());
     }
     case Qt::BackgroundRole: {
-        const QColor colour = tagBackground(r.tags);
+        const QColor colour = groupBackground(r.tags);
         return colour.isValid() ? QVariant(colour) : QVariant();
     }
+    case ReachabilityRole:
+        return static_cast<int>(reachabilityOf(r.tags));
     default:
         return {};
     }
@@ -121,8 +118,8 @@ void MachineListModel::setTags(int row, const QStringList& tags)
     if (!holds(row))
         return;
     m_rows[static_cast<size_t>(row)].tags = tags;
-    Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1),
-                       {Qt::ForegroundRole, Qt::BackgroundRole});
+    // No roles named: tags change colours and what a filter matches.
+    Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
 
 int MachineListModel::rowOfId(quint64 id) const
@@ -199,29 +196,4 @@ void MachineListModel::sortMachineView(int column, bool reverse)
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 
     m_headingReverse[column] = !reverse;
-}
-
-QColor MachineListModel::tagForeground(const QStringList& tags)
-{
-    if (tags.contains(QStringLiteral("Offline")))
-        return QColor(0xFF, 0x00, 0x00);
-    if (tags.contains(QStringLiteral("Online")))
-        return QColor(0x00, 0x80, 0x00);
-    return {};
-}
-
-QColor MachineListModel::tagBackground(const QStringList& tags)
-{
-    static const TagColour groups[] = {
-        {"Cold", QColor(0xAD, 0xD8, 0xE6)},    {"Transfer", QColor(0xFF, 0xFF, 0xFF)},
-        {"Chicks", QColor(0xFF, 0xFF, 0x00)},  {"Washing", QColor(0xFF, 0xA5, 0x00)},
-        {"Utility", QColor(0xD3, 0xD3, 0xD3)},
-    };
-    for (const QString& tag : tags) {
-        for (const TagColour& group : groups) {
-            if (tag == QLatin1String(group.tag))
-                return group.colour;
-        }
-    }
-    return {};
 }

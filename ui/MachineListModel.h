@@ -1,7 +1,8 @@
 #pragma once
 
+#include "TagColours.h"
+
 #include <QAbstractTableModel>
-#include <QColor>
 #include <QStringList>
 
 #include <array>
@@ -25,6 +26,8 @@ public:
         ColumnCount
     };
     using Cells = std::array<QString, ColumnCount>;
+    // The row's Reachability (as an int), for views that pick text colours themselves.
+    static constexpr int ReachabilityRole = Qt::UserRole;
 
     struct Row
     {
@@ -64,9 +67,6 @@ public:
     // Each heading keeps its own direction: the next click sorts the other way round.
     bool headingSortsDescending(int column) const { return m_headingReverse[column]; }
     void resetHeadingDirections() { m_headingReverse.fill(false); }
-
-    static QColor tagForeground(const QStringList& tags);
-    static QColor tagBackground(const QStringList& tags);
 
 private:
     bool holds(int row) const { return row >= 0 && static_cast<size_t>(row) < m_rows.size(); }

@@ -1,12 +1,18 @@
 #include "AppFixture.h"
 
+#include "app/MachineFilterField.h"
+#include "app/MachineStatusBar.h"
 #include "app/MainWindow.h"
 #include "app/SettingsWindow.h"
+#include "network/PingAllCommand.h"
+#include "ui/SelectedRows.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -136,7 +142,7 @@ TEST_F(MainWindowTest, ShiftArrowsOnlyExtendTheSelectionAndStopAtTheEnds)
     startWith({"a", "b", "c"});
     MachineTreeView* tree = root()->tree();
     tree->setFocus();
-    tree->setCurrentIndex(root()->machines()->index(0, 0));
+    tree->setCurrentIndex(tree->model()->index(0, 0));
     QTest::keyClick(tree, Qt::Key_Up, Qt::ShiftModifier);
     EXPECT_EQ(selectedRows(), QList<int>{0});
     EXPECT_EQ(tree->currentIndex().row(), 0);
@@ -172,9 +178,10 @@ TEST_F(MainWindowTest, SettingsWindowSetsTheProjectFolderOnlyOnSave)
     root()->settingsAction->trigger();
     auto* window = root()->findChild<SettingsWindow*>();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->size(), QSize(320, 110));
-    EXPECT_EQ(window->pos(), QPoint(root()->x() + root()->width() / 2 - 160,
-                                    root()->y() + root()->height() / 2 - 55));
+    EXPECT_GE(window->width(), 320);
+    EXPECT_GE(window->height(), 110);
+    EXPECT_EQ(window->pos(), QPoint(root()->x() + root()->width() / 2 - window->width() / 2,
+                                    root()->y() + root()->height() / 2 - window->height() / 2));
     EXPECT_EQ(window->entry()->text(), QStringLiteral("/plant"));
 
     auto* browse = window->findChild<QPushButton*>(QStringLiteral("browseButton"));
@@ -189,6 +196,124 @@ TEST_F(MainWindowTest, SettingsWindowSetsTheProjectFolderOnlyOnSave)
     window->findChild<QPushButton*>(QStringLiteral("saveSettingsButton"))->click();
     EXPECT_EQ(app->global_settings().text("LocalProjectPath"), QStringLiteral(" typed "));
     EXPECT_TRUE(QTest::qWaitFor([&] { return root()->findChild<SettingsWindow*>() == nullptr; }));
+}
+
+TEST_F(MainWindowTest, StatusBarCountsMachinesAndTheSweepsVerdicts)
+{
+    addMachine("a", "Machine", "2", "Cold");
+    addMachine("b", "Machine", "3", "Cold");
+    startWith({"c"}); // subnet 1
+    const auto status = [this] {
+        return root()->machineStatus()->text();
+    };
+    EXPECT_EQ(status(), QStringLiteral("3 machines"));
+
+    auto* pingAll = root()->findChild<PingAllCommand*>();
+    ASSERT_NE(pingAll, nullptr);
+    pingAll->setProbe([](const QString& address) { return address == "172.17.1.1"; });
+    root()->pingAllAction->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return status() == QStringLiteral("3 machines \u00b7 1 online \u00b7 2 offline");
+    })) << status().toStdString();
+
+    QTest::keyClicks(root()->filterField(), QStringLiteral("2")); // a's subnet
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return status() ==
+               QStringLiteral("3 machines \u00b7 1 online \u00b7 2 offline \u00b7 showing 1");
+    })) << status().toStdString();
+
+    app->load_data(); // the verdicts go with the reload; the filter stays
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return status() == QStringLiteral("3 machines \u00b7 showing 1");
+    })) << status().toStdString();
+}
+
+TEST_F(MainWindowTest, FilterHidesRowsWhileHeadingsAndKeysWorkOnTheRowsShown)
+{
+    addMachine("1001", "Egg line 1", "1", "Cold");
+    addMachine("1002", "Washer", "2", "Washing");
+    addMachine("1003", "Egg line 2", "3", "Chicks");
+    startWith({});
+    MachineTreeView* tree = root()->tree();
+    const auto shown = [tree] {
+        QStringList drawings;
+        for (int row = 0; row < tree->model()->rowCount(); ++row)
+            drawings << tree->model()->index(row, 0).data().toString();
+        return drawings;
+    };
+    const auto selectedDrawings = [this] {
+        QStringList drawings;
+        for (const int row : ::selectedRows(root()->tree()))
+            drawings << root()->machines()->cell(row, MachineListModel::DrawingNr);
+        return drawings;
+    };
+
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), root()->filterField());
+    QTest::keyClicks(root()->filterField(), QStringLiteral("EGG"));
+    EXPECT_EQ(shown(), (QStringList{"1001", "1003"}));
+    clickHeading(0);
+    clickHeading(0); // descending
+    EXPECT_EQ(shown(), (QStringList{"1003", "1001"}));
+
+    // Shift+Down reaches the next row shown, not the hidden 1002.
+    tree->setFocus();
+    tree->setCurrentIndex(tree->model()->index(0, 0));
+    QTest::keyClick(tree, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(selectedDrawings(), (QStringList{"1003", "1001"}));
+
+    // Escape empties the field and shows every row again; the selection stays.
+    root()->filterField()->setFocus();
+    QTest::keyClick(root()->filterField(), Qt::Key_Escape);
+    EXPECT_TRUE(root()->filterField()->text().isEmpty());
+    EXPECT_EQ(shown(), (QStringList{"1003", "1002", "1001"}));
+    EXPECT_EQ(selectedDrawings(), (QStringList{"1003", "1001"}));
+    EXPECT_EQ(root()->machines()->rowCount(), 3);
+
+    // Tab: filter, list, then the toolbar.
+    root()->toolbar()->OpenDrawingbutton->setEnabled(true);
+    QTest::keyClick(root()->filterField(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), tree);
+    QTest::keyClick(tree, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), root()->toolbar()->OpenDrawingbutton);
+}
+
+TEST_F(MainWindowTest, MenusShowTheirKeysAndDoubleClickOpensEdit)
+{
+    startWith({"a", "b"});
+    EXPECT_EQ(root()->addMachineAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    EXPECT_EQ(root()->pingAllAction->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(root()->deleteRowAction->shortcut(), QKeySequence(Qt::Key_Delete));
+    EXPECT_EQ(root()->findAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    QStringList editMenu;
+    for (QAction* action : root()->menuBar()->actions()[1]->menu()->actions())
+        editMenu << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(editMenu, (QStringList{"Ping all", "Create folders", "-", "Find machine"}));
+    // Only which action fires is asked here: no sweep, no question, no window.
+    for (QAction* action : {root()->pingAllAction, root()->deleteKeyAction, root()->editRowAction})
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+    QSignalSpy ping(root()->pingAllAction, &QAction::triggered);
+    QSignalSpy del(root()->deleteKeyAction, &QAction::triggered);
+    QSignalSpy edit(root()->editRowAction, &QAction::triggered);
+    root()->tree()->setFocus();
+    QTest::keyClick(root()->tree(), Qt::Key_F5);
+    QTest::keyClick(root()->tree(), Qt::Key_Delete); // the window's key, not the row menu's
+    EXPECT_EQ(ping.count(), 1);
+    EXPECT_EQ(del.count(), 1);
+
+    MachineTreeView* tree = root()->tree();
+    tree->selectAll();
+    const QPoint onB = tree->visualRect(tree->model()->index(1, 1)).center();
+    // As a mouse sends it: press, release, then the second press as a double-click.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, onB);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, onB, tree->viewport()->mapToGlobal(onB),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &doubleClick);
+    EXPECT_EQ(edit.count(), 1);
+    const QModelIndexList selected = tree->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().data().toString(), QStringLiteral("b"));
 }
 
 } // namespace

@@ -249,9 +249,10 @@ TEST_F(UpdateFlowTest, AboutWindowSitsAtTheCentre)
     root()->aboutAction->trigger();
     auto* about = root()->findChild<AboutWindow*>();
     ASSERT_NE(about, nullptr);
-    EXPECT_EQ(about->size(), QSize(220, 100));
-    EXPECT_EQ(about->pos(), QPoint(root()->x() + root()->width() / 2 - 110,
-                                   root()->y() + root()->height() / 2 - 50));
+    EXPECT_GE(about->width(), 220);
+    EXPECT_GE(about->height(), 100);
+    EXPECT_EQ(about->pos(), QPoint(root()->x() + root()->width() / 2 - about->width() / 2,
+                                   root()->y() + root()->height() / 2 - about->height() / 2));
     EXPECT_EQ(about->findChild<QLabel*>(QStringLiteral("aboutTitle"))->text(),
               QStringLiteral("Dorvik V1.2.0"));
     EXPECT_EQ(about->windowTitle(), QStringLiteral("About"));

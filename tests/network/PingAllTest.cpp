@@ -108,9 +108,9 @@ TEST_F(PingAllTest, AnsweringAndSilentDevicesGiveTheCellsAndRowColours)
     EXPECT_EQ(probed.mid(6, 3), (QStringList{"172.17.7.21", "172.17.7.22", "172.17.7.23"}));
     EXPECT_EQ(probed.last(), QStringLiteral("172.17.9.43"));
     EXPECT_EQ(machines.list.index(machines.rowOf("1003"), 0).data(Qt::ForegroundRole),
-              QVariant(QColor(0x00, 0x80, 0x00)));
+              QVariant(QColor(0x00, 0x52, 0x00)));
     EXPECT_EQ(machines.list.index(machines.rowOf("1004"), 0).data(Qt::ForegroundRole),
-              QVariant(QColor(0xFF, 0x00, 0x00)));
+              QVariant(QColor(0x8B, 0x00, 0x00)));
     EXPECT_EQ(barMaximum, 16);
     EXPECT_EQ(barValue, 15);
     EXPECT_EQ(progressWindow(), nullptr);

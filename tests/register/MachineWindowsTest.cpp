@@ -104,41 +104,53 @@ TEST_F(MachineWindowsTest, AddWindowOpensCentredWithItsItemsInPlace)
 {
     AddMachineWindow* window = NewRow(&mainWindow, &list, store);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Add machine"));
-    EXPECT_EQ(window->minimumSize(), QSize(450, 120));
-    EXPECT_EQ(window->maximumSize(), QSize(450, 120));
+    EXPECT_GE(window->width(), 450);
+    EXPECT_GE(window->height(), 120);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(window->isModal());
-    // Half of the odd sizes is cut off: main window's x + 400 - 225, y + 300 - 60.
-    EXPECT_EQ(window->pos(), mainWindow.pos() + QPoint(175, 240));
+    // Half of the odd sizes is cut off.
+    EXPECT_EQ(window->pos(),
+              mainWindow.pos() + QPoint(400 - window->width() / 2, 300 - window->height() / 2));
 
     QStringList labels;
     for (const QLabel* label : window->findChildren<QLabel*>())
         labels << label->text();
     EXPECT_EQ(labels,
-              (QStringList{"Drawing number:", "Machine name:", "ip-adres: 172.17.", ".X", "X"}));
-    const struct
-    {
-        QWidget* item;
-        QPoint at;
-    } places[] = {
-        {window->drawingNrEntry(), {110, 5}},
-        {window->nameEntry(), {110, 30}},
-        {window->ipAdresEntry(), {110, 55}},
-        {window->slaveNrEntry(), {150, 55}},
-        {window->findChild<QRadioButton*>("Cold"), {250, 5}},
-        {window->findChild<QRadioButton*>("Transfer"), {250, 25}},
-        {window->findChild<QRadioButton*>("Chicks"), {250, 45}},
-        {window->findChild<QRadioButton*>("Washing"), {350, 5}},
-        {window->findChild<QRadioButton*>("Utility"), {350, 25}},
-    };
-    for (const auto& place : places) {
-        ASSERT_NE(place.item, nullptr);
-        EXPECT_EQ(place.item->pos(), place.at) << place.item->objectName().toStdString();
-    }
+              (QStringList{"Drawing number:", "Machine name:", "ip-adres: 172.17.", ".", "X"}));
     EXPECT_EQ(window->findChild<QRadioButton*>("Chicks")->text(), QStringLiteral("Chick process"));
-    EXPECT_NEAR(centre(button(window, "addButton")).x(), 148.5, 1);
-    EXPECT_NEAR(centre(button(window, "closeButton")).x(), 297, 1);
-    EXPECT_NEAR(centre(button(window, "closeButton")).y(), 100, 1);
+
+    // Tab goes through the entries, the groups and the buttons in the Part's order.
+    QStringList tabOrder;
+    QWidget* focus = window->drawingNrEntry();
+    for (int i = 0; i < 11; ++i, focus = focus->nextInFocusChain()) {
+        while (!(focus->focusPolicy() & Qt::TabFocus))
+            focus = focus->nextInFocusChain();
+        tabOrder << focus->objectName();
+    }
+    EXPECT_EQ(tabOrder, (QStringList{"drawingNrEntry", "machineNameEntry", "ipAdresEntry",
+                                     "slaveNrEntry", "Cold", "Transfer", "Chicks", "Washing",
+                                     "Utility", "addButton", "closeButton"}));
+
+    // The address reads as one, left to right on one line: 172.17.[subnet].[slave]X
+    const QList<QLabel*> labelItems = window->findChildren<QLabel*>();
+    const QWidget* address[] = {labelItems[2], window->ipAdresEntry(), labelItems[3],
+                                window->slaveNrEntry(), labelItems[4]};
+    for (size_t i = 1; i < std::size(address); ++i) {
+        EXPECT_LE(address[i - 1]->geometry().right(), address[i]->geometry().left()) << i;
+        EXPECT_NEAR(centre(address[i - 1]).y(), centre(address[i]).y(), 2) << i;
+    }
+    // Groups in two columns: Cold eggs, Egg Transfer, Chick process; Washing, Utility.
+    const auto radio = [&](const char* name) {
+        return window->findChild<QRadioButton*>(name);
+    };
+    EXPECT_EQ(radio("Cold")->x(), radio("Chicks")->x());
+    EXPECT_LT(radio("Cold")->y(), radio("Transfer")->y());
+    EXPECT_LT(radio("Transfer")->y(), radio("Chicks")->y());
+    EXPECT_GT(radio("Washing")->x(), radio("Cold")->x());
+    EXPECT_EQ(radio("Washing")->y(), radio("Cold")->y());
+    EXPECT_EQ(radio("Utility")->y(), radio("Transfer")->y());
+    EXPECT_LT(centre(button(window, "addButton")).x(), centre(button(window, "closeButton")).x());
+    EXPECT_GT(button(window, "addButton")->y(), radio("Chicks")->geometry().bottom());
 
     EXPECT_EQ(entries(window), (QStringList{"", "", "", "0", "Transfer"}));
     EXPECT_EQ(window->focusWidget(), window->drawingNrEntry());
@@ -260,10 +272,10 @@ TEST_F(MachineWindowsTest, EditSavesInPlaceAndDropsTheOnlineTag)
     EditMachineWindow* window = EditRow(&mainWindow, tree, &list, store);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Edit"));
-    EXPECT_EQ(window->size(), QSize(450, 120));
+    EXPECT_GE(window->width(), 450);
     EXPECT_EQ(entries(window), (QStringList{"22222222", "Sorter", "12", "7", "Chicks"}));
     EXPECT_EQ(button(window, "addButton"), nullptr);
-    EXPECT_NEAR(centre(button(window, "saveButton")).x(), 225, 1);
+    EXPECT_NEAR(centre(button(window, "saveButton")).x(), window->width() / 2.0, 1);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);

@@ -2,18 +2,21 @@
 #include "../gui/AppFixture.h"
 #include "../network/PlantNetwork.h"
 #include "RecordingDesktop.h"
+#include "app/MachineFilterField.h"
 #include "app/MainWindow.h"
 #include "network/PingAddress.h"
 #include "projectfiles/SelectionToolbar.h"
 #include "tia/TiaBackend.h"
 #include "tia/TiaWorkers.h"
 #include "tiasim/SimControl.h"
+#include "ui/SelectedRows.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -363,4 +366,96 @@ TEST_F(TiaInWindow, EveryActionOnABrokenStoreShowsOneErrorBoxAndTheWindowKeepsRu
     EXPECT_TRUE(desktop.started.isEmpty());
     EXPECT_TRUE(journal(QStringLiteral("open_project")).isEmpty());
     EXPECT_EQ(root()->machines()->rowCount(), 1);
+}
+
+// With a filter typed and the list sorted, the two rows the user selects are the machines that
+// Archive, Retrieve and Delete reach; clearing the filter keeps them selected.
+TEST_F(TiaInWindow, WithAFilterActionsReachExactlyTheSelectedRowsShown)
+{
+    const QString plant = home.filePath(QStringLiteral("plant"));
+    const char* const machines[][2] = {{"1001", "North egg transfer"},
+                                       {"1002", "North washer"},
+                                       {"1003", "South washer"},
+                                       {"1004", "North chick counter"}};
+    for (const auto& machine : machines) {
+        const QString drawingNr = QString::fromLatin1(machine[0]);
+        const QJsonObject project{
+            {QStringLiteral("format"), QStringLiteral("dorvik-tia-sim-project")},
+            {QStringLiteral("name"), drawingNr}};
+        writeJson(plant + QStringLiteral("/Archives/%1.zap19").arg(drawingNr),
+                  {{QStringLiteral("format"), QStringLiteral("dorvik-tia-sim-archive")},
+                   {QStringLiteral("project"), project}});
+        writeJson(plant + QStringLiteral("/Projects/%1/%1.ap19").arg(drawingNr), project);
+        // No subnet: selecting a machine sends no probe anywhere.
+        addMachine(machine[0], machine[1], "", "Cold");
+    }
+    writeSettingsFile(QJsonDocument(QJsonObject{{QStringLiteral("LocalProjectPath"), plant}})
+                          .toJson(QJsonDocument::Compact));
+    ASSERT_TRUE(startApp());
+    MachineTreeView* tree = root()->tree();
+    const auto shown = [tree] {
+        QStringList drawings;
+        for (int row = 0; row < tree->model()->rowCount(); ++row)
+            drawings << tree->model()->index(row, 0).data().toString();
+        return drawings;
+    };
+    const auto selected = [this] {
+        QStringList drawings;
+        for (const int row : selectedRows(root()->tree()))
+            drawings << root()->machines()->cell(row, MachineListModel::DrawingNr);
+        return drawings;
+    };
+
+    QTest::keyClicks(root()->filterField(), QStringLiteral("north"));
+    tree->header()->sectionClicked(MachineListModel::DrawingNr); // ascending, as loaded
+    tree->header()->sectionClicked(MachineListModel::DrawingNr); // descending
+    ASSERT_EQ(shown(), (QStringList{"1004", "1002", "1001"}));
+    // The first two rows shown: rows 0 and 2 of the list beneath.
+    tree->selectionModel()->select(
+        QItemSelection(tree->model()->index(0, 0), tree->model()->index(1, 0)),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_EQ(selected(), (QStringList{"1004", "1002"}));
+
+    ASSERT_TRUE(waitUntilEnabled(root()->toolbar()->ArchiveTiaButton));
+    root()->toolbar()->ArchiveTiaButton->click();
+    tiaWorkers().waitForAll();
+    QStringList archived;
+    for (const QJsonObject& args : journal(QStringLiteral("archive")))
+        archived << args.value(QStringLiteral("archive_name")).toString();
+    archived.sort();
+    EXPECT_EQ(archived, (QStringList{"1002", "1004"}));
+
+    // Each machine now has two archives: its chooser is answered with the newest.
+    auto* chooserAnswers = new QTimer(root());
+    QObject::connect(chooserAnswers, &QTimer::timeout, chooserAnswers, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("chooser") && widget->isVisible())
+                widget->findChild<QPushButton*>()->click();
+        }
+    });
+    chooserAnswers->start(20);
+    ASSERT_TRUE(waitUntilEnabled(root()->toolbar()->RetrieveTiaButton));
+    root()->toolbar()->RetrieveTiaButton->click();
+    tiaWorkers().waitForAll();
+    chooserAnswers->stop();
+    QStringList retrievedInto;
+    for (const QJsonObject& args : journal(QStringLiteral("save_as")))
+        retrievedInto << args.value(QStringLiteral("target_directory_path")).toString();
+    retrievedInto.sort();
+    EXPECT_EQ(retrievedInto,
+              (QStringList{lib(plant + QStringLiteral("/1002 North washer/PLC")),
+                           lib(plant + QStringLiteral("/1004 North chick counter/PLC"))}));
+
+    root()->filterField()->clear();
+    EXPECT_EQ(shown(), (QStringList{"1004", "1003", "1002", "1001"}));
+    EXPECT_EQ(selected(), (QStringList{"1004", "1002"}));
+
+    QTest::keyClicks(root()->filterField(), QStringLiteral("north"));
+    dialogs.answers.push_back(true);
+    root()->deleteKeyAction->trigger();
+    QStringList stored;
+    for (const QList<store::Value>& row : app->store().SelectExportRows(1).rows)
+        stored << store::textOf(row[0]);
+    EXPECT_EQ(stored, (QStringList{"1001", "1003"}));
+    EXPECT_EQ(shown(), QStringList{"1001"});
 }

@@ -74,22 +74,24 @@ TEST(MachineListModel, TagsColourTextAndBackgroundIndependently)
     struct Case
     {
         QStringList tags;
-        QColor foreground;
-        QColor background;
+        QVariant foreground;
+        QVariant background;
     } cases[] = {
-        {{"Online", "Cold"}, QColor("#008000"), QColor("#ADD8E6")},
-        {{"Offline", "Chicks"}, QColor("#FF0000"), QColor("#FFFF00")},
-        {{"Transfer"}, QColor(), QColor("#FFFFFF")},
-        {{"Washing"}, QColor(), QColor("#FFA500")},
-        {{"Utility"}, QColor(), QColor("#D3D3D3")},
-        {{"Offline"}, QColor("#FF0000"), QColor()},
-        {{"Garden"}, QColor(), QColor()},
-        {{}, QColor(), QColor()},
+        {{"Online", "Cold"}, QColor("#005200"), QColor("#ADD8E6")},
+        {{"Offline", "Chicks"}, QColor("#8B0000"), QColor("#FFFF00")},
+        {{"Transfer"}, QVariant(), QColor("#FFFFFF")},
+        {{"Washing", "Offline"}, QColor("#8B0000"), QColor("#FFA500")},
+        {{"Utility"}, QVariant(), QColor("#D3D3D3")},
+        {{"Offline"}, QColor("#8B0000"), QVariant()},
+        {{"Garden"}, QVariant(), QVariant()},
+        {{}, QVariant(), QVariant()},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(MachineListModel::tagForeground(c.tags), c.foreground)
+        MachineListModel model;
+        model.appendRow(cells("x"), c.tags);
+        EXPECT_EQ(model.index(0, 0).data(Qt::ForegroundRole), c.foreground)
             << c.tags.join(',').toStdString();
-        EXPECT_EQ(MachineListModel::tagBackground(c.tags), c.background)
+        EXPECT_EQ(model.index(0, 0).data(Qt::BackgroundRole), c.background)
             << c.tags.join(',').toStdString();
     }
 }

@@ -1,0 +1,188 @@
+// Each small window and the chooser at the display scale of this run (QT_SCALE_FACTOR) and at
+// two text sizes: every label, button, radio button and entry gets the room it asks for, inside
+// the window, and no two of them overlap.
+#include "ui/WindowFit.h"
+#include "RecordingDialogs.h"
+#include "app/AboutWindow.h"
+#include "app/SettingsWindow.h"
+#include "app/Theme.h"
+#include "projectfiles/MultipleChoice.h"
+#include "register/AddMachineWindow.h"
+#include "register/EditMachineWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+struct Dialog
+{
+    const char* name;
+    QSize minimum;
+    std::function<QWidget*()> open;
+};
+
+class WindowFitTest : public ::testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override
+    {
+        m_oldSheet = qApp->styleSheet();
+        Theme theme;
+        QString error;
+        ASSERT_TRUE(theme.load(QStringLiteral(DORVIK_BUNDLE_DIR "/theme"), &error))
+            << error.toStdString();
+        theme.set_theme(QStringLiteral("light"));
+        qApp->setStyleSheet(qApp->styleSheet() +
+                            QStringLiteral("\nQWidget { font-size: %1pt; }").arg(GetParam()));
+        store.FirstStartSql();
+        store.InsertMachine(QStringLiteral("12345678"), QStringLiteral("Egg transfer"),
+                            QStringLiteral("5"), QVariant::fromValue<qint64>(1),
+                            QStringLiteral("Not started"), QStringLiteral("Not started"),
+                            QStringLiteral("Not started"), QStringLiteral("Chicks"),
+                            QStringLiteral("1"));
+        list.appendRow(
+            {QStringLiteral("12345678"), QStringLiteral("Egg transfer"), QStringLiteral("5")},
+            {QStringLiteral("Chicks")});
+        tree->setModel(&list);
+        mainWindow.setGeometry(100, 80, 900, 600);
+        mainWindow.show();
+    }
+    void TearDown() override { qApp->setStyleSheet(m_oldSheet); }
+
+    QList<Dialog> dialogs()
+    {
+        return {
+            {"Add machine",
+             {450, 120},
+             [this] {
+                 return NewRow(&mainWindow, &list, store);
+             }},
+            {"Edit",
+             {450, 120},
+             [this] {
+                 tree->selectionModel()->select(list.index(0, 0), QItemSelectionModel::Select |
+                                                                      QItemSelectionModel::Rows);
+                 return EditRow(&mainWindow, tree, &list, store);
+             }},
+            {"Global Settings",
+             {320, 110},
+             [this] {
+                 return new SettingsWindow(
+                     &mainWindow, QStringLiteral("/srv/plant/commissioning/line 1/projects"),
+                     [](const QString&) {});
+             }},
+            {"About",
+             {220, 100},
+             [this] {
+                 return new AboutWindow(&mainWindow);
+             }},
+        };
+    }
+
+    QTemporaryDir dir;
+    MachineStore store{dir.filePath(QStringLiteral("Dorvik.db"))};
+    RecordingDialogs recorded;
+    QWidget mainWindow;
+    QTreeView* tree = new QTreeView(&mainWindow);
+    MachineListModel list;
+
+private:
+    QString m_oldSheet;
+};
+
+QRect inWindow(const QWidget* item, const QWidget* window)
+{
+    return QRect(item->mapTo(window, QPoint(0, 0)), item->size());
+}
+
+// Labels, buttons, radio buttons and entries of a shown window: each inside it, given its size
+// hint (entries: the digits they are for), none overlapping another.
+void expectItemsFit(QWidget* window, QSize minimum)
+{
+    EXPECT_GE(window->width(), minimum.width());
+    EXPECT_GE(window->height(), minimum.height());
+    QList<QWidget*> items;
+    for (QWidget* item : window->findChildren<QWidget*>()) {
+        if (item->isVisible() &&
+            (qobject_cast<QLabel*>(item) || qobject_cast<QAbstractButton*>(item) ||
+             qobject_cast<QLineEdit*>(item)))
+            items.append(item);
+    }
+    ASSERT_FALSE(items.isEmpty());
+    for (QWidget* item : items) {
+        const std::string name =
+            (item->objectName().isEmpty() ? item->property("text").toString() : item->objectName())
+                .toStdString();
+        EXPECT_TRUE(window->rect().contains(inWindow(item, window))) << name;
+        EXPECT_GE(item->height(), item->sizeHint().height()) << name;
+        if (auto* entry = qobject_cast<QLineEdit*>(item)) {
+            // The address entries show 3 and 1 digits; the others at least 8 characters.
+            const int digits = entry->objectName() == QLatin1String("slaveNrEntry")   ? 1
+                               : entry->objectName() == QLatin1String("ipAdresEntry") ? 3
+                                                                                      : 8;
+            EXPECT_GE(entry->width(), entryWidthForDigits(entry, digits)) << name;
+        } else {
+            EXPECT_GE(item->width(), item->sizeHint().width()) << name;
+        }
+    }
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        for (qsizetype j = i + 1; j < items.size(); ++j)
+            EXPECT_FALSE(inWindow(items[i], window).intersects(inWindow(items[j], window)))
+                << items[i]->objectName().toStdString() << " "
+                << items[i]->property("text").toString().toStdString() << " / "
+                << items[j]->objectName().toStdString() << " "
+                << items[j]->property("text").toString().toStdString();
+    }
+}
+
+TEST_P(WindowFitTest, EveryItemGetsItsRoomAndNoneOverlapsAnother)
+{
+    for (const Dialog& dialog : dialogs()) {
+        SCOPED_TRACE(dialog.name);
+        QWidget* window = dialog.open();
+        ASSERT_NE(window, nullptr);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        expectItemsFit(window, dialog.minimum);
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_P(WindowFitTest, TheChooserFitsItsOptions)
+{
+    bool seen = false;
+    QTimer::singleShot(0, &mainWindow, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == QLatin1String("chooser") && window->isVisible()) {
+                seen = true;
+                expectItemsFit(window, QSize());
+                window->close();
+            }
+        }
+    });
+    const QString answer = ask_multiple_choice_question(
+        &mainWindow, QStringLiteral("Several projects found, which one do you want to open?"),
+        QStringList{QStringLiteral("/srv/plant/Projects/1002/1002.ap19 (2024-03-01 10:00)"),
+                    QStringLiteral("/srv/plant/Projects/1002_before_rebuild/"
+                                   "1002_before_rebuild.ap18 (2023-11-20 16:45)")});
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(answer.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(TextSizes, WindowFitTest, ::testing::Values(10, 16),
+                         [](const auto& test) { return std::to_string(test.param) + "pt"; });
+
+} // namespace

@@ -1,0 +1,97 @@
+#include "TagColours.h"
+
+#include <cmath>
+#include <initializer_list>
+
+namespace {
+
+struct GroupColour
+{
+    const char* tag;
+    QColor colour;
+};
+
+double linear(double channel)
+{
+    return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor& colour)
+{
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+QColor mostReadable(std::initializer_list<QColor> shades, const QColor& background)
+{
+    QColor best;
+    double bestContrast = 0;
+    for (const QColor& shade : shades) {
+        const double contrast = contrastRatio(shade, background);
+        if (contrast > bestContrast) {
+            best = shade;
+            bestContrast = contrast;
+        }
+    }
+    return best;
+}
+
+// A dark shade for the light group colours, a light one for dark lists and the selection.
+const QColor OnlineDark(0x00, 0x52, 0x00);
+const QColor OnlineLight(0x90, 0xEE, 0x90);
+const QColor OfflineDark(0x8B, 0x00, 0x00);
+const QColor OfflineLight(0xFF, 0xB0, 0xB0);
+
+} // namespace
+
+Reachability reachabilityOf(const QStringList& tags)
+{
+    if (tags.contains(QStringLiteral("Offline")))
+        return Reachability::Offline;
+    if (tags.contains(QStringLiteral("Online")))
+        return Reachability::Online;
+    return Reachability::Unknown;
+}
+
+bool isReachabilityTag(const QString& tag)
+{
+    return tag == QLatin1String("Online") || tag == QLatin1String("Offline");
+}
+
+QColor groupBackground(const QStringList& tags)
+{
+    static const GroupColour groups[] = {
+        {"Cold", QColor(0xAD, 0xD8, 0xE6)},    {"Transfer", QColor(0xFF, 0xFF, 0xFF)},
+        {"Chicks", QColor(0xFF, 0xFF, 0x00)},  {"Washing", QColor(0xFF, 0xA5, 0x00)},
+        {"Utility", QColor(0xD3, 0xD3, 0xD3)},
+    };
+    for (const QString& tag : tags) {
+        for (const GroupColour& group : groups) {
+            if (tag == QLatin1String(group.tag))
+                return group.colour;
+        }
+    }
+    return {};
+}
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor rowTextColour(Reachability reachability, const QColor& background, const QColor& themeText)
+{
+    switch (reachability) {
+    case Reachability::Online:
+        return mostReadable({OnlineDark, OnlineLight}, background);
+    case Reachability::Offline:
+        return mostReadable({OfflineDark, OfflineLight}, background);
+    case Reachability::Unknown:
+        break;
+    }
+    if (contrastRatio(themeText, background) >= ReadableContrast)
+        return themeText;
+    return mostReadable({QColor(0x1C, 0x1C, 0x1C), QColor(0xFF, 0xFF, 0xFF)}, background);
+}

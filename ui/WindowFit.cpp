@@ -1,0 +1,24 @@
+#include "WindowFit.h"
+
+#include "WindowPlacement.h"
+
+#include <QLineEdit>
+#include <QWidget>
+
+void fitAndCentre(QWidget* window, QSize minimum, const QWidget* mainWindow)
+{
+    window->ensurePolished();
+    window->setMinimumSize(window->minimumSizeHint().expandedTo(minimum));
+    window->resize(window->sizeHint().expandedTo(minimum));
+    if (mainWindow)
+        window->move(ui::centredOn(mainWindow, window->size()));
+}
+
+int entryWidthForDigits(QLineEdit* entry, int digits)
+{
+    entry->ensurePolished();
+    // An entry's size hint is 17 "x" wide plus its frame, margins and padding.
+    const QFontMetrics metrics = entry->fontMetrics();
+    const int chrome = entry->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+    return metrics.horizontalAdvance(QString(digits, QLatin1Char('0'))) + chrome;
+}
