@@ -8,7 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+
+#ifdef Q_OS_WIN
+#include <aclapi.h>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -22,6 +28,51 @@ QStringList paths(const ProjectFileEntries& entries)
         list.append(entry.path);
     return list;
 }
+
+#ifdef Q_OS_WIN
+// Denies everyone the listing of folder, through its access rules.
+bool denyListing(const QString& folder)
+{
+    EXPLICIT_ACCESSW deny{};
+    deny.grfAccessPermissions = FILE_LIST_DIRECTORY;
+    deny.grfAccessMode = DENY_ACCESS;
+    deny.grfInheritance = NO_INHERITANCE;
+    deny.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
+    deny.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+    wchar_t everyone[] = L"EVERYONE";
+    deny.Trustee.ptstrName = everyone;
+    PACL rules = nullptr;
+    if (SetEntriesInAclW(1, &deny, nullptr, &rules) != ERROR_SUCCESS)
+        return false;
+    std::wstring path = QDir::toNativeSeparators(folder).toStdWString();
+    const DWORD result = SetNamedSecurityInfoW(
+        path.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, rules, nullptr);
+    LocalFree(rules);
+    return result == ERROR_SUCCESS;
+}
+
+// Gives the folder its inherited access rules back, so that it can be removed.
+void allowListing(const QString& folder)
+{
+    std::wstring path = QDir::toNativeSeparators(folder).toStdWString();
+    ACL empty;
+    InitializeAcl(&empty, sizeof(empty), ACL_REVISION);
+    SetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT,
+                          DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION,
+                          nullptr, nullptr, &empty, nullptr);
+}
+
+bool canList(const QString& folder)
+{
+    WIN32_FIND_DATAW entry;
+    const HANDLE listing = FindFirstFileW(
+        (QDir::toNativeSeparators(folder) + QStringLiteral("\\*")).toStdWString().c_str(), &entry);
+    if (listing == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(listing);
+    return true;
+}
+#endif
 
 ProjectScan scanAll(const QString& folder, const QString& drawingNr)
 {
@@ -148,6 +199,7 @@ TEST(ProjectSearch, ADrawingNotNewerThan1970IsNeverTheNewest)
 
 TEST(ProjectSearch, LinkedFoldersAreNotFollowedAndUnreadableTimesAreSkipped)
 {
+    SKIP_WITHOUT_LINKS();
     ProjectTree tree;
     tree.file(QStringLiteral("p/8.ap19"), T);
     tree.link(QStringLiteral("p/loop"), tree.root());
@@ -161,6 +213,7 @@ TEST(ProjectSearch, LinkedFoldersAreNotFollowedAndUnreadableTimesAreSkipped)
 
 TEST(ProjectSearch, AProjectFolderThatIsALinkIsSearchedLikeItsTarget)
 {
+    SKIP_WITHOUT_LINKS();
     ProjectTree tree;
     tree.file(QStringLiteral("plant/5.pdf"), T);
     tree.file(QStringLiteral("plant/a/5.ap19"), T);
@@ -216,6 +269,14 @@ TEST(ProjectSearch, AFolderThatCannotBeListedIsSkippedWithEverythingBelowIt)
     tree.file(QStringLiteral("open/9.ap19"), T);
     tree.file(QStringLiteral("shut/9.ap19"), T);
     tree.file(QStringLiteral("shut/deeper/9.ap19"), T);
+#ifdef Q_OS_WIN
+    const QString shut = tree.path(QStringLiteral("shut"));
+    ASSERT_TRUE(denyListing(shut));
+    if (canList(shut))
+        GTEST_SKIP() << "this system lists a folder whatever its access rules say (Wine does)";
+    const ProjectScan scan = scanAll(tree.root(), QStringLiteral("9"));
+    allowListing(shut);
+#else
     ASSERT_EQ(chmod(QFile::encodeName(tree.root()).constData(), 0755), 0);
     ASSERT_EQ(chmod(QFile::encodeName(tree.path(QStringLiteral("open"))).constData(), 0755), 0);
     ASSERT_EQ(chmod(QFile::encodeName(tree.path(QStringLiteral("shut"))).constData(), 0), 0);
@@ -230,6 +291,7 @@ TEST(ProjectSearch, AFolderThatCannotBeListedIsSkippedWithEverythingBelowIt)
         ASSERT_EQ(seteuid(0), 0);
     }
     chmod(QFile::encodeName(tree.path(QStringLiteral("shut"))).constData(), 0755);
+#endif
 
     EXPECT_EQ(paths(scan.projects), QStringList{tree.path(QStringLiteral("open/9.ap19"))});
 }

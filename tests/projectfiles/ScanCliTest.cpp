@@ -56,6 +56,7 @@ TEST_F(ScanCliTest, PrintsWhatEachSearchFindsUnderTheGivenFolder)
 
 TEST_F(ScanCliTest, AFolderThatIsALinkIsSearchedWithOrWithoutATrailingSlash)
 {
+    SKIP_WITHOUT_LINKS();
     home.link(QStringLiteral("plantlink"), files.root());
     for (const QString& suffix : {QString(), QStringLiteral("/")}) {
         const QString link = home.path(QStringLiteral("plantlink")) + suffix;
