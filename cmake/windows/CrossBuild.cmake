@@ -30,5 +30,10 @@ if(DORVIK_BUILD_TESTS)
     add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 endif()
 
-# Test programs and the build's helpers run under Wine, in a Wine prefix of the build tree.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run ${CMAKE_BINARY_DIR}/wine)
+# Test programs run under Wine, in a Wine prefix of the build tree. The emulator is one program
+# without arguments: test discovery before each test does not split an emulator's arguments.
+set(emulator ${CMAKE_BINARY_DIR}/wine-run)
+file(WRITE ${emulator} "#!/bin/sh\nexec '${CMAKE_CURRENT_LIST_DIR}/wine-run' '${CMAKE_BINARY_DIR}/wine' \"$@\"\n")
+file(CHMOD ${emulator} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                   WORLD_READ WORLD_EXECUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${emulator})

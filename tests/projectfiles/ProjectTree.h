@@ -1,5 +1,7 @@
 #pragma once
 
+#include "projectfiles/PathJoin.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,6 +30,18 @@ public:
 
     QString root() const { return folder.path(); }
     QString path(const QString& relative) const { return folder.filePath(relative); }
+    // A found file's path as the walk shows it: folders joined with the system's separator,
+    // the file's name with "/".
+    QString shown(const QString& relative) const { return shownUnder(root(), relative); }
+    static QString shownUnder(const QString& top, const QString& relative)
+    {
+        QStringList parts = relative.split(QLatin1Char('/'));
+        const QString name = parts.takeLast();
+        QString folderPath = top;
+        for (const QString& part : parts)
+            folderPath = joinFolder(folderPath, part);
+        return joinFile(folderPath, name);
+    }
 
     // Creates the file (and its folders) modified at seconds + micros after 1970 UTC.
     void file(const QString& relative, qint64 seconds, qint64 micros = 0) const

@@ -43,12 +43,12 @@ TEST_F(ScanCliTest, PrintsWhatEachSearchFindsUnderTheGivenFolder)
 {
     const QStringList folder = {QStringLiteral("--folder"), files.root()};
     EXPECT_EQ(run(QStringList{"scan", "projects", "77"} + folder), 0) << qPrintable(err);
-    EXPECT_EQ(out, files.path(QStringLiteral("a/77.ap19")) +
+    EXPECT_EQ(out, files.shown(QStringLiteral("a/77.ap19")) +
                        QStringLiteral("\t2024-03-05 07:08:09.000250\n") +
-                       files.path(QStringLiteral("77.ap18")) +
+                       files.shown(QStringLiteral("77.ap18")) +
                        QStringLiteral("\t2024-03-05 07:06:40\n"));
     EXPECT_EQ(run(QStringList{"scan", "drawing", "77"} + folder), 0);
-    EXPECT_EQ(out, files.path(QStringLiteral("77.pdf")) + QLatin1Char('\n'));
+    EXPECT_EQ(out, files.shown(QStringLiteral("77.pdf")) + QLatin1Char('\n'));
     EXPECT_EQ(run(QStringList{"scan", "archives", "77"} + folder), 1);
     EXPECT_TRUE(out.isEmpty());
     EXPECT_EQ(run({"scan", "sideways", "77"}), 2);
@@ -61,7 +61,7 @@ TEST_F(ScanCliTest, AFolderThatIsALinkIsSearchedWithOrWithoutATrailingSlash)
     for (const QString& suffix : {QString(), QStringLiteral("/")}) {
         const QString link = home.path(QStringLiteral("plantlink")) + suffix;
         EXPECT_EQ(run({"scan", "projects", "77", "--folder", link}), 0) << qPrintable(err);
-        EXPECT_TRUE(out.startsWith(home.path(QStringLiteral("plantlink/a/77.ap19"))))
+        EXPECT_TRUE(out.startsWith(home.shown(QStringLiteral("plantlink/a/77.ap19"))))
             << qPrintable(out);
     }
 }
@@ -78,7 +78,7 @@ TEST_F(ScanCliTest, WithoutAFolderSearchesTheLocalProjectPathOfTheSettingsFile)
     ASSERT_TRUE(saveSettingsFile(paths.settingsFile(), settings, &error)) << qPrintable(error);
 
     EXPECT_EQ(run({"scan", "drawing", "77"}), 0) << qPrintable(err);
-    EXPECT_EQ(out, files.path(QStringLiteral("77.pdf")) + QLatin1Char('\n'));
+    EXPECT_EQ(out, files.shown(QStringLiteral("77.pdf")) + QLatin1Char('\n'));
 }
 
 } // namespace
