@@ -241,6 +241,27 @@ TEST(ProjectSearch, AProjectFolderThatIsALinkIsSearchedLikeItsTarget)
     }
 }
 
+#ifdef DORVIK_LINKED_TREE
+// Links that the build machine made (see CMakeLists.txt), as the Windows lister meets them
+// under Wine: the project folder that is a link is walked like its target, the link inside it
+// is not followed and the dangling one is left out.
+TEST(ProjectSearch, LinksMadeOutsideWine)
+{
+    const QString tree = QStringLiteral(DORVIK_LINKED_TREE);
+    for (const QString& suffix : {QString(), QStringLiteral("/")}) {
+        const QString root = tree + QStringLiteral("/plantlink") + suffix;
+        SCOPED_TRACE(root.toStdString());
+        const QString shown = tree + QStringLiteral("/plantlink");
+        const ProjectScan scan = scanAll(root, QStringLiteral("5"));
+        EXPECT_EQ(scan.drawingPath, ProjectTree::shownUnder(shown, QStringLiteral("5.pdf")));
+        EXPECT_EQ(paths(scan.projects),
+                  QStringList{ProjectTree::shownUnder(shown, QStringLiteral("a/5.ap19"))});
+        EXPECT_EQ(paths(scan.archives),
+                  QStringList{ProjectTree::shownUnder(shown, QStringLiteral("b/5.zap19"))});
+    }
+}
+#endif
+
 TEST(ProjectSearch, AStoppedWalkListsNoFurtherFolder)
 {
     ProjectTree tree;

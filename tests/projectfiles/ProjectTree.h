@@ -85,17 +85,19 @@ public:
         ASSERT_TRUE(QFile::link(target, path(relative)));
 #endif
     }
-    // Whether this system lets the test make symbolic links (Windows asks for a privilege or
-    // developer mode).
+    // Whether this system lets the test make symbolic links: Windows asks for a privilege or
+    // developer mode, and Wine's CreateSymbolicLink reports success without making one.
     static bool canLink()
     {
 #ifdef Q_OS_WIN
         QTemporaryDir probe;
         const std::wstring link =
             QDir::toNativeSeparators(probe.filePath(QStringLiteral("l"))).toStdWString();
-        return CreateSymbolicLinkW(
+        CreateSymbolicLinkW(
             link.c_str(), QDir::toNativeSeparators(probe.path()).toStdWString().c_str(),
             SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+        const DWORD attributes = GetFileAttributesW(link.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 #else
         return true;
 #endif
@@ -113,5 +115,6 @@ public:
 #define SKIP_WITHOUT_LINKS()                                                                       \
     do {                                                                                           \
         if (!ProjectTree::canLink())                                                               \
-            GTEST_SKIP() << "this system does not let the test make symbolic links";               \
+            GTEST_SKIP() << "this system makes no symbolic links for the test (Wine's "            \
+                            "CreateSymbolicLink does nothing; see LinksMadeOutsideWine)";          \
     } while (false)

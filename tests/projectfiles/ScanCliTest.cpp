@@ -1,3 +1,4 @@
+#include "CliOutput.h"
 #include "ProjectTree.h"
 #include "app/AppPaths.h"
 #include "app/GlobalSettings.h"
@@ -27,8 +28,8 @@ protected:
         cli.setProcessEnvironment(environment);
         cli.start(QStringLiteral(DORVIK_BUNDLE_DIR "/dorvik-cli"), arguments);
         EXPECT_TRUE(cli.waitForFinished(30000));
-        out = QString::fromUtf8(cli.readAllStandardOutput());
-        err = QString::fromUtf8(cli.readAllStandardError());
+        out = QString::fromUtf8(cliOutput(cli.readAllStandardOutput()));
+        err = QString::fromUtf8(cliOutput(cli.readAllStandardError()));
         return cli.exitCode();
     }
 

@@ -153,7 +153,11 @@ TEST_F(CsvExchangeTest, BadFilesStoreNothingAndSayWhy)
         QByteArray bytes;
         const char* says;
     } cases[] = {
+#ifdef Q_OS_WIN
+        {"missing.csv", QByteArray(), "File not found"},
+#else
         {"missing.csv", QByteArray(), "No such file"},
+#endif
         {"empty.csv", "",
          "lacks the column(s) DrawingNr, Name, ipAdres, Extra1, Extra2, Extra3, "
          "Tags, SlaveNumber"},
@@ -161,8 +165,11 @@ TEST_F(CsvExchangeTest, BadFilesStoreNothingAndSayWhy)
          "lacks the column(s) Extra2, SlaveNumber"},
         {"unclosed.csv", header + "1,a,,,,,Cold,0\n2,\"b\n",
          "line 3: a quoted field is not closed"},
+#ifndef Q_OS_WIN
+        // In the ANSI code pages of Western Europe every byte is a character.
         {"binary.csv", header + "1,\xff\xfe,,,,,Cold,0\n",
          "not text in the system's character set"},
+#endif
         {"folder.csv", QByteArray(), ""},
         {"huge.csv", QByteArray(), "larger than 64 MB"},
     };

@@ -4,6 +4,7 @@
 
 #include "../network/StoredMachines.h"
 #include "RecordingDialogs.h"
+#include "projectfiles/PathJoin.h"
 #include "tia/ProjectActions.h"
 
 #include <QApplication>
@@ -38,7 +39,8 @@ protected:
         machines.add(drawingNr, octet, slave, QStringLiteral("Washing"), name);
     }
 
-    // A project or archive of the plant folder, modified `age` seconds before the newest.
+    // A project or archive of the plant folder, modified `age` seconds before the newest; its
+    // path as the folder walk shows it (folders joined with the system's separator).
     QString plantFile(const QString& relative, const QString& name, int age = 0)
     {
         const QJsonObject content = projectJson(
@@ -50,7 +52,12 @@ protected:
         handle.open(QIODevice::ReadWrite);
         handle.setFileTime(QDateTime::fromSecsSinceEpoch(1700000000 - age),
                            QFileDevice::FileModificationTime);
-        return file;
+        QStringList parts = relative.split(QLatin1Char('/'));
+        const QString fileName = parts.takeLast();
+        QString shown = path(QStringLiteral("plant"));
+        for (const QString& part : parts)
+            shown = joinFolder(shown, part);
+        return joinFile(shown, fileName);
     }
 
     // The list shows the stored machines from the first look at it on.

@@ -1,3 +1,4 @@
+#include "CliOutput.h"
 #include "SimaticMlBuilder.h"
 
 #include <QFile>
@@ -26,8 +27,8 @@ CliRun runCli(const QTemporaryDir& home, const QStringList& arguments)
     cli.setProcessEnvironment(environment);
     cli.start(QStringLiteral(DORVIK_BUNDLE_DIR "/dorvik-cli"), arguments);
     EXPECT_TRUE(cli.waitForFinished(30000));
-    return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
-            QString::fromUtf8(cli.readAllStandardError())};
+    return {cli.exitCode(), QString::fromUtf8(cliOutput(cli.readAllStandardOutput())),
+            QString::fromUtf8(cliOutput(cli.readAllStandardError()))};
 }
 
 QString writeExport(const QTemporaryDir& home, const QList<Member>& members)
