@@ -43,6 +43,8 @@ if(WIN32)
     set(CPACK_NSIS_INSTALLED_ICON_NAME ${DORVIK_APP_DIR}/Dorvik.exe)
     set(CPACK_NSIS_MUI_ICON ${DORVIK_BUNDLE_DIR}/img/BrinLogo.ico)
     set(CPACK_NSIS_MUI_UNIICON ${DORVIK_BUNDLE_DIR}/img/BrinLogo.ico)
+    # Only the program: the libraries built from source for it install headers of their own.
+    set(CPACK_COMPONENTS_ALL Unspecified)
 else()
     set(CPACK_GENERATOR DEB)
     set(CPACK_PACKAGING_INSTALL_PREFIX /opt/dorvik)

@@ -251,13 +251,12 @@ TEST(ProjectSearch, LinksMadeOutsideWine)
     for (const QString& suffix : {QString(), QStringLiteral("/")}) {
         const QString root = tree + QStringLiteral("/plantlink") + suffix;
         SCOPED_TRACE(root.toStdString());
-        const QString shown = tree + QStringLiteral("/plantlink");
         const ProjectScan scan = scanAll(root, QStringLiteral("5"));
-        EXPECT_EQ(scan.drawingPath, ProjectTree::shownUnder(shown, QStringLiteral("5.pdf")));
+        EXPECT_EQ(scan.drawingPath, ProjectTree::shownUnder(root, QStringLiteral("5.pdf")));
         EXPECT_EQ(paths(scan.projects),
-                  QStringList{ProjectTree::shownUnder(shown, QStringLiteral("a/5.ap19"))});
+                  QStringList{ProjectTree::shownUnder(root, QStringLiteral("a/5.ap19"))});
         EXPECT_EQ(paths(scan.archives),
-                  QStringList{ProjectTree::shownUnder(shown, QStringLiteral("b/5.zap19"))});
+                  QStringList{ProjectTree::shownUnder(root, QStringLiteral("b/5.zap19"))});
     }
 }
 #endif
