@@ -58,12 +58,16 @@ int pingAll(CliContext& context, const QStringList& arguments)
     std::optional<StoreError> recordError;
     QObject::connect(&sweep, &ReachabilitySweep::recordFailed,
                      [&recordError](const StoreError& error) { recordError = error; });
+    bool recorded = false;
     QEventLoop loop;
-    QObject::connect(&sweep, &ReachabilitySweep::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&sweep, &ReachabilitySweep::answersRecorded, &loop, [&] {
+        recorded = true;
+        loop.quit();
+    });
     std::vector<int> rows(static_cast<size_t>(list.rowCount()));
     std::iota(rows.begin(), rows.end(), 0);
     sweep.start(rows);
-    if (sweep.isRunning())
+    if (!recorded)
         loop.exec();
     if (recordError)
         throw *recordError;

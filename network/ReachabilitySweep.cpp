@@ -280,9 +280,25 @@ void ReachabilitySweep::recordAnswers()
         }
     }
     m_rows.clear();
-    try {
-        m_store.RecordAnswers(answered);
-    } catch (const StoreError& error) {
-        Q_EMIT recordFailed(error);
+    if (answered.isEmpty()) {
+        Q_EMIT answersRecorded();
+        return;
     }
+    // A transaction that waits for the disk stays off the window's thread.
+    m_pool.start([this, store = m_store, answered] {
+        std::optional<StoreError> failure;
+        try {
+            store.RecordAnswers(answered);
+        } catch (const StoreError& error) {
+            failure = error;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, failure] {
+                if (failure)
+                    Q_EMIT recordFailed(*failure);
+                Q_EMIT answersRecorded();
+            },
+            Qt::QueuedConnection);
+    });
 }

@@ -31,7 +31,8 @@ int probesInFlight();
 // and the slave number is 0, or the IO has answered too). A row without stored group,
 // usable octet or slave number 0-9 is left alone. Rows are followed by identity: a removed
 // row's answers are dropped, an edited row is probed again with its new values. Answering
-// devices are recorded in the store, and in the list for their tooltips, when the sweep ends.
+// devices are shown in the list's tooltips at once and recorded in the store, in the
+// background, when the sweep ends.
 class ReachabilitySweep final : public QObject
 {
     Q_OBJECT
@@ -56,7 +57,8 @@ public:
 Q_SIGNALS:
     void progressed(int answersTaken);
     void finished();
-    // The answers could not be recorded in the store.
+    // After finished(): the answers of the sweep are in the store, or recordFailed() came.
+    void answersRecorded();
     void recordFailed(const StoreError& error);
 
 private:

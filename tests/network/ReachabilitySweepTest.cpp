@@ -280,9 +280,11 @@ TEST_F(ReachabilitySweepTest, AnsweringDevicesAreRecordedAndSilentOnesKeepTheirL
 
     startSweep();
     ASSERT_TRUE(gate.waitUntilWaiting(6));
+    QSignalSpy recorded(sweep.get(), &ReachabilitySweep::answersRecorded);
     for (const QString& address : gate.started())
         gate.answer(address, address == "172.17.5.1" || address == "172.17.6.3");
     ASSERT_TRUE(waitForEnd());
+    ASSERT_TRUE(recorded.count() > 0 || recorded.wait(30000));
 
     QMap<QString, QDateTime> stored;
     for (const DeviceAnswer& answer : machines.store.SelectLastAnswers())
