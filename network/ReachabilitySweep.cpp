@@ -5,9 +5,15 @@
 
 #include <QDateTime>
 #include <QMetaObject>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -16,12 +22,28 @@ const QString Offline = QStringLiteral("Offline");
 
 constexpr DeviceKind Devices[] = {DeviceKind::CPU, DeviceKind::HMI, DeviceKind::IO};
 const QString DeviceNames[] = {QStringLiteral("CPU"), QStringLiteral("HMI"), QStringLiteral("IO")};
+constexpr int BackgroundNice = 10;
 constexpr int Cpu = 0;
 constexpr int Io = 2;
 
 int columnOf(int device)
 {
     return MachineListModel::CPU + device;
+}
+
+// Probes and the ping programs they start yield to the thread that handles the window: on
+// two cores, 64 pings starting at once would otherwise keep it waiting for a turn.
+void yieldToTheWindow()
+{
+    thread_local const bool lowered = [] {
+#ifdef Q_OS_LINUX
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), BackgroundNice);
+#else
+        QThread::currentThread()->setPriority(QThread::LowPriority);
+#endif
+        return true;
+    }();
+    Q_UNUSED(lowered);
 }
 
 constexpr int DefaultInFlight = 64;
@@ -124,6 +146,7 @@ void ReachabilitySweep::dispatch(size_t index)
             [this, run = m_run, probe = m_probe, address, index, epoch = planned.epoch, device] {
                 if (run->stopped)
                     return;
+                yieldToTheWindow();
                 const bool reachable = probe(address);
                 if (run->stopped)
                     return;
