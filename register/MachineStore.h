@@ -2,6 +2,8 @@
 
 #include "StoreValue.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -21,6 +23,21 @@ struct MachineRecord
     store::Value Tags;
 };
 
+// When one device of a machine last answered a probe.
+struct DeviceAnswer
+{
+    QString DrawingNr;
+    QString Device; // "CPU", "HMI" or "IO"
+    QDateTime Time;
+};
+
+// What a probe of a machine needs from the store.
+struct StoredReachability
+{
+    store::Value Tags;
+    store::Value SlaveNumber;
+};
+
 struct ExportRows
 {
     QStringList columns;
@@ -35,9 +52,10 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
-// The machine register, table tbMachines in one SQLite file. Each operation opens its own
-// connection, runs one statement with every value bound, and closes again, so operations
-// may be called from any thread.
+// The machine register, table tbMachines in one SQLite file, and beside it tbLastSeen, the
+// last answer of each device, which follows its machine's drawing number. Each operation opens its
+// own connection, runs one statement with every value bound, and closes again, so operations may be
+// called from any thread.
 class MachineStore
 {
 public:
@@ -57,13 +75,21 @@ public:
                        const store::Value& Extra1, const store::Value& Extra2,
                        const store::Value& Extra3, const store::Value& Tags,
                        const store::Value& SlaveNumber) const;
-    // UpdateMachine and DeleteMachine return how many stored machines they changed.
+    // UpdateMachine and DeleteMachine return how many stored machines they changed; the
+    // machine's last answers are renamed or removed with it.
     int UpdateMachine(const QString& OldDrawingNr, const store::Value& DrawingNr,
                       const store::Value& Name, const store::Value& ipAdres,
                       const store::Value& Tags, const store::Value& SlaveNumber) const;
     int DeleteMachine(const QString& DrawingNr) const;
     ExportRows SelectExportRows(qint64 Projectid) const;
     bool DrawingNrExists(const QString& DrawingNr) const;
+    // Tags and slave number of every drawing number, read as GetTags and GetSlaveNumber
+    // read them (its first stored machine), in one query.
+    QHash<QString, StoredReachability> SelectReachability() const;
+
+    // Keeps the later of the stored and the given time of each device; one transaction.
+    void RecordAnswers(const QList<DeviceAnswer>& answers) const;
+    QList<DeviceAnswer> SelectLastAnswers() const;
 
 private:
     QString m_filePath;
