@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -16,5 +19,12 @@ int main(int argc, char** argv)
     setProbeInUse([](const QString&) { return false; });
     RecordingDesktop desktop;
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+#ifdef Q_OS_WIN
+    // Under Wine some window test processes whose tests have passed stay in their teardown
+    // at exit; the results are final here.
+    std::fflush(nullptr);
+    std::_Exit(result);
+#endif
+    return result;
 }
