@@ -73,9 +73,16 @@ TEST(DumpXmlCli, WritesTheScriptBesideTheExportAndKeepsTheExport)
     EXPECT_TRUE(QFile::exists(xml));
     QFile script(home.filePath(QStringLiteral("PLC_1_DbParam.txt")));
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    // Script lines end as text files do on the system: CR LF on Windows.
+#ifdef Q_OS_WIN
+    const QByteArray lineEnd = "\r\n";
+#else
+    const QByteArray lineEnd = "\n";
+#endif
     EXPECT_EQ(script.readAll(), QByteArray("oFile.LinePrint(\"Speed\" & sDelimiter & "
                                            "SmartTags(\"DbParam.Param.Speed\") & sGap & "
-                                           "sDelimiter)\n"));
+                                           "sDelimiter)") +
+                                    lineEnd);
 }
 
 TEST(DumpXmlCli, AFailedDumpPrintsItsLineAndExitsWithOne)

@@ -69,9 +69,14 @@ protected:
         QString text = decoder.decode(scriptBytes(name));
         if (text.isEmpty())
             return {};
-        EXPECT_TRUE(text.endsWith(QLatin1Char('\n')));
-        text.chop(1);
-        return text.split(QLatin1Char('\n'));
+#ifdef Q_OS_WIN
+        const QString lineEnd = QStringLiteral("\r\n");
+#else
+        const QString lineEnd = QStringLiteral("\n");
+#endif
+        EXPECT_TRUE(text.endsWith(lineEnd));
+        text.chop(lineEnd.size());
+        return text.split(lineEnd);
     }
 
     QStringList dumpOf(const QList<Member>& members)
