@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 int main(int argc, char** argv)
 {
@@ -22,9 +25,9 @@ int main(int argc, char** argv)
     const int result = RUN_ALL_TESTS();
 #ifdef Q_OS_WIN
     // Under Wine some window test processes whose tests have passed stay in their teardown
-    // at exit; the results are final here.
+    // at exit (in the libraries' detach routines); the results are final here.
     std::fflush(nullptr);
-    std::_Exit(result);
+    TerminateProcess(GetCurrentProcess(), UINT(result));
 #endif
     return result;
 }
