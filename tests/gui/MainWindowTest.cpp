@@ -251,8 +251,13 @@ TEST_F(MainWindowTest, PingAllReadsStopPingWhileItRunsAndEscapeOrItStopsTheSweep
         EXPECT_FALSE(root()->pingSelectedAction->isEnabled());
         EXPECT_FALSE(root()->pingRowAction->isEnabled());
         if (byEscape) {
-            root()->tree()->setFocus();
-            QTest::keyClick(root()->tree(), Qt::Key_Escape);
+            // The window's key, and the progress window's where a platform activates it.
+            EXPECT_TRUE(root()->stopPingAction->isEnabled());
+            EXPECT_EQ(root()->stopPingAction->shortcut(), QKeySequence(Qt::Key_Escape));
+            QWidget* active = QApplication::activeWindow();
+            ASSERT_NE(active, nullptr);
+            QTest::keyClick(active == root() ? static_cast<QWidget*>(root()->tree()) : active,
+                            Qt::Key_Escape);
         } else {
             root()->pingAllAction->trigger();
         }
