@@ -36,6 +36,7 @@ public:
     QAction* addMachineAction = nullptr;
     QAction* exportCsvAction = nullptr;
     QAction* importCsvAction = nullptr;
+    QAction* copyRegisterAction = nullptr;
     QAction* settingsAction = nullptr;
     QAction* exitAction = nullptr;
     // Edit

@@ -67,8 +67,8 @@ TEST_F(MainWindowTest, MenusAndToolbarAreInPlace)
     QStringList file;
     for (QAction* action : root()->menuBar()->actions()[0]->menu()->actions())
         file << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(file, (QStringList{"Add Machine", "-", "Export as csv", "Import from csv", "-",
-                                 "Settings", "-", "Exit"}));
+    EXPECT_EQ(file, (QStringList{"Add Machine", "-", "Export as csv", "Import from csv",
+                                 "Copy register to server...", "-", "Settings", "-", "Exit"}));
     EXPECT_EQ(root()->addMachineAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
     QStringList texts;
     for (QToolButton* button : root()->toolbar()->buttons()) {
