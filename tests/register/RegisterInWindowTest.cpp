@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "PostgresServer.h"
+#include "app/MachineFilterField.h"
 #include "app/MachineTreeView.h"
 #include "app/MainWindow.h"
 #include "app/SettingsWindow.h"
@@ -111,10 +112,10 @@ TEST_F(RegisterInWindowTest, AnotherDorviksChangeShowsWithinTwoSecondsKeepingSel
 
     store(other, "10000003", "Sorter");
     other.DeleteMachine(QStringLiteral("10000001"));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return root()->machines()->rowCount() == 3 && shownDrawingNrs().size() == 2; },
-        2000));
-    EXPECT_EQ(shownDrawingNrs(), (QStringList{"10000002", "10000003"}));
+    const QStringList expected{"10000002", "10000003"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownDrawingNrs() == expected; }, 2000))
+        << shownDrawingNrs().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(root()->machines()->rowCount(), 3);
     const QModelIndexList selected = root()->tree()->selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected[0].data().toString(), QStringLiteral("10000002"));

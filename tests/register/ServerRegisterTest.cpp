@@ -48,7 +48,6 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(server.error(), QString());
-        connection = server.connection(server.createDatabase());
         store.FirstStartSql();
     }
 
@@ -78,7 +77,7 @@ protected:
     };
 
     PostgresServer& server = PostgresServer::shared();
-    QString connection;
+    QString connection = server.connection(server.createDatabase());
     MachineStore store = MachineStore::forRegister(connection, QString());
     RecordingDialogs dialogs;
 };
@@ -121,12 +120,14 @@ TEST_F(ServerRegisterTest, TwoProcessesAddingOneNumberAtOnceStoreOneMachine)
                         QStringLiteral("12A3456789"), QStringLiteral("Egg line"),
                         QStringLiteral("12"), QStringLiteral("1"), QStringLiteral("Transfer")});
     }
-    // Gate: both inserts are waiting for the table.
+    // Gate: both inserts are waiting for the table. The holder's own view of the server's
+    // activity stays as it was when its transaction began, so another session looks.
+    Session observer(connection);
     const QDeadlineTimer deadline(30000);
     int waiting = 0;
     while (!deadline.hasExpired() && waiting < 2) {
-        waiting = holder.count("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = "
-                               "'Lock' AND query LIKE 'INSERT%'");
+        waiting = observer.count("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = "
+                                 "'Lock' AND query LIKE 'INSERT%'");
         QTest::qWait(20);
     }
     ASSERT_EQ(waiting, 2);
