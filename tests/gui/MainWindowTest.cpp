@@ -180,8 +180,10 @@ TEST_F(MainWindowTest, SettingsWindowSetsTheProjectFolderOnlyOnSave)
     ASSERT_NE(window, nullptr);
     EXPECT_GE(window->width(), 320);
     EXPECT_GE(window->height(), 110);
-    EXPECT_EQ(window->pos(), QPoint(root()->x() + root()->width() / 2 - window->width() / 2,
-                                    root()->y() + root()->height() / 2 - window->height() / 2));
+    // Centred with the fraction cut off once, also when the window's width is odd.
+    EXPECT_EQ(window->pos(),
+              QPoint(int(root()->x() + root()->width() / 2.0 - window->width() / 2.0),
+                     int(root()->y() + root()->height() / 2.0 - window->height() / 2.0)));
     EXPECT_EQ(window->entry()->text(), QStringLiteral("/plant"));
 
     auto* browse = window->findChild<QPushButton*>(QStringLiteral("browseButton"));

@@ -1,6 +1,7 @@
 #include "DorvikCli.h"
 #include "PostgresServer.h"
 #include "RecordingDialogs.h"
+#include "register/CsvExchange.h"
 #include "register/MachineEditing.h"
 #include "register/MachineListLoading.h"
 #include "register/MachineListRefresh.h"
@@ -13,6 +14,7 @@
 #include <libpq-fe.h>
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QProcess>
 #include <QSignalSpy>
@@ -240,6 +242,37 @@ TEST_F(ServerRegisterTest, ACopyThatFailsLeavesTheTargetUnchanged)
                                 CHECK ("Name" <> 'two'))"));
     EXPECT_THROW(copyRegister(local, store), StoreError);
     EXPECT_TRUE(store.SelectAllMachines().isEmpty());
+}
+
+// The local file takes a second copy of every machine; the server keeps one and says which
+// records it left out.
+TEST_F(ServerRegisterTest, ImportingAFileTwiceLeavesOutTheNumbersTheServerHolds)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("machines.csv"));
+    QFile csv(file);
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("DrawingNr,Name,ipAdres,Extra1,Extra2,Extra3,Tags,SlaveNumber\r\n"
+              "11111111,One,1,,,,Cold,0\r\n"
+              "22222222,Two,2,,,,Cold,0\r\n");
+    csv.close();
+    int reloads = 0;
+    ASSERT_TRUE(ImportMachineData(store, 1, file, [&] { ++reloads; }));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    store.DeleteMachine(QStringLiteral("11111111"));
+
+    ASSERT_TRUE(ImportMachineData(store, 1, file, [&] { ++reloads; }));
+    EXPECT_EQ(reloads, 2);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Import from csv"));
+    EXPECT_TRUE(dialogs.messages[0].text.contains(
+        QStringLiteral("1 of 2 machines were stored. The register keeps drawing numbers unique "
+                       "and already held these, which were left unchanged:\n22222222")))
+        << dialogs.messages[0].text.toStdString();
+    QStringList stored;
+    for (const MachineRecord& machine : store.SelectMachines())
+        stored << store::textOf(machine.DrawingNr);
+    EXPECT_EQ(stored, (QStringList{"22222222", "11111111"}));
 }
 
 TEST(ServerStoppedTest, OneErrorBoxWhileAwayAndTheNextActionAfterItsReturnWorks)
