@@ -72,6 +72,17 @@ store::Value textValue(const PGresult* result, int row, int column)
 
 store::Value numericValue(const PGresult* result, int row, int column)
 {
+    // What this store writes is mostly a plain decimal integer; read that without a detour.
+    const char* text = PQgetvalue(result, row, column);
+    const int length = PQgetlength(result, row, column);
+    if (length > 0 && length <= 18 && !PQgetisnull(result, row, column)) {
+        qint64 number = 0;
+        int i = text[0] == '-' ? 1 : 0;
+        for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i)
+            number = number * 10 + (text[i] - '0');
+        if (i == length && length > (text[0] == '-' ? 1 : 0))
+            return QVariant::fromValue<qint64>(text[0] == '-' ? -number : number);
+    }
     return store::integerAffinity(textValue(result, row, column));
 }
 
