@@ -51,8 +51,18 @@ void wireActions(DorvikApplication& app)
                      [&app, root] { ImportMenu(root, app.store(), [&app] { app.load_data(); }); });
 
     auto* pingAll = new PingAllCommand(root, root->tree(), root->machines(), app.store(), root);
-    QObject::connect(root->pingAllAction, &QAction::triggered, pingAll,
-                     &PingAllCommand::check_reachable);
+    QObject::connect(root->pingAllAction, &QAction::triggered, pingAll, [pingAll] {
+        if (pingAll->isRunning())
+            pingAll->cancel();
+        else
+            pingAll->check_reachable();
+    });
+    QObject::connect(root->pingSelectedAction, &QAction::triggered, pingAll,
+                     &PingAllCommand::pingSelected);
+    QObject::connect(root->pingRowAction, &QAction::triggered, pingAll,
+                     &PingAllCommand::pingSelected);
+    QObject::connect(root->stopPingAction, &QAction::triggered, pingAll, &PingAllCommand::cancel);
+    QObject::connect(pingAll, &PingAllCommand::runningChanged, root, &MainWindow::showPingRunning);
     QObject::connect(root, &MainWindow::closeRequested, pingAll, &PingAllCommand::cancel);
     QObject::connect(root->toolbar()->GetSettingbutton, &QToolButton::clicked, root,
                      [&app, root] { OpenHmiWebserver(root, root->tree(), app.store()); });

@@ -29,6 +29,10 @@ MainWindow::MainWindow()
     settingsAction = newAction("settingsAction", QStringLiteral("Settings"));
     exitAction = newAction("exitAction", QStringLiteral("Exit"));
     pingAllAction = newAction("pingAllAction", QStringLiteral("Ping all"));
+    pingSelectedAction = newAction("pingSelectedAction", QStringLiteral("Ping selected"));
+    stopPingAction = newAction("stopPingAction", QStringLiteral("Stop ping"));
+    stopPingAction->setEnabled(false);
+    pingRowAction = newAction("pingRowAction", QStringLiteral("Ping"));
     createFoldersAction = newAction("createFoldersAction", QStringLiteral("Create folders"));
     aboutAction = newAction("aboutAction", QStringLiteral("About..."));
     updateAction = newAction("updateAction", QStringLiteral("Update"));
@@ -87,6 +91,7 @@ void MainWindow::buildContents(const ToolbarIcons& icons)
     m_tree->headerMenu()->addAction(showAllAction);
     m_tree->itemMenu()->addAction(editRowAction);
     m_tree->itemMenu()->addAction(deleteRowAction);
+    m_tree->itemMenu()->addAction(pingRowAction);
     m_tree->itemMenu()->addSeparator();
     connect(hideColumnAction, &QAction::triggered, m_tree, &MachineTreeView::HideColumn);
     connect(m_tree, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -109,6 +114,9 @@ void MainWindow::finishContents(const ColumnLayout& layout)
     addAction(deleteKeyAction);
     pingAllAction->setShortcut(QKeySequence(Qt::Key_F5));
     pingAllAction->setShortcutContext(Qt::WindowShortcut);
+    stopPingAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    stopPingAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(stopPingAction);
     findAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     findAction->setShortcutContext(Qt::WindowShortcut);
     // The row menu shows the window's Delete key; the key itself belongs to deleteKeyAction.
@@ -135,6 +143,7 @@ void MainWindow::buildMenuBar()
     QMenu* edit = menuBar()->addMenu(QStringLiteral("Edit"));
     edit->setObjectName(QStringLiteral("editMenu"));
     edit->addAction(pingAllAction);
+    edit->addAction(pingSelectedAction);
     edit->addAction(createFoldersAction);
     edit->addSeparator();
     edit->addAction(findAction);
@@ -147,6 +156,14 @@ void MainWindow::buildMenuBar()
     help->addAction(aboutAction);
     help->addAction(updateAction);
     help->addAction(whatIsNewAction);
+}
+
+void MainWindow::showPingRunning(bool running)
+{
+    pingAllAction->setText(running ? QStringLiteral("Stop ping") : QStringLiteral("Ping all"));
+    pingSelectedAction->setEnabled(!running);
+    pingRowAction->setEnabled(!running);
+    stopPingAction->setEnabled(running);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -32,6 +32,8 @@ public:
     MachineTreeView* tree() const { return m_tree; }
     MachineToolbar* toolbar() const { return m_toolbar; }
 
+    void showPingRunning(bool running);
+
     // File
     QAction* addMachineAction = nullptr;
     QAction* exportCsvAction = nullptr;
@@ -39,8 +41,10 @@ public:
     QAction* copyRegisterAction = nullptr;
     QAction* settingsAction = nullptr;
     QAction* exitAction = nullptr;
-    // Edit
+    // Edit. While a sweep runs "Ping all" reads "Stop ping" and Escape stops it, too.
     QAction* pingAllAction = nullptr;
+    QAction* pingSelectedAction = nullptr;
+    QAction* stopPingAction = nullptr;
     QAction* createFoldersAction = nullptr;
     // Tools: filled by the TIA toolboxes' windows.
     QMenu* toolsMenu = nullptr;
@@ -55,6 +59,7 @@ public:
     QAction* showAllAction = nullptr;
     QAction* editRowAction = nullptr;
     QAction* deleteRowAction = nullptr;
+    QAction* pingRowAction = nullptr;
     // The main window's Delete key (`key_del`).
     QAction* deleteKeyAction = nullptr;
 

@@ -41,10 +41,12 @@ const QList<CliCommand>& cliCommands()
                         "whose drawing number is there already are listed and left unchanged"),
          &copyRegisterCommand},
         {{QStringLiteral("ping-all")},
-         QString(),
+         QStringLiteral("[--json]"),
          QStringLiteral("probes CPU, HMI and IO of every stored machine, as Ping all does; one "
                         "machine a line by drawing number: DrawingNr, CPU, HMI, IO and "
-                        "Online/Offline (empty when not probed), tab-separated"),
+                        "Online/Offline (empty when not probed), tab-separated; with --json one "
+                        "JSON object a line: drawingNr, cpu/hmi/io {state, lastAnswered (UTC)}, "
+                        "tag (null when not probed or never answered)"),
          &pingAll},
         {{QStringLiteral("scan")},
          QStringLiteral("drawing|projects|archives DRAWINGNR [--folder DIR]"),

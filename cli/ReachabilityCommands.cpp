@@ -5,6 +5,13 @@
 #include "register/MachineListLoading.h"
 #include "ui/MachineListModel.h"
 
+#include <QEventLoop>
+
+#include <nlohmann/json.hpp>
+
+#include <numeric>
+#include <optional>
+
 namespace {
 
 QString reachabilityTag(const QStringList& tags)
@@ -16,16 +23,60 @@ QString reachabilityTag(const QStringList& tags)
     return QString();
 }
 
+nlohmann::json textOrNull(const QString& text)
+{
+    return text.isEmpty() ? nlohmann::json() : nlohmann::json(text.toStdString());
+}
+
+nlohmann::json machineJson(const MachineListModel& list, int row)
+{
+    nlohmann::json machine;
+    machine["drawingNr"] = list.cell(row, MachineListModel::DrawingNr).toStdString();
+    const char* const devices[] = {"cpu", "hmi", "io"};
+    for (int device = 0; device < 3; ++device) {
+        const QDateTime& answered = list.row(row).lastAnswered[static_cast<size_t>(device)];
+        machine[devices[device]] = {
+            {"state", textOrNull(list.cell(row, MachineListModel::CPU + device))},
+            {"lastAnswered",
+             textOrNull(answered.isValid() ? answered.toUTC().toString(Qt::ISODate) : QString())}};
+    }
+    machine["tag"] = textOrNull(reachabilityTag(list.tags(row)));
+    return machine;
+}
+
 } // namespace
 
 int pingAll(CliContext& context, const QStringList& arguments)
 {
-    if (!arguments.isEmpty())
-        throw UsageError("ping-all takes no arguments");
+    if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0] != QLatin1String("--json")))
+        throw UsageError("ping-all takes no arguments but --json");
+    const bool json = !arguments.isEmpty();
     MachineListModel list;
     loadMachineList(list, context.store);
-    sweepReachability(list, context.store, &PingAddress, [] { return true; });
+
+    ReachabilitySweep sweep(&list, context.store, &PingAddress);
+    std::optional<StoreError> recordError;
+    QObject::connect(&sweep, &ReachabilitySweep::recordFailed,
+                     [&recordError](const StoreError& error) { recordError = error; });
+    bool recorded = false;
+    QEventLoop loop;
+    QObject::connect(&sweep, &ReachabilitySweep::answersRecorded, &loop, [&] {
+        recorded = true;
+        loop.quit();
+    });
+    std::vector<int> rows(static_cast<size_t>(list.rowCount()));
+    std::iota(rows.begin(), rows.end(), 0);
+    sweep.start(rows);
+    if (!recorded)
+        loop.exec();
+    if (recordError)
+        throw *recordError;
+
     for (int row = 0; row < list.rowCount(); ++row) {
+        if (json) {
+            context.out << QString::fromStdString(machineJson(list, row).dump()) << '\n';
+            continue;
+        }
         const QStringList fields = {
             list.cell(row, MachineListModel::DrawingNr), list.cell(row, MachineListModel::CPU),
             list.cell(row, MachineListModel::HMI), list.cell(row, MachineListModel::IO),

@@ -1,10 +1,25 @@
 #include "PingAddress.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 
 #ifdef Q_OS_WIN
+#include <QProcess>
+
 #include <windows.h>
+#else
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
 #endif
 
 #include <mutex>
@@ -53,24 +68,19 @@ bool isIpv4Address(const QString& address)
     return true;
 }
 
-bool PingAddress(const QString& address)
-{
-    if (!isIpv4Address(address))
-        return false;
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("ping"));
-    if (program.isEmpty())
-        return false;
+namespace {
 
+#ifdef Q_OS_WIN
+bool runsToSuccess(const QString& program, const QStringList& arguments)
+{
     QProcess process;
     process.setProgram(program);
-    process.setArguments(pingArguments(address, hostPingPlatform()));
+    process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-#ifdef Q_OS_WIN
     process.setCreateProcessArgumentsModifier(
         [](QProcess::CreateProcessArguments* arguments) { arguments->flags |= CREATE_NO_WINDOW; });
-#endif
     process.start();
     if (!process.waitForStarted())
         return false;
@@ -80,6 +90,62 @@ bool PingAddress(const QString& address)
         return false;
     }
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+#else
+// posix_spawn, not QProcess: a plant-wide sweep starts hundreds of these side by side, and
+// a spawn that shares the address space until exec costs a fraction of a fork of this
+// process.
+bool runsToSuccess(const QString& program, const QStringList& arguments)
+{
+    std::vector<QByteArray> texts;
+    texts.push_back(QFile::encodeName(program));
+    for (const QString& argument : arguments)
+        texts.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return false;
+
+    bool inTime = true;
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd >= 0) {
+        pollfd ended{pidfd, POLLIN, 0};
+        int ready = 0;
+        do
+            ready = poll(&ended, 1, ProbeLimitMs);
+        while (ready < 0 && errno == EINTR);
+        if (ready == 0) {
+            inTime = false;
+            kill(pid, SIGKILL);
+        }
+        close(pidfd);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return inTime && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+#endif
+
+} // namespace
+
+bool PingAddress(const QString& address)
+{
+    if (!isIpv4Address(address))
+        return false;
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("ping"));
+    return !program.isEmpty() && runsToSuccess(program, pingArguments(address, hostPingPlatform()));
 }
 
 namespace {

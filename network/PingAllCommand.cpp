@@ -6,23 +6,43 @@
 #include "ui/SelectedRows.h"
 #include "ui/WindowPlacement.h"
 
-#include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QProgressBar>
 #include <QTreeView>
 
 #include <algorithm>
-#include <cmath>
+#include <numeric>
 
 PingAllCommand::PingAllCommand(QWidget* window, QTreeView* tree, MachineListModel* list,
                                MachineStore store, QObject* parent)
-    : QObject(parent), m_window(window), m_tree(tree), m_list(list), m_store(std::move(store)),
-      m_probe(&probeInUse)
-{}
+    : QObject(parent), m_window(window), m_tree(tree), m_list(list), m_store(std::move(store))
+{
+    makeSweep(&probeInUse);
+}
+
+void PingAllCommand::setProbe(Probe probe)
+{
+    if (isRunning())
+        return;
+    delete m_sweep;
+    makeSweep(std::move(probe));
+}
+
+void PingAllCommand::makeSweep(Probe probe)
+{
+    m_sweep = new ReachabilitySweep(m_list, m_store, std::move(probe), probesInFlight(), this);
+    connect(m_sweep, &ReachabilitySweep::progressed, this, [this](int answersTaken) {
+        if (m_bar)
+            m_bar->setValue(answersTaken);
+    });
+    connect(m_sweep, &ReachabilitySweep::finished, this, &PingAllCommand::onFinished);
+    connect(m_sweep, &ReachabilitySweep::recordFailed, this,
+            [this](const StoreError& error) { showStoreError(m_window, m_store, error); });
+}
 
 void PingAllCommand::cancel()
 {
-    m_cancelled = true;
+    m_sweep->stop();
 }
 
 void PingAllCommand::deselectFirstSelectedRow()
@@ -40,44 +60,56 @@ void PingAllCommand::deselectFirstSelectedRow()
 
 void PingAllCommand::check_reachable()
 {
-    if (m_running || !m_window || !m_list)
+    if (isRunning() || !m_window || !m_list || !m_tree)
         return;
-    m_running = true;
-    m_cancelled = false;
+    std::vector<int> rows(static_cast<size_t>(m_list->rowCount()));
+    std::iota(rows.begin(), rows.end(), 0);
+    run(rows, true);
+}
 
+void PingAllCommand::pingSelected()
+{
+    if (isRunning() || !m_window || !m_list || !m_tree)
+        return;
+    const QList<int> selected = selectedRows(m_tree);
+    if (selected.isEmpty())
+        return;
+    run(std::vector<int>(selected.begin(), selected.end()), false);
+}
+
+void PingAllCommand::run(const std::vector<int>& rows, bool deselectFirst)
+{
     auto* progress = new QWidget(m_window, Qt::Window | Qt::FramelessWindowHint);
     progress->setObjectName(QStringLiteral("pingProgress"));
     progress->setWindowTitle(QStringLiteral("Progress bar"));
     progress->setFixedSize(WindowWidth, WindowHeight);
     progress->move(ui::centredOn(m_window, progress->size()));
-    QPointer<QWidget> guard(progress);
-
-    deselectFirstSelectedRow();
-
     auto* bar = new QProgressBar(progress);
     bar->setObjectName(QStringLiteral("pingProgressBar"));
     bar->setGeometry(5, 5, 200, WindowHeight - 10);
     bar->setTextVisible(false);
-    bar->setRange(0, sweepProgressMaximum(m_list->rowCount()));
+    bar->setRange(0, sweepProgressMaximum(static_cast<int>(rows.size())));
     bar->setValue(0);
     progress->show();
+    m_progress = progress;
+    m_bar = bar;
+    if (deselectFirst)
+        deselectFirstSelectedRow();
 
-    QPointer<QProgressBar> barGuard(bar);
     try {
-        sweepReachability(*m_list, m_store, m_probe, [&]() {
-            if (!barGuard || !m_list || m_cancelled)
-                return false;
-            barGuard->setValue(barGuard->value() + 1);
-            QCoreApplication::processEvents();
-            return barGuard && m_list && !m_cancelled;
-        });
+        m_sweep->start(rows);
     } catch (const StoreError& error) {
-        delete guard.data();
-        m_running = false;
+        delete m_progress.data();
         showStoreError(m_window, m_store, error);
         return;
     }
+    if (isRunning())
+        Q_EMIT runningChanged(true);
+}
 
-    delete guard.data();
-    m_running = false;
+void PingAllCommand::onFinished()
+{
+    delete m_progress.data();
+    if (!isRunning())
+        Q_EMIT runningChanged(false);
 }

@@ -7,11 +7,12 @@
 #include <QPointer>
 
 class MachineListModel;
+class QProgressBar;
 class QTreeView;
 class QWidget;
 
-// Edit > "Ping all": the sweep on the UI thread behind a small borderless progress window,
-// handling the window's events between probes.
+// Edit > "Ping all" and "Ping selected": a sweep of the list's rows behind a small borderless
+// progress window. The window stays responsive; the probes run on worker threads.
 class PingAllCommand final : public QObject
 {
     Q_OBJECT
@@ -23,22 +24,32 @@ public:
     PingAllCommand(QWidget* window, QTreeView* tree, MachineListModel* list, MachineStore store,
                    QObject* parent = nullptr);
 
-    // A call while a sweep runs (from the events handled between probes) does nothing.
+    // Every row in display order. A call while a sweep runs does nothing.
     void check_reachable();
-    // The main window is closing: the sweep stops before its next probe.
+    // The selected rows in display order. A call while a sweep runs does nothing.
+    void pingSelected();
+    // Stops a running sweep: answers not yet in are abandoned.
     void cancel();
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return m_sweep->isRunning(); }
 
-    void setProbe(Probe probe) { m_probe = std::move(probe); }
+    // Only between sweeps.
+    void setProbe(Probe probe);
+
+Q_SIGNALS:
+    void runningChanged(bool running);
 
 private:
+    void makeSweep(Probe probe);
+    // The progress window opens before the first selected row leaves the selection.
+    void run(const std::vector<int>& rows, bool deselectFirst);
     void deselectFirstSelectedRow();
+    void onFinished();
 
     QPointer<QWidget> m_window;
     QPointer<QTreeView> m_tree;
     QPointer<MachineListModel> m_list;
     MachineStore m_store;
-    Probe m_probe;
-    bool m_running = false;
-    bool m_cancelled = false;
+    ReachabilitySweep* m_sweep = nullptr;
+    QPointer<QWidget> m_progress;
+    QPointer<QProgressBar> m_bar;
 };

@@ -9,14 +9,14 @@ class MachineListModel;
 class QAction;
 class QMenu;
 
-// The entries of the row menu after "Edit", "Delete" and the separator, rebuilt for the
+// The entries of the row menu after "Edit", "Delete", "Ping" and the separator, rebuilt for the
 // row under each right-click. The actions are connected by whoever owns what they do.
 class ItemMenu final : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr int FixedEntries = 3;
+    static constexpr int FixedEntries = 4;
 
     ItemMenu(QMenu* menu, const MachineListModel* list, ProjectFolderSource projectFolder,
              QObject* parent = nullptr);

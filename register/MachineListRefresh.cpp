@@ -1,5 +1,7 @@
 #include "MachineListRefresh.h"
 
+#include "MachineListLoading.h"
+
 #include "MachineStore.h"
 #include "ui/MachineListModel.h"
 #include "ui/TagColours.h"
@@ -75,5 +77,18 @@ void refreshMachineList(MachineListModel& list, const MachineStore& store)
             list.appendRow({stored[i].drawingNr, stored[i].name, stored[i].ipAdres, QString(),
                             QString(), QString()},
                            groupTags(stored[i].group));
+    }
+    // Another Dorvik's probes may have heard a device later than this one did.
+    const QHash<QString, MachineListModel::LastAnswered> answers = lastAnswersByDrawingNr(store);
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const auto answered = answers.find(list.cell(row, MachineListModel::DrawingNr));
+        if (answered == answers.end())
+            continue;
+        for (int device = 0; device < 3; ++device) {
+            const QDateTime& fromStore = (*answered)[static_cast<size_t>(device)];
+            const QDateTime& inList = list.row(row).lastAnswered[static_cast<size_t>(device)];
+            if (fromStore.isValid() && (!inList.isValid() || fromStore > inList))
+                list.setLastAnswered(row, MachineListModel::CPU + device, fromStore);
+        }
     }
 }

@@ -35,6 +35,9 @@ public:
     bool DrawingNrExists(const QString&) override { fail(); }
     QList<StoredMachine> SelectAllMachines() override { fail(); }
     QStringList InsertMissingMachines(const QList<StoredMachine>&) override { fail(); }
+    QHash<QString, StoredReachability> SelectReachability() override { fail(); }
+    void RecordAnswers(const QList<DeviceAnswer>&) override { fail(); }
+    QList<DeviceAnswer> SelectLastAnswers() override { fail(); }
 
 private:
     [[noreturn]] static void fail()
@@ -143,4 +146,19 @@ QList<StoredMachine> MachineStore::SelectAllMachines() const
 QStringList MachineStore::InsertMissingMachines(const QList<StoredMachine>& machines) const
 {
     return m_backend->InsertMissingMachines(machines);
+}
+
+QHash<QString, StoredReachability> MachineStore::SelectReachability() const
+{
+    return m_backend->SelectReachability();
+}
+
+void MachineStore::RecordAnswers(const QList<DeviceAnswer>& answers) const
+{
+    m_backend->RecordAnswers(answers);
+}
+
+QList<DeviceAnswer> MachineStore::SelectLastAnswers() const
+{
+    return m_backend->SelectLastAnswers();
 }

@@ -2,6 +2,8 @@
 
 #include "StoreValue.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,6 +40,21 @@ struct StoredMachine
     bool operator==(const StoredMachine&) const = default;
 };
 
+// When one device of a machine last answered a probe.
+struct DeviceAnswer
+{
+    QString DrawingNr;
+    QString Device; // "CPU", "HMI" or "IO"
+    QDateTime Time;
+};
+
+// What a probe of a machine needs from the store.
+struct StoredReachability
+{
+    store::Value Tags;
+    store::Value SlaveNumber;
+};
+
 struct ExportRows
 {
     QStringList columns;
@@ -63,8 +80,10 @@ public:
 
 class MachineStoreBackend;
 
-// The machine register, table tbMachines, in the local SQLite file or on a PostgreSQL server.
-// Copies share one connection to the same store; operations may be called from any thread.
+// The machine register, table tbMachines, in the local SQLite file or on a PostgreSQL server,
+// and beside it tbLastSeen, the last answer of each device, which follows its machine's drawing
+// number. Copies share one connection to the same store; operations may be called from any
+// thread.
 class MachineStore
 {
 public:
@@ -93,13 +112,21 @@ public:
                        const store::Value& Extra1, const store::Value& Extra2,
                        const store::Value& Extra3, const store::Value& Tags,
                        const store::Value& SlaveNumber) const;
-    // UpdateMachine and DeleteMachine return how many stored machines they changed.
+    // UpdateMachine and DeleteMachine return how many stored machines they changed; the
+    // machine's last answers are renamed or removed with it.
     int UpdateMachine(const QString& OldDrawingNr, const store::Value& DrawingNr,
                       const store::Value& Name, const store::Value& ipAdres,
                       const store::Value& Tags, const store::Value& SlaveNumber) const;
     int DeleteMachine(const QString& DrawingNr) const;
     ExportRows SelectExportRows(qint64 Projectid) const;
     bool DrawingNrExists(const QString& DrawingNr) const;
+    // Tags and slave number of every drawing number, read as GetTags and GetSlaveNumber
+    // read them (its first stored machine), in one query.
+    QHash<QString, StoredReachability> SelectReachability() const;
+
+    // Keeps the later of the stored and the given time of each device; one transaction.
+    void RecordAnswers(const QList<DeviceAnswer>& answers) const;
+    QList<DeviceAnswer> SelectLastAnswers() const;
 
     // Every stored machine of every project, in storage order.
     QList<StoredMachine> SelectAllMachines() const;

@@ -27,4 +27,8 @@ public:
 
     virtual QList<StoredMachine> SelectAllMachines() = 0;
     virtual QStringList InsertMissingMachines(const QList<StoredMachine>& machines) = 0;
+
+    virtual QHash<QString, StoredReachability> SelectReachability() = 0;
+    virtual void RecordAnswers(const QList<DeviceAnswer>& answers) = 0;
+    virtual QList<DeviceAnswer> SelectLastAnswers() = 0;
 };

@@ -22,6 +22,14 @@ CREATE TABLE IF NOT EXISTS "tbMachines" (
     CONSTRAINT "tbMachines_DrawingNr_key" UNIQUE ("DrawingNr"))
 )sql";
 
+const char* const CreateLastSeenSql = R"sql(
+CREATE TABLE IF NOT EXISTS "tbLastSeen" (
+    "DrawingNr" TEXT NOT NULL,
+    "Device" TEXT NOT NULL,
+    "Time" TEXT NOT NULL,
+    PRIMARY KEY ("DrawingNr", "Device"))
+)sql";
+
 const char* const NotifySql = R"sql(
 CREATE OR REPLACE FUNCTION "dorvik_register_changed"() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
@@ -206,6 +214,7 @@ void PostgresMachineStore::FirstStartSql()
     inTransaction([this] {
         run(LockFirstStartSql, {});
         run(CreateTableSql, {});
+        run(CreateLastSeenSql, {});
         const PgResultPtr column =
             run("SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
                 "AND table_name = 'tbMachines' AND column_name = 'SlaveNumber'",
@@ -279,25 +288,43 @@ int PostgresMachineStore::UpdateMachine(const QString& OldDrawingNr, const store
                                         const store::Value& Tags, const store::Value& SlaveNumber)
 {
     const std::lock_guard lock(m_mutex);
-    const PgResultPtr result =
-        run(R"sql(UPDATE "tbMachines" SET "DrawingNr" = $1, "Name" = $2, "ipAdres" = $3,
+    return inTransaction([&] {
+        const PgResultPtr result =
+            run(R"sql(UPDATE "tbMachines" SET "DrawingNr" = $1, "Name" = $2, "ipAdres" = $3,
 "Tags" = $4, "SlaveNumber" = $5 WHERE "DrawingNr" = $6)sql",
-            Parameters()
-                .text(DrawingNr)
-                .text(Name)
-                .number(ipAdres)
-                .text(Tags)
-                .number(SlaveNumber)
-                .text(OldDrawingNr));
-    return QByteArray(PQcmdTuples(result.get())).toInt();
+                Parameters()
+                    .text(DrawingNr)
+                    .text(Name)
+                    .number(ipAdres)
+                    .text(Tags)
+                    .number(SlaveNumber)
+                    .text(OldDrawingNr));
+        const int changed = QByteArray(PQcmdTuples(result.get())).toInt();
+        if (changed > 0 && store::textOf(DrawingNr) != OldDrawingNr) {
+            // A number taken over from another machine takes over its answers, too.
+            const Parameters numbers = Parameters().text(DrawingNr).text(OldDrawingNr);
+            run(R"sql(DELETE FROM "tbLastSeen" WHERE "DrawingNr" = $1 AND "Device" IN
+(SELECT "Device" FROM "tbLastSeen" WHERE "DrawingNr" = $2))sql",
+                numbers);
+            run(R"sql(UPDATE "tbLastSeen" SET "DrawingNr" = $1 WHERE "DrawingNr" = $2)sql",
+                numbers);
+        }
+        return changed;
+    });
 }
 
 int PostgresMachineStore::DeleteMachine(const QString& DrawingNr)
 {
     const std::lock_guard lock(m_mutex);
-    const PgResultPtr result = run(R"sql(DELETE FROM "tbMachines" WHERE "DrawingNr" = $1)sql",
-                                   Parameters().text(DrawingNr));
-    return QByteArray(PQcmdTuples(result.get())).toInt();
+    return inTransaction([&] {
+        const PgResultPtr result = run(R"sql(DELETE FROM "tbMachines" WHERE "DrawingNr" = $1)sql",
+                                       Parameters().text(DrawingNr));
+        const int changed = QByteArray(PQcmdTuples(result.get())).toInt();
+        if (changed > 0)
+            run(R"sql(DELETE FROM "tbLastSeen" WHERE "DrawingNr" = $1)sql",
+                Parameters().text(DrawingNr));
+        return changed;
+    });
 }
 
 ExportRows PostgresMachineStore::SelectExportRows(qint64 Projectid)
@@ -354,4 +381,62 @@ QStringList PostgresMachineStore::InsertMissingMachines(const QList<StoredMachin
         }
         return skipped;
     });
+}
+
+QHash<QString, StoredReachability> PostgresMachineStore::SelectReachability()
+{
+    const std::lock_guard lock(m_mutex);
+    const PgResultPtr result = run(R"sql(SELECT "DrawingNr", "Tags", "SlaveNumber"
+FROM "tbMachines" WHERE "DrawingNr" IS NOT NULL ORDER BY "id")sql",
+                                   {});
+    const PGresult* rows = result.get();
+    QHash<QString, StoredReachability> byDrawingNr;
+    for (int r = 0; r < PQntuples(rows); ++r) {
+        const QString drawingNr = store::textOf(textValue(rows, r, 0));
+        if (!byDrawingNr.contains(drawingNr))
+            byDrawingNr.insert(drawingNr,
+                               StoredReachability{textValue(rows, r, 1), numericValue(rows, r, 2)});
+    }
+    return byDrawingNr;
+}
+
+void PostgresMachineStore::RecordAnswers(const QList<DeviceAnswer>& answers)
+{
+    if (answers.isEmpty())
+        return;
+    const std::lock_guard lock(m_mutex);
+    inTransaction([&] {
+        // ISO 8601 times in UTC with 'Z' compare as texts in time order.
+        // A machine deleted meanwhile gets no rows back.
+        for (const DeviceAnswer& answer : answers) {
+            run(R"sql(INSERT INTO "tbLastSeen" ("DrawingNr", "Device", "Time")
+SELECT $1::text, $2::text, $3::text
+WHERE EXISTS (SELECT 1 FROM "tbMachines" WHERE "DrawingNr" = $1::text)
+ON CONFLICT ("DrawingNr", "Device") DO UPDATE SET "Time" = excluded."Time"
+WHERE excluded."Time" > "tbLastSeen"."Time")sql",
+                Parameters()
+                    .text(answer.DrawingNr)
+                    .text(answer.Device)
+                    .text(answer.Time.toUTC().toString(Qt::ISODate)));
+        }
+        return true;
+    });
+}
+
+QList<DeviceAnswer> PostgresMachineStore::SelectLastAnswers()
+{
+    const std::lock_guard lock(m_mutex);
+    const PgResultPtr result =
+        run(R"sql(SELECT "DrawingNr", "Device", "Time" FROM "tbLastSeen")sql", {});
+    const PGresult* rows = result.get();
+    QList<DeviceAnswer> answers;
+    for (int r = 0; r < PQntuples(rows); ++r) {
+        const QDateTime time =
+            QDateTime::fromString(QString::fromUtf8(PQgetvalue(rows, r, 2)), Qt::ISODate);
+        if (!time.isValid())
+            continue;
+        answers.append(DeviceAnswer{QString::fromUtf8(PQgetvalue(rows, r, 0)),
+                                    QString::fromUtf8(PQgetvalue(rows, r, 1)), time.toUTC()});
+    }
+    return answers;
 }

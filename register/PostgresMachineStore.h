@@ -33,6 +33,9 @@ public:
     bool DrawingNrExists(const QString& DrawingNr) override;
     QList<StoredMachine> SelectAllMachines() override;
     QStringList InsertMissingMachines(const QList<StoredMachine>& machines) override;
+    QHash<QString, StoredReachability> SelectReachability() override;
+    void RecordAnswers(const QList<DeviceAnswer>& answers) override;
+    QList<DeviceAnswer> SelectLastAnswers() override;
 
 private:
     // A statement's parameters as libpq takes them: UTF-8 texts, or null.

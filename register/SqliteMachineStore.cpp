@@ -24,6 +24,12 @@ const char* const CreateTableSql = "CREATE TABLE IF NOT EXISTS tbMachines ("
                                    "PosNr INTEGER, "
                                    "SlaveNumber INTEGER)";
 
+const char* const CreateLastSeenSql = "CREATE TABLE IF NOT EXISTS tbLastSeen ("
+                                      "DrawingNr TEXT NOT NULL, "
+                                      "Device TEXT NOT NULL, "
+                                      "Time TEXT NOT NULL, "
+                                      "PRIMARY KEY (DrawingNr, Device))";
+
 void bindValue(SQLite::Statement& statement, int index, const store::Value& value)
 {
     if (!value.isValid() || value.isNull()) {
@@ -87,6 +93,11 @@ template <typename Operation> auto withDatabase(const QString& path, Operation&&
     }
 }
 
+bool hasLastSeenTable(SQLite::Database& database)
+{
+    return database.tableExists("tbLastSeen");
+}
+
 bool hasSlaveNumberColumn(SQLite::Database& database)
 {
     try {
@@ -103,6 +114,7 @@ void SqliteMachineStore::FirstStartSql()
 {
     withDatabase(m_filePath, [](SQLite::Database& database) {
         database.exec(CreateTableSql);
+        database.exec(CreateLastSeenSql);
         if (hasSlaveNumberColumn(database))
             return;
         SQLite::Transaction transaction(database);
@@ -185,6 +197,22 @@ void bindMachine(SQLite::Statement& insert, const StoredMachine& machine)
 
 } // namespace
 
+QHash<QString, StoredReachability> SqliteMachineStore::SelectReachability()
+{
+    return withDatabase(m_filePath, [](SQLite::Database& database) {
+        SQLite::Statement query(database, "SELECT DrawingNr, Tags, SlaveNumber FROM tbMachines "
+                                          "WHERE DrawingNr IS NOT NULL ORDER BY id");
+        QHash<QString, StoredReachability> byDrawingNr;
+        while (query.executeStep()) {
+            const QString drawingNr = store::textOf(readValue(query.getColumn(0)));
+            if (!byDrawingNr.contains(drawingNr))
+                byDrawingNr.insert(drawingNr, StoredReachability{readValue(query.getColumn(1)),
+                                                                 readValue(query.getColumn(2))});
+        }
+        return byDrawingNr;
+    });
+}
+
 void SqliteMachineStore::InsertMachine(const StoredMachine& machine)
 {
     withDatabase(m_filePath, [&](SQLite::Database& database) {
@@ -199,6 +227,7 @@ int SqliteMachineStore::UpdateMachine(const QString& OldDrawingNr, const store::
                                       const store::Value& Tags, const store::Value& SlaveNumber)
 {
     return withDatabase(m_filePath, [&](SQLite::Database& database) {
+        SQLite::Transaction transaction(database);
         SQLite::Statement update(database,
                                  "UPDATE tbMachines SET DrawingNr = ?, Name = ?, ipAdres = ?, "
                                  "Tags = ?, SlaveNumber = ? WHERE DrawingNr = ?");
@@ -206,16 +235,34 @@ int SqliteMachineStore::UpdateMachine(const QString& OldDrawingNr, const store::
         for (int i = 0; i < 5; ++i)
             bindValue(update, i + 1, values[i]);
         update.bind(6, utf8(OldDrawingNr));
-        return update.exec();
+        const int changed = update.exec();
+        if (changed > 0 && hasLastSeenTable(database)) {
+            // A number taken over from another machine takes over its answers, too.
+            SQLite::Statement rename(
+                database, "UPDATE OR REPLACE tbLastSeen SET DrawingNr = ? WHERE DrawingNr = ?");
+            rename.bind(1, utf8(store::textOf(DrawingNr)));
+            rename.bind(2, utf8(OldDrawingNr));
+            rename.exec();
+        }
+        transaction.commit();
+        return changed;
     });
 }
 
 int SqliteMachineStore::DeleteMachine(const QString& DrawingNr)
 {
     return withDatabase(m_filePath, [&](SQLite::Database& database) {
+        SQLite::Transaction transaction(database);
         SQLite::Statement remove(database, "DELETE FROM tbMachines WHERE DrawingNr = ?");
         remove.bind(1, utf8(DrawingNr));
-        return remove.exec();
+        const int changed = remove.exec();
+        if (changed > 0 && hasLastSeenTable(database)) {
+            SQLite::Statement forget(database, "DELETE FROM tbLastSeen WHERE DrawingNr = ?");
+            forget.bind(1, utf8(DrawingNr));
+            forget.exec();
+        }
+        transaction.commit();
+        return changed;
     });
 }
 
@@ -279,5 +326,59 @@ QStringList SqliteMachineStore::InsertMissingMachines(const QList<StoredMachine>
         }
         transaction.commit();
         return skipped;
+    });
+}
+
+namespace {
+
+QString isoUtc(const QDateTime& time)
+{
+    return time.toUTC().toString(Qt::ISODate);
+}
+
+} // namespace
+
+void SqliteMachineStore::RecordAnswers(const QList<DeviceAnswer>& answers)
+{
+    if (answers.isEmpty())
+        return;
+    withDatabase(m_filePath, [&](SQLite::Database& database) {
+        SQLite::Transaction transaction(database);
+        database.exec(CreateLastSeenSql);
+        // ISO 8601 times in UTC with 'Z' compare as texts in time order.
+        // A machine deleted meanwhile gets no rows back.
+        SQLite::Statement record(
+            database, "INSERT INTO tbLastSeen (DrawingNr, Device, Time) SELECT ?1, ?2, ?3 "
+                      "WHERE EXISTS (SELECT 1 FROM tbMachines WHERE DrawingNr = ?1) "
+                      "ON CONFLICT (DrawingNr, Device) DO UPDATE SET Time = excluded.Time "
+                      "WHERE excluded.Time > tbLastSeen.Time");
+        for (const DeviceAnswer& answer : answers) {
+            record.bind(1, utf8(answer.DrawingNr));
+            record.bind(2, utf8(answer.Device));
+            record.bind(3, utf8(isoUtc(answer.Time)));
+            record.exec();
+            record.reset();
+        }
+        transaction.commit();
+    });
+}
+
+QList<DeviceAnswer> SqliteMachineStore::SelectLastAnswers()
+{
+    return withDatabase(m_filePath, [](SQLite::Database& database) {
+        QList<DeviceAnswer> answers;
+        if (!hasLastSeenTable(database))
+            return answers;
+        SQLite::Statement query(database, "SELECT DrawingNr, Device, Time FROM tbLastSeen");
+        while (query.executeStep()) {
+            QDateTime time =
+                QDateTime::fromString(QString::fromUtf8(query.getColumn(2).getText()), Qt::ISODate);
+            if (!time.isValid())
+                continue;
+            answers.append(DeviceAnswer{QString::fromUtf8(query.getColumn(0).getText()),
+                                        QString::fromUtf8(query.getColumn(1).getText()),
+                                        time.toUTC()});
+        }
+        return answers;
     });
 }

@@ -25,6 +25,9 @@ public:
     bool DrawingNrExists(const QString& DrawingNr) override;
     QList<StoredMachine> SelectAllMachines() override;
     QStringList InsertMissingMachines(const QList<StoredMachine>& machines) override;
+    QHash<QString, StoredReachability> SelectReachability() override;
+    void RecordAnswers(const QList<DeviceAnswer>& answers) override;
+    QList<DeviceAnswer> SelectLastAnswers() override;
 
 private:
     QString m_filePath;

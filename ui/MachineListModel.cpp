@@ -30,7 +30,10 @@ QVariant MachineListModel::data(const QModelIndex& index, int role) const
     const Row& r = row(index.row());
     switch (role) {
     case Qt::DisplayRole:
+        return r.cells[index.column()];
     case Qt::ToolTipRole:
+        if (index.column() >= CPU)
+            return lastAnsweredText(r.lastAnswered[static_cast<size_t>(index.column() - CPU)]);
         return r.cells[index.column()];
     case Qt::ForegroundRole: {
         // Readable on the row's own background, or on a white list without a group.
@@ -76,7 +79,7 @@ int MachineListModel::appendRow(const Cells& cells, const QStringList& tags)
 {
     const int position = rowCount();
     beginInsertRows(QModelIndex(), position, position);
-    m_rows.push_back(Row{m_nextId++, cells, tags});
+    m_rows.push_back(Row{m_nextId++, cells, tags, {}});
     endInsertRows();
     return position;
 }
@@ -120,6 +123,23 @@ void MachineListModel::setTags(int row, const QStringList& tags)
     m_rows[static_cast<size_t>(row)].tags = tags;
     // No roles named: tags change colours and what a filter matches.
     Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+void MachineListModel::setLastAnswered(int row, int column, const QDateTime& time)
+{
+    if (!holds(row) || column < CPU || column >= ColumnCount)
+        return;
+    m_rows[static_cast<size_t>(row)].lastAnswered[static_cast<size_t>(column - CPU)] = time;
+    const QModelIndex changed = index(row, column);
+    Q_EMIT dataChanged(changed, changed, {Qt::ToolTipRole});
+}
+
+QString MachineListModel::lastAnsweredText(const QDateTime& time)
+{
+    if (!time.isValid())
+        return QStringLiteral("Never answered");
+    return QStringLiteral("Last answered ") +
+           time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
 int MachineListModel::rowOfId(quint64 id) const

@@ -3,6 +3,7 @@
 #include "TagColours.h"
 
 #include <QAbstractTableModel>
+#include <QDateTime>
 #include <QStringList>
 
 #include <array>
@@ -29,11 +30,15 @@ public:
     // The row's Reachability (as an int), for views that pick text colours themselves.
     static constexpr int ReachabilityRole = Qt::UserRole;
 
+    // When the CPU, HMI and IO last answered a probe; invalid when never.
+    using LastAnswered = std::array<QDateTime, 3>;
+
     struct Row
     {
         quint64 id = 0;
         Cells cells;
         QStringList tags;
+        LastAnswered lastAnswered{};
     };
 
     explicit MachineListModel(QObject* parent = nullptr);
@@ -57,6 +62,9 @@ public:
     void setCell(int row, int column, const QString& text);
     const QStringList& tags(int row) const { return this->row(row).tags; }
     void setTags(int row, const QStringList& tags);
+    // column is CPU, HMI or IO; the cell's tooltip tells the time in local time.
+    void setLastAnswered(int row, int column, const QDateTime& time);
+    static QString lastAnsweredText(const QDateTime& time);
     int rowOfId(quint64 id) const;
     // The first row showing this drawing number; -1 when none does.
     int rowOfDrawingNr(const QString& drawingNr) const;

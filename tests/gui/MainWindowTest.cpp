@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "ProbeGate.h"
 
 #include "app/MachineFilterField.h"
 #include "app/MachineStatusBar.h"
@@ -230,6 +231,50 @@ TEST_F(MainWindowTest, StatusBarCountsMachinesAndTheSweepsVerdicts)
     })) << status().toStdString();
 }
 
+TEST_F(MainWindowTest, PingAllReadsStopPingWhileItRunsAndEscapeOrItStopsTheSweep)
+{
+    startWith({"a", "b"});
+    ProbeGate gate;
+    auto* pingAll = root()->findChild<PingAllCommand*>();
+    ASSERT_NE(pingAll, nullptr);
+    pingAll->setProbe(gate.probe());
+    const auto cells = [this](int row) {
+        QStringList texts;
+        for (int column : {MachineListModel::CPU, MachineListModel::HMI, MachineListModel::IO})
+            texts << root()->machines()->cell(row, column);
+        return texts;
+    };
+
+    for (const bool byEscape : {true, false}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "Stop ping");
+        root()->pingAllAction->trigger();
+        ASSERT_TRUE(gate.waitUntilWaiting(6));
+        EXPECT_EQ(root()->pingAllAction->text(), QStringLiteral("Stop ping"));
+        EXPECT_FALSE(root()->pingSelectedAction->isEnabled());
+        EXPECT_FALSE(root()->pingRowAction->isEnabled());
+        if (byEscape) {
+            root()->tree()->setFocus();
+            QTest::keyClick(root()->tree(), Qt::Key_Escape);
+        } else {
+            root()->pingAllAction->trigger();
+        }
+        EXPECT_FALSE(pingAll->isRunning());
+        EXPECT_EQ(root()->pingAllAction->text(), QStringLiteral("Ping all"));
+        EXPECT_TRUE(root()->pingSelectedAction->isEnabled());
+        EXPECT_EQ(cells(0), (QStringList{"", "", ""}));
+        gate.openAll(false); // the abandoned probes end
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.running() == 0; }));
+        gate.reset();
+    }
+
+    // Escape with nothing running stops nothing and does no harm; then a full sweep.
+    QTest::keyClick(root()->tree(), Qt::Key_Escape);
+    gate.openAll(true);
+    root()->pingAllAction->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pingAll->isRunning(); }));
+    EXPECT_EQ(cells(1), (QStringList{"Online", "Online", "Online"}));
+}
+
 TEST_F(MainWindowTest, FilterHidesRowsWhileHeadingsAndKeysWorkOnTheRowsShown)
 {
     addMachine("1001", "Egg line 1", "1", "Cold");
@@ -291,7 +336,8 @@ TEST_F(MainWindowTest, MenusShowTheirKeysAndDoubleClickOpensEdit)
     QStringList editMenu;
     for (QAction* action : root()->menuBar()->actions()[1]->menu()->actions())
         editMenu << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(editMenu, (QStringList{"Ping all", "Create folders", "-", "Find machine"}));
+    EXPECT_EQ(editMenu,
+              (QStringList{"Ping all", "Ping selected", "Create folders", "-", "Find machine"}));
     // Only which action fires is asked here: no sweep, no question, no window.
     for (QAction* action : {root()->pingAllAction, root()->deleteKeyAction, root()->editRowAction})
         QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);

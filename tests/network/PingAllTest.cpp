@@ -1,11 +1,16 @@
 #include "PlantNetwork.h"
+#include "ProbeGate.h"
 #include "StoredMachines.h"
+#include "network/MachineAddress.h"
 #include "network/PingAddress.h"
 #include "network/PingAllCommand.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QMutex>
 #include <QProgressBar>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -33,42 +38,49 @@ protected:
         tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
         tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     }
+    void TearDown() override { gate.openAll(false); }
 
     void start()
     {
         machines.load();
         tree->setModel(&machines.list);
         command = std::make_unique<PingAllCommand>(&window, tree, &machines.list, machines.store);
+        running = std::make_unique<QSignalSpy>(command.get(), &PingAllCommand::runningChanged);
     }
     void select(const QString& drawingNr)
     {
         tree->selectionModel()->select(machines.list.index(machines.rowOf(drawingNr), 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-    // The real probe, recording each address with the bar as it stood at that probe.
+    // The real probe, recording each address it was given.
     void recordRealProbes()
     {
         command->setProbe([this](const QString& address) {
-            probed.append(address);
-            if (QWidget* progress = progressWindow()) {
-                const auto* bar = progress->findChild<QProgressBar*>();
-                barMaximum = bar->maximum();
-                barValue = bar->value();
+            {
+                const QMutexLocker lock(&probedLock);
+                probed.append(address);
             }
             return PingAddress(address);
         });
+    }
+    bool waitForEnd()
+    {
+        return QTest::qWaitFor([this] { return !command->isRunning(); }, 30000);
     }
 
     StoredMachines machines;
     QWidget window;
     QTreeView* tree = nullptr;
     std::unique_ptr<PingAllCommand> command;
+    std::unique_ptr<QSignalSpy> running;
+    ProbeGate gate;
+    QMutex probedLock;
     QStringList probed;
-    int barMaximum = -1;
-    int barValue = -1;
 };
 
-TEST_F(PingAllTest, AnsweringAndSilentDevicesGiveTheCellsAndRowColours)
+// A plant of 32 machines: the rows of the one-by-one sweep's expectations, and more rows
+// answering, silent and skipped around them, all probed at once over the real ping.
+TEST_F(PingAllTest, APlantOfAnsweringSilentAndSkippedRowsGetsTheCellsAndRowColours)
 {
     SKIP_WITHOUT_PLANT_NETWORK();
     PlantNetwork plant;
@@ -82,12 +94,37 @@ TEST_F(PingAllTest, AnsweringAndSilentDevicesGiveTheCellsAndRowColours)
     machines.add("1003", "7", StoredMachines::slave(2), "Chicks");
     machines.add("1004", "8", StoredMachines::slave(3), "Washing");
     machines.add("1005", "009", StoredMachines::slave(4), "Utility");
+    // 27 more: every third answers on its CPU, every third is skipped, the rest are silent.
+    QStringList online, offline, skipped;
+    for (int n = 0; n < 27; ++n) {
+        const QString drawingNr = QString::number(2000 + n);
+        const QString octet = QString::number(20 + n);
+        if (n % 3 == 2) { // no group, or no subnet
+            machines.add(drawingNr, n % 2 ? octet : QString(), StoredMachines::slave(1),
+                         n % 2 ? "" : "Cold");
+            skipped << drawingNr;
+            continue;
+        }
+        machines.add(drawingNr, octet, StoredMachines::slave(1), "Cold");
+        if (n % 3 == 0) {
+            ASSERT_TRUE(plant.answer(MachineAddress(octet, 1, DeviceKind::CPU)));
+            online << drawingNr;
+        } else {
+            offline << drawingNr;
+        }
+    }
     start();
     select("1002");
     select("1004");
     recordRealProbes();
+    int lastBarValue = -1;
 
     command->check_reachable();
+    ASSERT_NE(progressWindow(), nullptr);
+    auto* bar = progressWindow()->findChild<QProgressBar*>();
+    const int barMaximum = bar->maximum();
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) { lastBarValue = value; });
+    ASSERT_TRUE(waitForEnd());
 
     const struct
     {
@@ -105,14 +142,19 @@ TEST_F(PingAllTest, AnsweringAndSilentDevicesGiveTheCellsAndRowColours)
         EXPECT_EQ(machines.pingCells(row.drawingNr), row.cells) << row.drawingNr;
         EXPECT_EQ(machines.list.tags(machines.rowOf(row.drawingNr)), row.tags) << row.drawingNr;
     }
-    EXPECT_EQ(probed.mid(6, 3), (QStringList{"172.17.7.21", "172.17.7.22", "172.17.7.23"}));
-    EXPECT_EQ(probed.last(), QStringLiteral("172.17.9.43"));
-    EXPECT_EQ(machines.list.index(machines.rowOf("1003"), 0).data(Qt::ForegroundRole),
-              QVariant(QColor(0x00, 0x52, 0x00)));
-    EXPECT_EQ(machines.list.index(machines.rowOf("1004"), 0).data(Qt::ForegroundRole),
-              QVariant(QColor(0x8B, 0x00, 0x00)));
-    EXPECT_EQ(barMaximum, 16);
-    EXPECT_EQ(barValue, 15);
+    for (const QString& drawingNr : online) {
+        EXPECT_EQ(machines.pingCells(drawingNr), (QStringList{"Online", "Offline", "Offline"}));
+        EXPECT_EQ(machines.list.tags(machines.rowOf(drawingNr)), (QStringList{"Online", "Cold"}));
+    }
+    for (const QString& drawingNr : offline)
+        EXPECT_EQ(machines.list.tags(machines.rowOf(drawingNr)), (QStringList{"Offline", "Cold"}));
+    for (const QString& drawingNr : skipped)
+        EXPECT_EQ(machines.pingCells(drawingNr), (QStringList{"", "", ""}))
+            << qPrintable(drawingNr);
+    EXPECT_EQ(probed.size(), 3 * (5 + online.size() + offline.size()));
+    EXPECT_TRUE(probed.contains("172.17.7.21"));
+    EXPECT_EQ(barMaximum, 3 * 32 + 1);
+    EXPECT_EQ(lastBarValue, 3 * (5 + online.size() + offline.size()));
     EXPECT_EQ(progressWindow(), nullptr);
     // The upper of the two selected rows was taken out of the selection.
     const QModelIndexList selected = tree->selectionModel()->selectedRows();
@@ -120,90 +162,102 @@ TEST_F(PingAllTest, AnsweringAndSilentDevicesGiveTheCellsAndRowColours)
     EXPECT_EQ(selected.first().row(), machines.rowOf("1004"));
 }
 
-TEST_F(PingAllTest, RowsWithoutSubnetOrStoredGroupAreNotProbedEvenWhenTheirDevicesAnswer)
-{
-    SKIP_WITHOUT_PLANT_NETWORK();
-    PlantNetwork plant;
-    ASSERT_TRUE(plant.answer(QStringLiteral("172.17.5.1"))) << qPrintable(plant.error());
-    machines.add("2001", "5", StoredMachines::slave(0), "");
-    machines.add("2002", "", StoredMachines::slave(0), "Cold");
-    start();
-    machines.list.setCell(0, MachineListModel::CPU, QStringLiteral("Online"));
-    recordRealProbes();
-
-    command->check_reachable();
-
-    EXPECT_TRUE(probed.isEmpty());
-    EXPECT_EQ(machines.pingCells("2001"), (QStringList{"", "", ""}));
-    EXPECT_EQ(machines.list.tags(machines.rowOf("2001")), QStringList());
-    EXPECT_EQ(machines.list.tags(machines.rowOf("2002")), QStringList{"Cold"});
-}
-
 TEST_F(PingAllTest, ProgressWindowIsABorderless210By40BoxCentredOnTheWindow)
 {
     machines.add("1", "5", StoredMachines::slave(0), "Cold");
+    machines.add("2", "6", StoredMachines::slave(0), "Cold");
+    machines.add("3", "7", StoredMachines::slave(0), "Cold");
+    machines.add("4", "8", StoredMachines::slave(0), "Cold");
+    machines.add("5", "9", StoredMachines::slave(0), "Cold");
     start();
-    QWidget* seen = nullptr;
-    command->setProbe([&](const QString&) {
-        seen = progressWindow();
-        EXPECT_NE(seen, nullptr);
-        if (seen) {
-            EXPECT_EQ(seen->windowTitle(), QStringLiteral("Progress bar"));
-            EXPECT_TRUE(seen->windowFlags().testFlag(Qt::FramelessWindowHint));
-            EXPECT_EQ(seen->minimumSize(), QSize(210, 40));
-            EXPECT_EQ(seen->maximumSize(), QSize(210, 40));
-            // 101 + 801 / 2 - 105 = 396.5 and 50 + 600 / 2 - 20 = 330, cut to whole pixels.
-            EXPECT_EQ(seen->pos(), QPoint(396, 330));
-            EXPECT_FALSE(seen->isModal());
-        }
-        return false;
-    });
+    command->setProbe(gate.probe());
 
     command->check_reachable();
-
+    QWidget* seen = progressWindow();
     ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->windowTitle(), QStringLiteral("Progress bar"));
+    EXPECT_TRUE(seen->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(seen->minimumSize(), QSize(210, 40));
+    EXPECT_EQ(seen->maximumSize(), QSize(210, 40));
+    // 101 + 801 / 2 - 105 = 396.5 and 50 + 600 / 2 - 20 = 330, cut to whole pixels.
+    EXPECT_EQ(seen->pos(), QPoint(396, 330));
+    EXPECT_FALSE(seen->isModal());
+    auto* bar = seen->findChild<QProgressBar*>();
+    EXPECT_EQ(bar->maximum(), 16);
+    ASSERT_TRUE(gate.waitUntilWaiting(15));
+    gate.answer("172.17.5.1", true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 1; }));
+
+    gate.openAll(false);
+    ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(progressWindow(), nullptr);
 }
 
-TEST_F(PingAllTest, ASecondPingAllDuringTheSweepDoesNothingAndCancelStopsIt)
+TEST_F(PingAllTest, PingAllDuringTheSweepDoesNothingCancelStopsItAndItRunsAgain)
 {
     machines.add("1", "5", StoredMachines::slave(0), "Cold");
     machines.add("2", "6", StoredMachines::slave(0), "Cold");
     start();
-    command->setProbe([this](const QString& address) {
-        probed.append(address);
-        EXPECT_TRUE(command->isRunning());
-        command->check_reachable();
-        if (probed.size() == 2)
-            command->cancel();
-        return true;
-    });
+    command->setProbe(gate.probe());
 
     command->check_reachable();
+    ASSERT_TRUE(gate.waitUntilWaiting(6));
+    ASSERT_EQ(running->count(), 1);
+    EXPECT_TRUE(running->at(0).at(0).toBool());
+    command->check_reachable();
+    command->pingSelected();
+    gate.answer("172.17.5.1", true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return machines.pingCells("1")[0] == "Online"; }));
+    command->cancel();
 
-    EXPECT_EQ(probed, (QStringList{"172.17.5.1", "172.17.5.2"}));
     EXPECT_FALSE(command->isRunning());
     EXPECT_EQ(progressWindow(), nullptr);
+    EXPECT_FALSE(running->last().at(0).toBool());
+    EXPECT_EQ(gate.started().size(), 6);
+    EXPECT_EQ(machines.pingCells("1"), (QStringList{"Online", "", ""}));
+    EXPECT_EQ(machines.pingCells("2"), (QStringList{"", "", ""}));
 
     // A later Ping all runs again in full.
-    probed.clear();
-    command->setProbe([this](const QString& address) {
-        probed.append(address);
-        return true;
-    });
+    gate.openAll(true);
     command->check_reachable();
-    EXPECT_EQ(probed.size(), 6);
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(gate.started().size(), 12);
+    EXPECT_EQ(machines.pingCells("2"), (QStringList{"Online", "Online", "Online"}));
+}
+
+TEST_F(PingAllTest, PingSelectedProbesOnlyTheSelectedRows)
+{
+    for (const char* drawingNr : {"1", "2", "3", "4", "5"})
+        machines.add(drawingNr, QString::fromLatin1(drawingNr), StoredMachines::slave(0), "Cold");
+    start();
+    for (const char* drawingNr : {"1", "2", "3", "4", "5"})
+        machines.list.setCell(machines.rowOf(drawingNr), MachineListModel::CPU, "Online");
+    select("4");
+    select("2");
+    command->setProbe(gate.probe());
+    gate.openAll(true);
+
+    command->pingSelected();
+    ASSERT_NE(progressWindow(), nullptr);
+    EXPECT_EQ(progressWindow()->findChild<QProgressBar*>()->maximum(), 7);
+    ASSERT_TRUE(waitForEnd());
+
+    QStringList addresses = gate.started();
+    addresses.sort();
+    EXPECT_EQ(addresses, (QStringList{"172.17.2.1", "172.17.2.2", "172.17.2.3", "172.17.4.1",
+                                      "172.17.4.2", "172.17.4.3"}));
+    EXPECT_EQ(machines.pingCells("2"), (QStringList{"Online", "Online", "Online"}));
+    EXPECT_EQ(machines.pingCells("3"), (QStringList{"Online", "", ""})); // untouched
+    EXPECT_EQ(tree->selectionModel()->selectedRows().size(), 2);         // both stay
 }
 
 TEST_F(PingAllTest, AnEmptyListOpensAndClosesTheProgressWindowWithoutProbing)
 {
     start();
-    command->setProbe([this](const QString& address) {
-        probed.append(address);
-        return true;
-    });
+    command->setProbe(gate.probe());
     command->check_reachable();
-    EXPECT_TRUE(probed.isEmpty());
+    EXPECT_TRUE(gate.started().isEmpty());
+    EXPECT_FALSE(command->isRunning());
     EXPECT_EQ(progressWindow(), nullptr);
 }
 

@@ -1,37 +1,74 @@
 #include "network/ReachabilitySweep.h"
+#include "ProbeGate.h"
 #include "StoredMachines.h"
 
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <numeric>
 
 namespace {
 
 const QStringList NoCells = {QString(), QString(), QString()};
 
+// Answers reach the sweep as events of the thread that started it.
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "dorvik_network_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+}
+
 class ReachabilitySweepTest : public ::testing::Test
 {
 protected:
-    // Probes answer for the addresses in `answering`; every probe is recorded.
-    void sweep(const SweepStep& step = [] { return true; })
+    void SetUp() override { ensureApplication(); }
+    void TearDown() override
     {
-        sweepReachability(
-            machines.list, machines.store,
-            [this](const QString& address) {
-                probed.append(address);
-                return answering.contains(address);
-            },
-            [&] {
-                ++steps;
-                return step();
-            });
+        // Probes still held would keep the sweep's destructor waiting.
+        gate.openAll(false);
+    }
+
+    void startSweep(int inFlight = 64, std::vector<int> rows = {})
+    {
+        sweep = std::make_unique<ReachabilitySweep>(&machines.list, machines.store, gate.probe(),
+                                                    inFlight);
+        finished = std::make_unique<QSignalSpy>(sweep.get(), &ReachabilitySweep::finished);
+        QObject::connect(sweep.get(), &ReachabilitySweep::progressed,
+                         [this](int taken) { progress.push_back(taken); });
+        if (rows.empty()) {
+            rows.resize(static_cast<size_t>(machines.list.rowCount()));
+            std::iota(rows.begin(), rows.end(), 0);
+        }
+        sweep->start(rows);
+    }
+    bool waitForEnd() { return finished->count() > 0 || finished->wait(30000); }
+    // Lets the events of answers already given reach the list.
+    void settle(int answersTaken)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sweep->answersTaken() >= answersTaken; }))
+            << sweep->answersTaken();
+    }
+    QStringList tags(const char* drawingNr) const
+    {
+        return machines.list.tags(machines.rowOf(drawingNr));
     }
 
     StoredMachines machines;
-    QStringList answering;
-    QStringList probed;
-    int steps = 0;
+    ProbeGate gate;
+    std::unique_ptr<ReachabilitySweep> sweep;
+    std::unique_ptr<QSignalSpy> finished;
+    std::vector<int> progress;
 };
 
-TEST_F(ReachabilitySweepTest, RowsThatCannotFormAnAddressAreNeitherProbedNorStepped)
+TEST_F(ReachabilitySweepTest, RowsThatCannotFormAnAddressAreNeitherProbedNorCounted)
 {
     machines.add("1", "", StoredMachines::slave(0), "Cold");    // no subnet
     machines.add("2", "5", StoredMachines::slave(0), "");       // no group
@@ -46,68 +83,255 @@ TEST_F(ReachabilitySweepTest, RowsThatCannotFormAnAddressAreNeitherProbedNorStep
         machines.list.setTags(row, {QStringLiteral("Online"), QStringLiteral("Cold")});
     }
 
-    sweep();
+    startSweep();
 
-    EXPECT_TRUE(probed.isEmpty());
-    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(finished->count(), 1); // nothing to wait for
+    EXPECT_FALSE(sweep->isRunning());
+    EXPECT_TRUE(gate.started().isEmpty());
+    EXPECT_TRUE(progress.empty());
     for (int row = 0; row < machines.list.rowCount(); ++row) {
         EXPECT_EQ(machines.pingCells(machines.list.cell(row, 0)), NoCells) << row;
         EXPECT_EQ(machines.list.tags(row), (QStringList{"Online", "Cold"})) << row;
     }
 }
 
-TEST_F(ReachabilitySweepTest, RowsAreProbedInDisplayOrderOneStepPerProbe)
+// Answers arrive in any order; every row ends as the one-by-one sweep left it, and a row's
+// colour waits for the answers that decide it.
+TEST_F(ReachabilitySweepTest, AnswersInAnyOrderGiveTheCellsAndVerdictsOfTheRule)
+{
+    machines.add("1", "5", StoredMachines::slave(0), "Cold");
+    machines.add("2", "6", StoredMachines::slave(0), "Transfer");
+    machines.add("3", "7", StoredMachines::slave(2), "Chicks");
+    machines.add("4", "8", StoredMachines::slave(3), "Washing");
+    machines.add("5", "009", StoredMachines::slave(4), "Utility");
+    machines.load();
+    const QStringList answering = {"172.17.5.1", "172.17.6.3", "172.17.7.23", "172.17.9.42"};
+
+    startSweep();
+    ASSERT_TRUE(gate.waitUntilWaiting(15));
+    EXPECT_EQ(machines.list.rowCount() * 3, gate.started().size());
+
+    // The CPU of slave 2 is silent: no colour until its IO has answered.
+    gate.answer("172.17.7.21", false);
+    settle(1);
+    EXPECT_EQ(tags("3"), QStringList{"Chicks"});
+    EXPECT_EQ(machines.pingCells("3"), (QStringList{"Offline", "", ""}));
+    gate.answer("172.17.7.23", true);
+    settle(2);
+    EXPECT_EQ(tags("3"), (QStringList{"Online", "Chicks"}));
+    // A silent CPU of slave 0 decides at once.
+    gate.answer("172.17.6.1", false);
+    settle(3);
+    EXPECT_EQ(tags("2"), (QStringList{"Offline", "Transfer"}));
+
+    QStringList rest = gate.started();
+    std::reverse(rest.begin(), rest.end());
+    for (const QString& address : rest)
+        gate.answer(address, answering.contains(address));
+    ASSERT_TRUE(waitForEnd());
+
+    const struct
+    {
+        const char* drawingNr;
+        QStringList cells;
+        QStringList tags;
+    } expected[] = {
+        {"1", {"Online", "Offline", "Offline"}, {"Online", "Cold"}},
+        {"2", {"Offline", "Offline", "Online"}, {"Offline", "Transfer"}}, // slave 0: IO ignored
+        {"3", {"Offline", "Offline", "Online"}, {"Online", "Chicks"}},    // slave 2: IO counts
+        {"4", {"Offline", "Offline", "Offline"}, {"Offline", "Washing"}},
+        {"5", {"Offline", "Online", "Offline"}, {"Offline", "Utility"}}, // HMI never colours
+    };
+    for (const auto& row : expected) {
+        EXPECT_EQ(machines.pingCells(row.drawingNr), row.cells) << row.drawingNr;
+        EXPECT_EQ(tags(row.drawingNr), row.tags) << row.drawingNr;
+    }
+    EXPECT_EQ(progress.back(), 15);
+    EXPECT_LT(progress.back(), sweepProgressMaximum(5));
+    EXPECT_EQ(finished->count(), 1);
+}
+
+TEST_F(ReachabilitySweepTest, ProbesStartInDisplayOrderAndNoMoreRunAtOnceThanAllowed)
 {
     machines.add("20", "8", StoredMachines::slave(1), "Cold");
     machines.add("10", "010", StoredMachines::slave(0), "Washing");
+    machines.add("30", "9", StoredMachines::slave(0), "Washing");
     machines.load();
-    machines.list.sortMachineView(MachineListModel::DrawingNr, true);
+    machines.list.sortMachineView(MachineListModel::DrawingNr, true); // 30, 20, 10
+    const QStringList displayOrder = {"172.17.9.1",  "172.17.9.2",  "172.17.9.3",
+                                      "172.17.8.11", "172.17.8.12", "172.17.8.13",
+                                      "172.17.10.1", "172.17.10.2", "172.17.10.3"};
 
-    sweep();
+    // One at a time: exactly the display order.
+    gate.openAll(false);
+    startSweep(1);
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(gate.started(), displayOrder);
+    EXPECT_EQ(gate.mostRunning(), 1);
 
-    EXPECT_EQ(probed, (QStringList{"172.17.8.11", "172.17.8.12", "172.17.8.13", "172.17.10.1",
-                                   "172.17.10.2", "172.17.10.3"}));
-    EXPECT_EQ(steps, 6);
-    EXPECT_LT(steps, sweepProgressMaximum(machines.list.rowCount()));
-    EXPECT_EQ(machines.list.tags(machines.rowOf("10")), (QStringList{"Offline", "Washing"}));
+    // Two at a time: the first row's first two, never a third beside them.
+    gate.reset();
+    startSweep(2);
+    ASSERT_TRUE(gate.waitUntilWaiting(2));
+    QStringList first = gate.started();
+    first.sort();
+    EXPECT_EQ(first, displayOrder.mid(0, 2));
+    gate.openAll(false);
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(gate.started().size(), 9);
+    EXPECT_EQ(gate.mostRunning(), 2);
 }
 
-TEST_F(ReachabilitySweepTest, AStepThatSaysStopEndsTheSweepBeforeTheNextProbe)
+// The window's proof of staying responsive: with every probe of a plant-sized sweep held on
+// its worker, the thread that started the sweep goes on handling its events.
+TEST_F(ReachabilitySweepTest, AllowedProbesRunAtOnceWhileTheStartingThreadHandlesEvents)
+{
+    for (int machine = 1; machine <= 100; ++machine)
+        machines.add(QString::number(machine), QString::number(machine), StoredMachines::slave(0),
+                     "Cold");
+    machines.load();
+
+    startSweep(64);
+    EXPECT_TRUE(sweep->isRunning());
+    bool handled = false;
+    QTimer::singleShot(0, [&] { handled = true; });
+    ASSERT_TRUE(gate.waitUntilWaiting(64));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return handled; }));
+    EXPECT_EQ(gate.running(), 64);
+    EXPECT_EQ(sweep->answersTaken(), 0);
+
+    gate.openAll(true);
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(gate.started().size(), 300);
+    EXPECT_EQ(gate.mostRunning(), 64);
+    EXPECT_EQ(progress.back(), 300);
+    EXPECT_EQ(machines.pingCells("100"), (QStringList{"Online", "Online", "Online"}));
+}
+
+TEST_F(ReachabilitySweepTest, StopAbandonsWhatHasNotAnsweredAndANewSweepRunsInFull)
 {
     machines.add("1", "5", StoredMachines::slave(0), "Cold");
-    machines.add("2", "6", StoredMachines::slave(0), "Cold");
+    machines.add("2", "6", StoredMachines::slave(3), "Cold");
+    machines.add("3", "7", StoredMachines::slave(0), "Cold");
     machines.load();
+    for (const char* drawingNr : {"1", "2", "3"})
+        machines.list.setTags(machines.rowOf(drawingNr), {"Online", "Cold"});
 
-    sweep([this] { return steps < 2; });
+    startSweep(4);
+    ASSERT_TRUE(gate.waitUntilWaiting(4));
+    gate.answer("172.17.5.1", false);
+    gate.answer("172.17.6.31", false); // slave 3: the verdict waits for the IO
+    settle(2);
+    sweep->stop();
 
-    EXPECT_EQ(probed, QStringList{"172.17.5.1"});
+    EXPECT_EQ(finished->count(), 1);
+    EXPECT_FALSE(sweep->isRunning());
+    gate.openAll(true); // answers of abandoned probes change nothing
+    QCoreApplication::processEvents();
     EXPECT_EQ(machines.pingCells("1"), (QStringList{"Offline", "", ""}));
-    EXPECT_EQ(machines.pingCells("2"), NoCells);
+    EXPECT_EQ(machines.pingCells("2"), (QStringList{"Offline", "", ""}));
+    EXPECT_EQ(machines.pingCells("3"), NoCells);
+    EXPECT_EQ(tags("1"), (QStringList{"Offline", "Cold"}));
+    EXPECT_EQ(tags("2"), (QStringList{"Online", "Cold"})); // no verdict: the earlier colour
+    EXPECT_EQ(tags("3"), (QStringList{"Online", "Cold"}));
+    // Probes never started stay so.
+    EXPECT_LE(gate.started().size(), 6);
+
+    finished->clear();
+    sweep->start({0, 1, 2});
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(machines.pingCells("3"), (QStringList{"Online", "Online", "Online"}));
+    EXPECT_EQ(sweep->answersTaken(), 9);
 }
 
-// Between probes the window handles events, so rows can vanish or change under the sweep.
-TEST_F(ReachabilitySweepTest, RowsChangedBetweenProbesAreSkippedOrProbedWithTheirNewValues)
+TEST_F(ReachabilitySweepTest, RemovedRowsDropTheirAnswersAndEditedRowsAreProbedAgain)
 {
     machines.add("1", "5", StoredMachines::slave(0), "Cold");
     machines.add("2", "6", StoredMachines::slave(0), "Cold");
     machines.add("3", "7", StoredMachines::slave(0), "Cold");
     machines.load();
 
-    sweep([this] {
-        if (steps == 2) {
-            machines.list.removeRowAt(machines.rowOf("1"));
-            machines.store.UpdateMachine("2", "2", "Machine", "6", "Cold",
-                                         StoredMachines::slave(4));
-            machines.list.setCell(machines.rowOf("2"), MachineListModel::IpAdres, "9");
-        }
-        if (steps == 7)
-            machines.store.UpdateMachine("3", "3", "Machine", "7", "Cold", QString());
-        return true;
-    });
+    startSweep();
+    ASSERT_TRUE(gate.waitUntilWaiting(9));
+    machines.list.removeRowAt(machines.rowOf("1"));
+    // As the Edit window does: store first, then the row's cells and tags.
+    machines.store.UpdateMachine("2", "2", "Machine", "9", "Washing", StoredMachines::slave(4));
+    const int edited = machines.rowOf("2");
+    machines.list.setCell(edited, MachineListModel::IpAdres, "9");
+    machines.list.setTags(edited, {"Washing"});
+    gate.openAll(true);
+    ASSERT_TRUE(waitForEnd());
 
-    EXPECT_EQ(probed, (QStringList{"172.17.5.1", "172.17.9.41", "172.17.9.42", "172.17.9.43",
-                                   "172.17.7.1"}));
-    EXPECT_EQ(machines.pingCells("3"), (QStringList{"Offline", "", ""}));
+    EXPECT_EQ(machines.rowOf("1"), -1);
+    EXPECT_EQ(machines.pingCells("2"), (QStringList{"Online", "Online", "Online"}));
+    EXPECT_EQ(tags("2"), (QStringList{"Online", "Washing"}));
+    EXPECT_EQ(gate.started().count("172.17.9.41"), 1); // once, after the whole edit
+    EXPECT_EQ(sweep->answersTaken(), 6);               // rows 2 (probed again) and 3
+}
+
+TEST_F(ReachabilitySweepTest, AnsweringDevicesAreRecordedAndSilentOnesKeepTheirLastAnswer)
+{
+    machines.add("1", "5", StoredMachines::slave(0), "Cold");
+    machines.add("2", "6", StoredMachines::slave(0), "Cold");
+    const QDateTime earlier = QDateTime(QDate(2026, 1, 2), QTime(3, 4), Qt::UTC);
+    machines.store.RecordAnswers({{"2", "CPU", earlier}});
+    machines.load();
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+
+    startSweep();
+    ASSERT_TRUE(gate.waitUntilWaiting(6));
+    QSignalSpy recorded(sweep.get(), &ReachabilitySweep::answersRecorded);
+    for (const QString& address : gate.started())
+        gate.answer(address, address == "172.17.5.1" || address == "172.17.6.3");
+    ASSERT_TRUE(waitForEnd());
+    ASSERT_TRUE(recorded.count() > 0 || recorded.wait(30000));
+
+    QMap<QString, QDateTime> stored;
+    for (const DeviceAnswer& answer : machines.store.SelectLastAnswers())
+        stored.insert(answer.DrawingNr + "/" + answer.Device, answer.Time);
+    EXPECT_EQ(stored.keys(), (QStringList{"1/CPU", "2/CPU", "2/IO"}));
+    EXPECT_GE(stored["1/CPU"], before);
+    EXPECT_EQ(stored["2/CPU"], earlier); // silent now: its last answer stays
+    EXPECT_GE(stored["2/IO"], before);
+
+    const auto tooltip = [this](const char* drawingNr, int column) {
+        return machines.list.index(machines.rowOf(drawingNr), column)
+            .data(Qt::ToolTipRole)
+            .toString();
+    };
+    EXPECT_EQ(tooltip("1", MachineListModel::HMI), QStringLiteral("Never answered"));
+    EXPECT_EQ(tooltip("2", MachineListModel::CPU),
+              QStringLiteral("Last answered ") +
+                  earlier.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    EXPECT_EQ(tooltip("2", MachineListModel::IO),
+              MachineListModel::lastAnsweredText(stored["2/IO"]));
+    EXPECT_TRUE(tooltip("2", MachineListModel::IO).startsWith("Last answered "));
+
+    // A new start reads them from the store.
+    MachineListModel reloaded;
+    loadMachineList(reloaded, MachineStore(machines.store.filePath()));
+    EXPECT_EQ(reloaded.index(reloaded.rowOfDrawingNr("1"), MachineListModel::CPU)
+                  .data(Qt::ToolTipRole)
+                  .toString(),
+              tooltip("1", MachineListModel::CPU));
+}
+
+TEST(ProbesInFlight, ComesFromTheEnvironmentWithinItsBounds)
+{
+    const struct
+    {
+        const char* value;
+        int expected;
+    } cases[] = {{nullptr, 64}, {"8", 8},   {"1", 1},     {"1024", 1024},
+                 {"0", 64},     {"-3", 64}, {"2000", 64}, {"many", 64}};
+    for (const auto& c : cases) {
+        if (c.value)
+            qputenv("DORVIK_PING_PARALLEL", c.value);
+        else
+            qunsetenv("DORVIK_PING_PARALLEL");
+        EXPECT_EQ(probesInFlight(), c.expected) << (c.value ? c.value : "unset");
+    }
+    qunsetenv("DORVIK_PING_PARALLEL");
 }
 
 } // namespace

@@ -46,10 +46,11 @@ TEST(ItemMenu, OffersWhatTheRowUnderThePointerHas)
     QMenu menu;
     menu.addAction(QStringLiteral("Edit"));
     menu.addAction(QStringLiteral("Delete"));
+    menu.addAction(QStringLiteral("Ping"));
     menu.addSeparator();
     ItemMenu items(&menu, &list, [&] { return files.root(); });
 
-    const QStringList fixed = {"Edit", "Delete", "-"};
+    const QStringList fixed = {"Edit", "Delete", "Ping", "-"};
     items.on_RightClick(0);
     EXPECT_EQ(entryTexts(menu), fixed + QStringList({"Open Drawing", "Open PLC Program"}));
     EXPECT_EQ(projectFileResults().GlobalDrawingPath(), files.path(QStringLiteral("d/21.pdf")));

@@ -29,6 +29,7 @@ TEST(RowMenuInWindow, RightClickWhileThreeRowsAreSelectedLeavesOnlyThatRowForMen
     tree->setGeometry(0, 0, 600, 400);
     tree->itemMenu()->addAction(QStringLiteral("Edit"));
     tree->itemMenu()->addAction(QStringLiteral("Delete"));
+    tree->itemMenu()->addAction(QStringLiteral("Ping"));
     tree->itemMenu()->addSeparator();
     QList<QAbstractButton*> buttons;
     for (int i = 0; i < 6; ++i)

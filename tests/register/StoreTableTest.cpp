@@ -169,4 +169,50 @@ TYPED_TEST(StoreTableTest, MissingMachinesGoInTogetherAndHeldOnesAreNamed)
     EXPECT_EQ(all[2], incoming[2]);
 }
 
+QStringList lastAnswers(const MachineStore& store)
+{
+    QStringList answers;
+    for (const DeviceAnswer& answer : store.SelectLastAnswers())
+        answers << answer.DrawingNr + "/" + answer.Device + " " + answer.Time.toString(Qt::ISODate);
+    answers.sort();
+    return answers;
+}
+
+QDateTime at(int hour)
+{
+    return QDateTime(QDate(2026, 12, 16), QTime(hour, 3), Qt::UTC);
+}
+
+TYPED_TEST(StoreTableTest, LastAnswersKeepTheLaterTimeAndFollowTheirMachine)
+{
+    this->insert("A", text("1"), text("0"));
+    this->insert("B", text("2"), text("0"));
+    this->insert("C", text("3"), text("0"));
+    this->store.RecordAnswers({{"A", "CPU", at(14)}, {"A", "IO", at(9)}, {"B", "HMI", at(10)}});
+    this->store.RecordAnswers({{"A", "CPU", at(13)}, {"A", "IO", at(11)}, {"gone", "CPU", at(12)}});
+    EXPECT_EQ(lastAnswers(this->store),
+              (QStringList{"A/CPU 2026-12-16T14:03:00Z", "A/IO 2026-12-16T11:03:00Z",
+                           "B/HMI 2026-12-16T10:03:00Z"}));
+
+    this->store.UpdateMachine("A", text("A2"), text("Machine"), text("1"), text("Cold"),
+                              integer(0));
+    this->store.DeleteMachine("B");
+    this->store.UpdateMachine("C", text("C"), text("Renamed"), text("3"), text("Cold"), integer(0));
+    EXPECT_EQ(lastAnswers(this->store),
+              (QStringList{"A2/CPU 2026-12-16T14:03:00Z", "A2/IO 2026-12-16T11:03:00Z"}));
+}
+
+TYPED_TEST(StoreTableTest, ReachabilityOfEveryDrawingNumberIsReadAsTheSingleLookupsReadIt)
+{
+    this->insert("12A1234567", text("1"), text("1"), "Cold");
+    this->insert("12a1234567", text("3"), text(""), "");
+    this->insert("23456789", text("3"), Value(), "Chicks");
+    const QHash<QString, StoredReachability> all = this->store.SelectReachability();
+    ASSERT_EQ(all.size(), 3);
+    for (const QString& drawingNr : all.keys()) {
+        EXPECT_EQ(all[drawingNr].Tags, *this->store.GetTags(drawingNr)) << qPrintable(drawingNr);
+        EXPECT_EQ(all[drawingNr].SlaveNumber, *this->store.GetSlaveNumber(drawingNr));
+    }
+}
+
 } // namespace

@@ -134,6 +134,81 @@ TEST_F(MachineStoreTest, LookupsAreExactAndAnswerFromTheFirstRow)
     EXPECT_EQ(store.SelectMachines().value(0).DrawingNr, text("12a1234567"));
 }
 
+TEST_F(MachineStoreTest, ReachabilityOfEveryDrawingNumberIsReadAsTheSingleLookupsReadIt)
+{
+    store.FirstStartSql();
+    insert("12A1234567", "1", "1", "Cold");
+    insert("12A1234567", "2", "2", "Chicks");
+    insert("12a1234567", "3", "", "");
+    const QHash<QString, StoredReachability> all = store.SelectReachability();
+    ASSERT_EQ(all.size(), 2);
+    for (const QString& drawingNr : all.keys()) {
+        EXPECT_EQ(all[drawingNr].Tags, *store.GetTags(drawingNr)) << qPrintable(drawingNr);
+        EXPECT_EQ(all[drawingNr].SlaveNumber, *store.GetSlaveNumber(drawingNr));
+    }
+}
+
+namespace {
+
+QStringList lastAnswers(const MachineStore& store)
+{
+    QStringList answers;
+    for (const DeviceAnswer& answer : store.SelectLastAnswers())
+        answers << answer.DrawingNr + "/" + answer.Device + " " + answer.Time.toString(Qt::ISODate);
+    answers.sort();
+    return answers;
+}
+
+QDateTime at(int hour)
+{
+    return QDateTime(QDate(2026, 12, 16), QTime(hour, 3), Qt::UTC);
+}
+
+} // namespace
+
+TEST_F(MachineStoreTest, LastAnswersKeepTheLaterTimeAndFollowTheirMachine)
+{
+    store.FirstStartSql();
+    insert("A", "1", "0");
+    insert("B", "2", "0");
+    insert("C", "3", "0");
+    store.RecordAnswers({{"A", "CPU", at(14)}, {"A", "IO", at(9)}, {"B", "HMI", at(10)}});
+    store.RecordAnswers({{"A", "CPU", at(13)}, {"A", "IO", at(11)}, {"gone", "CPU", at(12)}});
+    EXPECT_EQ(lastAnswers(store),
+              (QStringList{"A/CPU 2026-12-16T14:03:00Z", "A/IO 2026-12-16T11:03:00Z",
+                           "B/HMI 2026-12-16T10:03:00Z"}));
+    // Times in the table are ISO 8601 in UTC.
+    SQLite::Database db(path.toStdString());
+    EXPECT_EQ(db.execAndGet("SELECT Time FROM tbLastSeen WHERE DrawingNr = 'B'").getString(),
+              "2026-12-16T10:03:00Z");
+
+    store.UpdateMachine("A", text("A2"), text("Machine"), text("1"), text("Cold"), integer(0));
+    store.DeleteMachine("B");
+    store.UpdateMachine("C", text("C"), text("Renamed"), text("3"), text("Cold"), integer(0));
+    EXPECT_EQ(lastAnswers(store),
+              (QStringList{"A2/CPU 2026-12-16T14:03:00Z", "A2/IO 2026-12-16T11:03:00Z"}));
+    // Another machine taking a number over takes over its answers.
+    store.RecordAnswers({{"C", "CPU", at(8)}});
+    store.UpdateMachine("A2", text("C"), text("Machine"), text("1"), text("Cold"), integer(0));
+    EXPECT_EQ(lastAnswers(store),
+              (QStringList{"C/CPU 2026-12-16T14:03:00Z", "C/IO 2026-12-16T11:03:00Z"}));
+}
+
+TEST_F(MachineStoreTest, AStoreWithoutLastAnswersReadsNoneAndEditsAsBefore)
+{
+    raw("CREATE TABLE tbMachines (id INTEGER PRIMARY KEY AUTOINCREMENT, DrawingNr TEXT, "
+        "Name TEXT, ipAdres INTEGER, Projectid INTEGER, Extra1 TEXT, Extra2 TEXT, Extra3 TEXT, "
+        "Tags TEXT, PosNr INTEGER, SlaveNumber INTEGER)");
+    insert("A", "1", "0");
+    EXPECT_TRUE(store.SelectLastAnswers().isEmpty());
+    EXPECT_EQ(store.UpdateMachine("A", text("B"), text("M"), text("1"), text("Cold"), integer(0)),
+              1);
+    EXPECT_EQ(store.DeleteMachine("B"), 1);
+    insert("A", "1", "0");
+    store.RecordAnswers({{"A", "CPU", at(14)}}); // the table comes with the first answer
+    EXPECT_EQ(lastAnswers(store), QStringList{"A/CPU 2026-12-16T14:03:00Z"});
+}
+
 TEST_F(MachineStoreTest, ValuesAreBoundNeverSpliced)
 {
     store.FirstStartSql();
