@@ -176,6 +176,8 @@ TEST_F(ServerRegisterTest, AChangeThroughOneDorvikReachesAnothersListKeepingWhat
                                   text("13"), text("Washing"), text("0")),
               1);
     ASSERT_EQ(other.DeleteMachine(QStringLiteral("10000001")), 1);
+    const QDateTime heard(QDate(2026, 12, 16), QTime(9, 30), Qt::UTC);
+    other.RecordAnswers({{QStringLiteral("10000002"), QStringLiteral("HMI"), heard}});
 
     ASSERT_TRUE(changed.wait(2000));
     refreshMachineList(list, store);
@@ -189,6 +191,8 @@ TEST_F(ServerRegisterTest, AChangeThroughOneDorvikReachesAnothersListKeepingWhat
     ASSERT_GE(row, 0);
     EXPECT_EQ(list.cell(row, MachineListModel::CPU), QStringLiteral("Online"));
     EXPECT_EQ(list.tags(row), (QStringList{"Online", "Cold"}));
+    // Another Dorvik heard the HMI; this list takes the time.
+    EXPECT_EQ(list.row(row).lastAnswered[1], heard);
     const QModelIndexList selected = selection.selectedRows();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(view.mapToSource(selected[0]).row(), row);
