@@ -136,12 +136,12 @@ void BareServerInsertCommit(benchmark::State& state)
     Session session(emptyDatabase());
     for (auto _ : state) {
         state.PauseTiming();
-        session.exec(R"(DELETE FROM "tbMachines")");
+        session.exec(R"(TRUNCATE "tbMachines")");
         state.ResumeTiming();
         insertMachines(session.conn, ImportRecords);
     }
 }
-BENCHMARK(BareServerInsertCommit)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BareServerInsertCommit)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 QString importFile()
 {
@@ -173,13 +173,13 @@ void ImportToServerOf2000(benchmark::State& state)
     Session session(emptyDatabase());
     for (auto _ : state) {
         state.PauseTiming();
-        session.exec(R"(DELETE FROM "tbMachines")");
+        session.exec(R"(TRUNCATE "tbMachines")");
         state.ResumeTiming();
         if (!ImportMachineData(store, 1, source))
             state.SkipWithError("import failed");
     }
 }
-BENCHMARK(ImportToServerOf2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ImportToServerOf2000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
@@ -190,6 +190,6 @@ int main(int argc, char** argv)
     runWithRatios(
         &argc, argv,
         {{"LoadDataFromServer", "BareLibpqRead", 3},
-         {"ImportToServerOf2000/iterations:3", "BareServerInsertCommit/iterations:3", 1.3}});
+         {"ImportToServerOf2000/iterations:10", "BareServerInsertCommit/iterations:10", 1.3}});
     return 0;
 }

@@ -150,10 +150,13 @@ PGconn* PostgresMachineStore::connection()
             throw StoreError("the connection to the server was lost");
         return m_server.get();
     }
-    if (m_server && !stillConnected(m_server.get()))
+    // Only a connection that sat idle for a while is looked at first: one in steady use
+    // would report a server that went away with its next statement anyway.
+    if (m_server && m_lastUse.hasExpired() && !stillConnected(m_server.get()))
         m_server.reset();
     if (!m_server)
         m_server = connectToServer(m_connection);
+    m_lastUse.setRemainingTime(IdleCheckMs);
     return m_server.get();
 }
 

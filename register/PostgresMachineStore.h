@@ -3,6 +3,8 @@
 #include "MachineStoreBackend.h"
 #include "PgConnection.h"
 
+#include <QDeadlineTimer>
+
 #include <mutex>
 #include <vector>
 
@@ -15,6 +17,8 @@
 class PostgresMachineStore final : public MachineStoreBackend
 {
 public:
+    static constexpr qint64 IdleCheckMs = 500;
+
     explicit PostgresMachineStore(QString connection);
 
     QString location() const override;
@@ -52,4 +56,5 @@ private:
     std::mutex m_mutex;
     PgConnectionPtr m_server;
     bool m_inTransaction = false;
+    QDeadlineTimer m_lastUse;
 };
