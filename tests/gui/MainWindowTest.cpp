@@ -68,8 +68,8 @@ TEST_F(MainWindowTest, MenusAndToolbarAreInPlace)
     QStringList file;
     for (QAction* action : root()->menuBar()->actions()[0]->menu()->actions())
         file << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(file, (QStringList{"Add Machine", "-", "Export as csv", "Import from csv", "-",
-                                 "Settings", "-", "Exit"}));
+    EXPECT_EQ(file, (QStringList{"Add Machine", "-", "Export as csv", "Import from csv",
+                                 "Copy register to server...", "-", "Settings", "-", "Exit"}));
     EXPECT_EQ(root()->addMachineAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
     QStringList texts;
     for (QToolButton* button : root()->toolbar()->buttons()) {
@@ -181,8 +181,10 @@ TEST_F(MainWindowTest, SettingsWindowSetsTheProjectFolderOnlyOnSave)
     ASSERT_NE(window, nullptr);
     EXPECT_GE(window->width(), 320);
     EXPECT_GE(window->height(), 110);
-    EXPECT_EQ(window->pos(), QPoint(root()->x() + root()->width() / 2 - window->width() / 2,
-                                    root()->y() + root()->height() / 2 - window->height() / 2));
+    // Centred with the fraction cut off once, also when the window's width is odd.
+    EXPECT_EQ(window->pos(),
+              QPoint(int(root()->x() + root()->width() / 2.0 - window->width() / 2.0),
+                     int(root()->y() + root()->height() / 2.0 - window->height() / 2.0)));
     EXPECT_EQ(window->entry()->text(), QStringLiteral("/plant"));
 
     auto* browse = window->findChild<QPushButton*>(QStringLiteral("browseButton"));
