@@ -27,6 +27,8 @@ void wireActions(DorvikApplication& app)
     MainWindow* root = app.root();
     QObject::connect(root->settingsAction, &QAction::triggered, &app,
                      &DorvikApplication::show_settings_window);
+    QObject::connect(root->copyRegisterAction, &QAction::triggered, &app,
+                     &DorvikApplication::copyRegisterToServer);
     QObject::connect(root->showAllAction, &QAction::triggered, &app, &DorvikApplication::ShowAll);
     QObject::connect(root->aboutAction, &QAction::triggered, &app, &DorvikApplication::about);
     QObject::connect(root->updateAction, &QAction::triggered, &app,

@@ -17,6 +17,8 @@ struct AppPaths
 
     QString storeFile() const { return DataPath + QStringLiteral("/Dorvik.db"); }
     QString settingsFile() const { return SettingPath + QStringLiteral("/Settings"); }
+    // Where the register lives when it is not on this computer; see register/RegisterLocation.h.
+    QString registerFile() const { return SettingPath + QStringLiteral("/Register"); }
 
     // executableDir: the folder of the running program. A program that runs from a CMake
     // build tree is a development run; anywhere else it is the installed, packaged program.

@@ -9,7 +9,10 @@
 #include "Updates.h"
 #include "Version.h"
 #include "projectfiles/MultipleChoice.h"
+#include "register/CopyRegisterWindow.h"
 #include "register/MachineListLoading.h"
+#include "register/MachineListRefresh.h"
+#include "register/RegisterLocation.h"
 #include "tia/TiaBackend.h"
 #include "tia/TiaTempDir.h"
 #include "tia/TiaWorkers.h"
@@ -53,7 +56,11 @@ QString native(const QString& path)
 } // namespace
 
 DorvikApplication::DorvikApplication(AppPaths paths)
-    : m_paths(std::move(paths)), m_store(m_paths.storeFile()), m_imageName(programImageName()),
+    : m_paths(std::move(paths)),
+      m_store(MachineStore::forRegister(
+          registerConnection(QProcessEnvironment::systemEnvironment(), m_paths.registerFile()),
+          m_paths.storeFile())),
+      m_imageName(programImageName()),
       m_updateServer(updateServer(QProcessEnvironment::systemEnvironment()))
 {}
 
@@ -180,7 +187,7 @@ bool DorvikApplication::start()
         m_store.FirstStartSql();
     } catch (const StoreError& error) {
         return stop(QStringLiteral("The machine store %1 cannot be opened: %2")
-                        .arg(native(m_store.filePath()), error.message()));
+                        .arg(m_store.location(), error.message()));
     }
 
     connect(m_root, &MainWindow::closeRequested, this, &DorvikApplication::quitRequested);
@@ -190,6 +197,7 @@ bool DorvikApplication::start()
         return false;
 
     load_data_on_start();
+    watchRegister();
     placeWindow();
     m_root->finishContents(layoutFromSettings(m_settings));
     wireActions(*this);
@@ -250,7 +258,31 @@ void DorvikApplication::reportStoreError(const StoreError& error)
 {
     ui::showError(m_root, QStringLiteral("Error"),
                   QStringLiteral("The machine store %1 could not be used:\n%2")
-                      .arg(native(m_store.filePath()), error.message()));
+                      .arg(m_store.location(), error.message()));
+}
+
+void DorvikApplication::watchRegister()
+{
+#ifdef DORVIK_WITH_POSTGRESQL
+    if (!m_store.isServer())
+        return;
+    m_watcher = new RegisterWatcher(
+        registerConnection(QProcessEnvironment::systemEnvironment(), m_paths.registerFile()), this);
+    connect(m_watcher, &RegisterWatcher::changed, this, &DorvikApplication::refresh_data);
+    m_watcher->start();
+#endif
+}
+
+void DorvikApplication::refresh_data()
+{
+    if (!m_root)
+        return;
+    // A failure here is not the user's action: the watcher reports the server's return and
+    // the list catches up then.
+    try {
+        refreshMachineList(*m_root->machines(), m_store);
+    } catch (const StoreError&) {
+    }
 }
 
 void DorvikApplication::load_data()
@@ -269,9 +301,25 @@ void DorvikApplication::show_settings_window()
     if (!m_root)
         return;
     auto* window = new SettingsWindow(
-        m_root, m_settings.text("LocalProjectPath"),
-        [this](const QString& folder) { m_settings.setText("LocalProjectPath", folder); });
+        m_root, m_settings.text("LocalProjectPath"), readRegisterFile(m_paths.registerFile()),
+        [this](const QString& folder, const QString& connection) {
+            m_settings.setText("LocalProjectPath", folder);
+            QString error;
+            if (!writeRegisterFile(m_paths.registerFile(), connection, &error))
+                ui::showError(m_root, QStringLiteral("Error"),
+                              QStringLiteral("The Register file %1 could not be written: %2")
+                                  .arg(native(m_paths.registerFile()), error));
+        });
     window->show();
+}
+
+void DorvikApplication::copyRegisterToServer()
+{
+    if (!m_root)
+        return;
+    const QString server =
+        registerConnection(QProcessEnvironment::systemEnvironment(), m_paths.registerFile());
+    (new CopyRegisterWindow(m_root, MachineStore(m_paths.storeFile()), server))->show();
 }
 
 void DorvikApplication::ShowAll()

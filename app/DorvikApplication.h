@@ -5,6 +5,9 @@
 #include "Theme.h"
 #include "Updates.h"
 #include "register/MachineStore.h"
+#ifdef DORVIK_WITH_POSTGRESQL
+#include "register/RegisterWatcher.h"
+#endif
 
 #include <QObject>
 #include <QPointer>
@@ -37,6 +40,10 @@ public:
     void on_closing();
 
     void load_data();
+    // Brings the list in line with a server register that someone changed.
+    void refresh_data();
+    // File > "Copy register to server...".
+    void copyRegisterToServer();
     void show_settings_window();
     void ShowAll();
     void about();
@@ -70,10 +77,14 @@ private:
     void load_data_on_start();
     void placeWindow();
     void reportStoreError(const StoreError& error);
+    void watchRegister();
 
     AppPaths m_paths;
     GlobalSettings m_settings;
     MachineStore m_store;
+#ifdef DORVIK_WITH_POSTGRESQL
+    QPointer<RegisterWatcher> m_watcher;
+#endif
     Theme m_theme;
     QPointer<MainWindow> m_root;
     std::unique_ptr<QSplashScreen> m_splash;

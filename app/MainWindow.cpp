@@ -24,6 +24,8 @@ MainWindow::MainWindow()
     addMachineAction = newAction("addMachineAction", QStringLiteral("Add Machine"));
     exportCsvAction = newAction("exportCsvAction", QStringLiteral("Export as csv"));
     importCsvAction = newAction("importCsvAction", QStringLiteral("Import from csv"));
+    copyRegisterAction =
+        newAction("copyRegisterAction", QStringLiteral("Copy register to server..."));
     settingsAction = newAction("settingsAction", QStringLiteral("Settings"));
     exitAction = newAction("exitAction", QStringLiteral("Exit"));
     pingAllAction = newAction("pingAllAction", QStringLiteral("Ping all"));
@@ -132,6 +134,7 @@ void MainWindow::buildMenuBar()
     file->addSeparator();
     file->addAction(exportCsvAction);
     file->addAction(importCsvAction);
+    file->addAction(copyRegisterAction);
     file->addSeparator();
     file->addAction(settingsAction);
     file->addSeparator();

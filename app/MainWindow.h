@@ -38,6 +38,7 @@ public:
     QAction* addMachineAction = nullptr;
     QAction* exportCsvAction = nullptr;
     QAction* importCsvAction = nullptr;
+    QAction* copyRegisterAction = nullptr;
     QAction* settingsAction = nullptr;
     QAction* exitAction = nullptr;
     // Edit. While a sweep runs "Ping all" reads "Stop ping" and Escape stops it, too.

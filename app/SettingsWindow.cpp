@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -20,8 +21,11 @@ constexpr int WidestPathCharacters = 60;
 } // namespace
 
 SettingsWindow::SettingsWindow(QWidget* mainWindow, const QString& localProjectPath,
-                               std::function<void(const QString&)> onSave)
-    : QWidget(mainWindow, Qt::Window), m_entry(new QLineEdit(this)), m_onSave(std::move(onSave))
+                               const QString& registerConnection, SaveHandler onSave)
+    : QWidget(mainWindow, Qt::Window), m_entry(new QLineEdit(this)),
+      m_thisComputer(new QRadioButton(QStringLiteral("this computer"), this)),
+      m_server(new QRadioButton(QStringLiteral("server"), this)),
+      m_connection(new QLineEdit(registerConnection, this)), m_onSave(std::move(onSave))
 {
     setObjectName(QStringLiteral("settingsWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -40,13 +44,28 @@ SettingsWindow::SettingsWindow(QWidget* mainWindow, const QString& localProjectP
     auto* saveButton = new QPushButton(QStringLiteral("Save Settings"), this);
     saveButton->setObjectName(QStringLiteral("saveSettingsButton"));
 
+    m_thisComputer->setObjectName(QStringLiteral("registerThisComputerButton"));
+    m_server->setObjectName(QStringLiteral("registerServerButton"));
+    m_connection->setObjectName(QStringLiteral("registerConnectionEntry"));
+    m_connection->setPlaceholderText(QStringLiteral("postgresql://user@host/database"));
+    m_server->setChecked(!registerConnection.isEmpty());
+    m_thisComputer->setChecked(registerConnection.isEmpty());
+    m_connection->setEnabled(m_server->isChecked());
+    connect(m_server, &QRadioButton::toggled, m_connection, &QLineEdit::setEnabled);
+
     auto* folder = new QHBoxLayout;
     folder->addWidget(label);
     folder->addWidget(m_entry, 1);
     folder->addWidget(browse);
+    auto* where = new QHBoxLayout;
+    where->addWidget(new QLabel(QStringLiteral("Register:"), this));
+    where->addWidget(m_thisComputer);
+    where->addWidget(m_server);
+    where->addWidget(m_connection, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addStretch(1);
     layout->addLayout(folder);
+    layout->addLayout(where);
     layout->addStretch(1);
     layout->addWidget(saveButton, 0, Qt::AlignHCenter);
     fitAndCentre(this, QSize(WindowWidth, WindowHeight), mainWindow);
@@ -66,6 +85,6 @@ void SettingsWindow::chooseFolder()
 
 void SettingsWindow::save()
 {
-    m_onSave(m_entry->text());
+    m_onSave(m_entry->text(), m_server->isChecked() ? m_connection->text().trimmed() : QString());
     close();
 }

@@ -5,9 +5,11 @@
 #include <functional>
 
 class QLineEdit;
+class QRadioButton;
 
-// "Global Settings": the local project folder. Not modal; every call opens another one. At
-// least 320 x 110, wider for a long path.
+// "Global Settings": the local project folder, and where the register lives (this computer,
+// or a server by its connection string; used from the next start). Not modal; every call
+// opens another one. At least 320 x 110, wider for a long path.
 class SettingsWindow final : public QWidget
 {
     Q_OBJECT
@@ -16,16 +18,23 @@ public:
     static constexpr int WindowWidth = 320;
     static constexpr int WindowHeight = 110;
 
-    // onSave receives the entry's text exactly as typed or chosen.
+    // onSave receives the folder entry's text exactly as typed or chosen, and the server's
+    // connection string (empty for this computer).
+    using SaveHandler = std::function<void(const QString& folder, const QString& connection)>;
     SettingsWindow(QWidget* mainWindow, const QString& localProjectPath,
-                   std::function<void(const QString&)> onSave);
+                   const QString& registerConnection, SaveHandler onSave);
 
     QLineEdit* entry() const { return m_entry; }
+    QRadioButton* serverButton() const { return m_server; }
+    QLineEdit* connectionEntry() const { return m_connection; }
 
 private:
     void chooseFolder();
     void save();
 
     QLineEdit* m_entry;
-    std::function<void(const QString&)> m_onSave;
+    QRadioButton* m_thisComputer;
+    QRadioButton* m_server;
+    QLineEdit* m_connection;
+    SaveHandler m_onSave;
 };

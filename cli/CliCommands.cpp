@@ -17,6 +17,29 @@ const QList<CliCommand>& cliCommands()
          QStringLiteral("one machine a line, in the store's order: DrawingNr, Name, ipAdres, "
                         "Extra1, Extra2, Extra3, Tags, SlaveNumber, tab-separated"),
          &listMachines},
+        {{QStringLiteral("machines"), QStringLiteral("add")},
+         QStringLiteral("DRAWINGNR NAME OCTET SLAVE GROUP"),
+         QStringLiteral("adds a machine as the Add machine window does, with its rules and "
+                        "messages; GROUP is Cold, Transfer, Chicks, Washing or Utility; exit "
+                        "status 1 when it is refused"),
+         &addMachineCommand},
+        {{QStringLiteral("machines"), QStringLiteral("edit")},
+         QStringLiteral("DRAWINGNR [--drawingnr NEW] [--name NAME] [--octet OCTET] "
+                        "[--slave SLAVE] [--group GROUP]"),
+         QStringLiteral("changes the given fields of a machine as the Edit window does; exit "
+                        "status 1 when it is refused or the register does not hold DRAWINGNR"),
+         &editMachineCommand},
+        {{QStringLiteral("machines"), QStringLiteral("delete")},
+         QStringLiteral("DRAWINGNR"),
+         QStringLiteral("deletes every machine with that drawing number; exit status 1 when "
+                        "there is none"),
+         &deleteMachineCommand},
+        {{QStringLiteral("register"), QStringLiteral("copy")},
+         QStringLiteral("--to CONNECTION | --from CONNECTION"),
+         QStringLiteral("copies every machine of this computer's register to the server, or of "
+                        "the server to this computer's register, in one transaction; machines "
+                        "whose drawing number is there already are listed and left unchanged"),
+         &copyRegisterCommand},
         {{QStringLiteral("ping-all")},
          QStringLiteral("[--json]"),
          QStringLiteral("probes CPU, HMI and IO of every stored machine, as Ping all does; one "

@@ -1,5 +1,12 @@
 #include "MachinesCommands.h"
 
+#include "register/MachineEditing.h"
+#include "register/RegisterCopy.h"
+#include "ui/Dialogs.h"
+#include "ui/MachineListModel.h"
+
+#include <optional>
+
 int listMachines(CliContext& context, const QStringList& arguments)
 {
     if (!arguments.isEmpty())
@@ -11,5 +18,125 @@ int listMachines(CliContext& context, const QStringList& arguments)
             fields.append(store::textOf(value));
         context.out << fields.join(QLatin1Char('\t')) << '\n';
     }
+    return 0;
+}
+
+namespace {
+
+const QStringList Groups = {QStringLiteral("Cold"), QStringLiteral("Transfer"),
+                            QStringLiteral("Chicks"), QStringLiteral("Washing"),
+                            QStringLiteral("Utility")};
+
+void requireGroup(const QString& group)
+{
+    if (!Groups.contains(group))
+        throw UsageError(QStringLiteral("GROUP must be one of %1")
+                             .arg(Groups.join(QStringLiteral(", ")))
+                             .toStdString());
+}
+
+// The machine as the Edit window would show it, from the store.
+std::optional<MachineInput> storedMachine(const MachineStore& store, const QString& drawingNr)
+{
+    for (const MachineRecord& machine : store.SelectMachines()) {
+        if (store::textOf(machine.DrawingNr) != drawingNr)
+            continue;
+        MachineInput input{drawingNr, store::textOf(machine.Name), store::textOf(machine.ipAdres),
+                           QStringLiteral("0"), QStringLiteral("Transfer")};
+        if (const auto slave = store.GetSlaveNumber(drawingNr))
+            input.slaveNr = store::textOf(*slave);
+        if (const auto group = store.GetTags(drawingNr))
+            input.group = store::textOf(*group);
+        return input;
+    }
+    return std::nullopt;
+}
+
+int reportMissing(CliContext& context, const QString& drawingNr)
+{
+    context.err << "dorvik-cli: the register holds no machine with drawing number " << drawingNr
+                << '\n';
+    return 1;
+}
+
+} // namespace
+
+int addMachineCommand(CliContext& context, const QStringList& arguments)
+{
+    if (arguments.size() != 5)
+        throw UsageError("machines add takes DRAWINGNR NAME OCTET SLAVE GROUP");
+    requireGroup(arguments[4]);
+    MachineListModel list;
+    const MachineInput input{arguments[0], arguments[1], arguments[2], arguments[3], arguments[4]};
+    return addMachine(nullptr, context.store, list, input) == AddOutcome::Added ? 0 : 1;
+}
+
+int editMachineCommand(CliContext& context, const QStringList& arguments)
+{
+    if (arguments.isEmpty() || arguments.size() % 2 == 0)
+        throw UsageError("machines edit takes DRAWINGNR and pairs of --name/--drawingnr/"
+                         "--octet/--slave/--group VALUE");
+    const QString& drawingNr = arguments.first();
+    std::optional<MachineInput> input = storedMachine(context.store, drawingNr);
+    if (!input)
+        return reportMissing(context, drawingNr);
+    for (qsizetype i = 1; i < arguments.size(); i += 2) {
+        const QString& option = arguments[i];
+        const QString& value = arguments[i + 1];
+        if (option == QLatin1String("--name"))
+            input->name = value;
+        else if (option == QLatin1String("--drawingnr"))
+            input->drawingNr = value;
+        else if (option == QLatin1String("--octet"))
+            input->ipAdres = value;
+        else if (option == QLatin1String("--slave"))
+            input->slaveNr = value;
+        else if (option == QLatin1String("--group")) {
+            requireGroup(value);
+            input->group = value;
+        } else
+            throw UsageError(
+                QStringLiteral("machines edit: unknown option %1").arg(option).toStdString());
+    }
+    // The window refuses an empty name without a word; a script is told.
+    if (input->name.isEmpty()) {
+        ui::showError(nullptr, InvalidInputTitle, QStringLiteral("machine name can not be empty"));
+        return 1;
+    }
+    MachineListModel list;
+    const bool saved = saveMachineEdit(nullptr, context.store, list, 0, drawingNr, *input);
+    return saved && context.store.DrawingNrExists(input->drawingNr) ? 0 : 1;
+}
+
+int deleteMachineCommand(CliContext& context, const QStringList& arguments)
+{
+    if (arguments.size() != 1)
+        throw UsageError("machines delete takes one DRAWINGNR");
+    if (!context.store.DrawingNrExists(arguments.first()))
+        return reportMissing(context, arguments.first());
+    MachineListModel list;
+    deleteMachines(nullptr, context.store, list, {arguments.first()});
+    return context.store.DrawingNrExists(arguments.first()) ? 1 : 0;
+}
+
+int copyRegisterCommand(CliContext& context, const QStringList& arguments)
+{
+    const bool to = arguments.value(0) == QLatin1String("--to");
+    if (arguments.size() != 2 || (!to && arguments.value(0) != QLatin1String("--from")))
+        throw UsageError("register copy takes --to CONNECTION or --from CONNECTION");
+    const MachineStore local(context.paths.storeFile());
+    const MachineStore server = MachineStore::forRegister(arguments[1].trimmed(), QString());
+    if (!server.isServer())
+        throw UsageError("register copy needs a server's connection string");
+    const MachineStore& target = to ? server : local;
+    CopyOutcome outcome;
+    try {
+        outcome = to ? copyRegister(local, server) : copyRegister(server, local);
+    } catch (const StoreError& error) {
+        throw std::runtime_error(QStringLiteral("the register could not be copied to %1: %2")
+                                     .arg(target.location(), error.message())
+                                     .toStdString());
+    }
+    context.out << copyReport(outcome, target.location()) << '\n';
     return 0;
 }

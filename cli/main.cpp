@@ -3,20 +3,24 @@
 #include "CliCommand.h"
 #include "ConsoleDialogs.h"
 #include "app/Version.h"
+#include "register/RegisterLocation.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcessEnvironment>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
 void printHelp(QTextStream& out)
 {
-    out << "Usage: dorvik-cli COMMAND [ARGUMENTS]\n\n"
+    out << "Usage: dorvik-cli [--register CONNECTION] COMMAND [ARGUMENTS]\n\n"
         << "Works on the machine register of " << dorvik::titleText()
-        << " (LOCALAPPDATA/Halvern/Dorvik/data).\n\nCommands:\n";
+        << ": the file in LOCALAPPDATA/Halvern/Dorvik/data, or the PostgreSQL server named by\n"
+        << "--register, DORVIK_REGISTER or the window's settings, in that order (a libpq\n"
+        << "connection string such as postgresql://user@host/database).\n\nCommands:\n";
     for (const CliCommand& command : cliCommands()) {
         out << "  " << command.words.join(QLatin1Char(' '));
         if (!command.arguments.isEmpty())
@@ -48,7 +52,13 @@ int main(int argc, char** argv)
     ConsoleDialogs dialogs(err);
     ui::setDialogs(&dialogs);
 
-    const QStringList arguments = application.arguments().mid(1);
+    QStringList arguments = application.arguments().mid(1);
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    std::optional<QString> registerOption;
+    if (arguments.size() >= 2 && arguments.first() == QLatin1String("--register")) {
+        registerOption = arguments.at(1).trimmed();
+        arguments = arguments.mid(2);
+    }
     if (arguments.isEmpty() || arguments.first() == QLatin1String("--help") ||
         arguments.first() == QLatin1String("-h")) {
         printHelp(arguments.isEmpty() ? err : out);
@@ -61,16 +71,24 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    CliContext context{AppPaths::resolve(QCoreApplication::applicationDirPath(),
-                                         QProcessEnvironment::systemEnvironment()),
+    CliContext context{AppPaths::resolve(QCoreApplication::applicationDirPath(), environment),
                        MachineStore(QString()), out, err};
-    context.store = MachineStore(context.paths.storeFile());
+    context.store = MachineStore::forRegister(
+        registerOption ? *registerOption
+                       : registerConnection(environment, context.paths.registerFile()),
+        context.paths.storeFile());
     try {
         if (!QDir().mkpath(context.paths.DataPath) || !QDir().mkpath(context.paths.SettingPath))
             throw std::runtime_error(QString(QStringLiteral("cannot create the data folder ") +
                                              QDir::toNativeSeparators(context.paths.SettingPath))
                                          .toStdString());
-        context.store.FirstStartSql();
+        try {
+            context.store.FirstStartSql();
+        } catch (const StoreError& error) {
+            throw std::runtime_error(QStringLiteral("the machine store %1 cannot be opened: %2")
+                                         .arg(context.store.location(), error.message())
+                                         .toStdString());
+        }
         return command->run(context, arguments.mid(command->words.size()));
     } catch (const UsageError& error) {
         err << "dorvik-cli: " << error.what() << "; see dorvik-cli --help\n";

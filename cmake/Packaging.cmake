@@ -52,5 +52,8 @@ else()
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS
         "libqt6core6 (>= 6.4.2), libqt6gui6 (>= 6.4.2), libqt6widgets6 (>= 6.4.2), libqt6network6 (>= 6.4.2), libqt6concurrent6 (>= 6.4.2), libqt6xml6 (>= 6.4.2), libsqlite3-0, iputils-ping")
+    if(DORVIK_WITH_POSTGRESQL)
+        string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libpq5")
+    endif()
 endif()
 include(CPack)

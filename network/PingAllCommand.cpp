@@ -8,6 +8,7 @@
 
 #include <QItemSelectionModel>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QTreeView>
 
 #include <algorithm>
@@ -79,7 +80,13 @@ void PingAllCommand::pingSelected()
 
 void PingAllCommand::run(const std::vector<int>& rows, bool deselectFirst)
 {
-    auto* progress = new QWidget(m_window, Qt::Window | Qt::FramelessWindowHint);
+    // It leaves the keyboard with the main window, where Escape stops the sweep; where the
+    // platform gives it the keyboard all the same, Escape stops it here too.
+    auto* progress =
+        new QWidget(m_window, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    progress->setAttribute(Qt::WA_ShowWithoutActivating);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), progress);
+    connect(escape, &QShortcut::activated, this, &PingAllCommand::cancel);
     progress->setObjectName(QStringLiteral("pingProgress"));
     progress->setWindowTitle(QStringLiteral("Progress bar"));
     progress->setFixedSize(WindowWidth, WindowHeight);

@@ -5,15 +5,12 @@
 
 #include <QDateTime>
 #include <QMetaObject>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
-
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
+#include <chrono>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -22,7 +19,6 @@ const QString Offline = QStringLiteral("Offline");
 
 constexpr DeviceKind Devices[] = {DeviceKind::CPU, DeviceKind::HMI, DeviceKind::IO};
 const QString DeviceNames[] = {QStringLiteral("CPU"), QStringLiteral("HMI"), QStringLiteral("IO")};
-constexpr int BackgroundNice = 10;
 constexpr int Cpu = 0;
 constexpr int Io = 2;
 
@@ -31,21 +27,7 @@ int columnOf(int device)
     return MachineListModel::CPU + device;
 }
 
-// Probes and the ping programs they start yield to the thread that handles the window: on
-// two cores, 64 pings starting at once would otherwise keep it waiting for a turn.
-void yieldToTheWindow()
-{
-    thread_local const bool lowered = [] {
-#ifdef Q_OS_LINUX
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), BackgroundNice);
-#else
-        QThread::currentThread()->setPriority(QThread::LowPriority);
-#endif
-        return true;
-    }();
-    Q_UNUSED(lowered);
-}
-
+constexpr std::chrono::milliseconds ProbeSpacing{4};
 constexpr int DefaultInFlight = 64;
 constexpr int MostInFlight = 1024;
 
@@ -68,6 +50,23 @@ int probesInFlight()
 struct ReachabilitySweep::Run
 {
     std::atomic<bool> stopped{false};
+
+    // Probes start one spacing apart, as fping spaces its requests: a ping program is busy
+    // for a few milliseconds as it starts, and a burst of 64 of them would keep the window's
+    // thread waiting for a turn on the processor. Waiting answers still overlap fully.
+    void waitForTurn()
+    {
+        std::chrono::steady_clock::time_point turn;
+        {
+            const std::lock_guard lock(turnLock);
+            turn = std::max(std::chrono::steady_clock::now(), lastTurn + ProbeSpacing);
+            lastTurn = turn;
+        }
+        std::this_thread::sleep_until(turn);
+    }
+
+    std::mutex turnLock;
+    std::chrono::steady_clock::time_point lastTurn{};
 };
 
 ReachabilitySweep::ReachabilitySweep(MachineListModel* list, MachineStore store, Probe probe,
@@ -75,6 +74,8 @@ ReachabilitySweep::ReachabilitySweep(MachineListModel* list, MachineStore store,
     : QObject(parent), m_list(list), m_store(std::move(store)), m_probe(std::move(probe))
 {
     m_pool.setMaxThreadCount(std::max(1, inFlight));
+    m_launcher.setMaxThreadCount(1);
+    m_launcher.setExpiryTimeout(-1);
     if (m_list)
         connect(m_list, &MachineListModel::dataChanged, this, &ReachabilitySweep::onListChanged);
 }
@@ -83,6 +84,7 @@ ReachabilitySweep::~ReachabilitySweep()
 {
     if (m_run)
         m_run->stopped = true;
+    m_launcher.waitForDone();
     m_pool.clear();
     m_pool.waitForDone();
 }
@@ -139,14 +141,17 @@ void ReachabilitySweep::start(const std::vector<int>& rows)
 void ReachabilitySweep::dispatch(size_t index)
 {
     const PlannedRow& planned = m_rows[index];
+    std::vector<std::function<void()>> probes;
     for (int device = 0; device < 3; ++device) {
         const QString address = MachineAddress(planned.octet, planned.slave, Devices[device]);
         ++m_outstanding;
-        m_pool.start(
+        probes.emplace_back(
             [this, run = m_run, probe = m_probe, address, index, epoch = planned.epoch, device] {
                 if (run->stopped)
                     return;
-                yieldToTheWindow();
+                run->waitForTurn();
+                if (run->stopped)
+                    return;
                 const bool reachable = probe(address);
                 if (run->stopped)
                     return;
@@ -163,6 +168,12 @@ void ReachabilitySweep::dispatch(size_t index)
                     Qt::QueuedConnection);
             });
     }
+    // The pool makes its threads as tasks arrive; that is done by the launcher's thread, not
+    // by the window's.
+    m_launcher.start([this, probes = std::move(probes)] {
+        for (const std::function<void()>& probe : probes)
+            m_pool.start(probe);
+    });
 }
 
 void ReachabilitySweep::takeAnswer(size_t index, int epoch, int device, bool reachable)

@@ -92,6 +92,8 @@ private:
     MachineStore m_store;
     Probe m_probe;
     QThreadPool m_pool;
+    // Hands the probes to m_pool in their order.
+    QThreadPool m_launcher;
     std::shared_ptr<Run> m_run;
     std::vector<PlannedRow> m_rows;
     int m_outstanding = 0;

@@ -219,6 +219,7 @@ bool ImportMachineData(const MachineStore& store, qint64 Project, const QString&
             reload();
     };
     const qsizetype machineCount = records.size() - 1;
+    QStringList alreadyStored;
     for (qsizetype r = 1; r < records.size(); ++r) {
         const QStringList& fields = records[r].fields;
         // A field the record does not have is stored as absent (null), not as empty text.
@@ -230,6 +231,8 @@ bool ImportMachineData(const MachineStore& store, qint64 Project, const QString&
         try {
             store.InsertMachine(values[0], values[1], values[2], QVariant::fromValue(Project),
                                 values[3], values[4], values[5], values[6], values[7]);
+        } catch (const DuplicateDrawingNr&) {
+            alreadyStored.append(store::textOf(values[0]));
         } catch (const StoreError& error) {
             // Nothing stored yet: the list still shows what the store holds.
             if (r > 1)
@@ -247,6 +250,15 @@ bool ImportMachineData(const MachineStore& store, qint64 Project, const QString&
         }
     }
     done();
+    if (!alreadyStored.isEmpty())
+        ui::showWarning(parent, ImportTitle,
+                        QStringLiteral("%1: %2 of %3 machines were stored. The register keeps "
+                                       "drawing numbers unique and already held these, which "
+                                       "were left unchanged:\n%4")
+                            .arg(native(filePath))
+                            .arg(machineCount - alreadyStored.size())
+                            .arg(machineCount)
+                            .arg(alreadyStored.join(QLatin1Char('\n'))));
     return true;
 }
 

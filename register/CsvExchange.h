@@ -20,7 +20,9 @@ bool ExportMachineData(const MachineStore& store, qint64 Project, const QString&
 // Stores every record of filePath as a machine of project `Project`, taking the columns by
 // name, each record committed on its own, then calls reload (when given). A file that cannot
 // be read, decoded or parsed, or lacks a column, stores nothing; when a record cannot be
-// stored, the records before it stay stored and the list is reloaded.
+// stored, the records before it stay stored and the list is reloaded. A register that keeps
+// drawing numbers unique (a server) leaves out the records of numbers it holds, and one
+// warning lists them.
 bool ImportMachineData(const MachineStore& store, qint64 Project, const QString& filePath,
                        const std::function<void()>& reload = {}, QWidget* parent = nullptr);
 

@@ -68,6 +68,10 @@ AddOutcome addMachine(QWidget* window, const MachineStore& store, MachineListMod
         store.InsertMachine(input.drawingNr, input.name, input.ipAdres,
                             QVariant::fromValue<qint64>(1), NotStarted, NotStarted, NotStarted,
                             input.group, input.slaveNr);
+    } catch (const DuplicateDrawingNr&) {
+        // Someone else stored the number between the question and the insert.
+        refuseDuplicate(window);
+        return AddOutcome::Duplicate;
     } catch (const StoreError& error) {
         showStoreError(window, store, error);
         return AddOutcome::StoreFailed;
@@ -92,6 +96,9 @@ bool saveMachineEdit(QWidget* window, const MachineStore& store, MachineListMode
             reportGone(window, store, list, oldDrawingNr);
             return true;
         }
+    } catch (const DuplicateDrawingNr&) {
+        refuseDuplicate(window);
+        return false;
     } catch (const StoreError& error) {
         showStoreError(window, store, error);
         return false;

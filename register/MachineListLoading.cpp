@@ -3,8 +3,6 @@
 #include "MachineStore.h"
 #include "ui/MachineListModel.h"
 
-#include <QHash>
-
 #include <vector>
 
 namespace {
@@ -20,6 +18,8 @@ int deviceIndex(const QString& device)
     return -1;
 }
 
+} // namespace
+
 QHash<QString, MachineListModel::LastAnswered> lastAnswersByDrawingNr(const MachineStore& store)
 {
     QHash<QString, MachineListModel::LastAnswered> byDrawingNr;
@@ -30,8 +30,6 @@ QHash<QString, MachineListModel::LastAnswered> lastAnswersByDrawingNr(const Mach
     }
     return byDrawingNr;
 }
-
-} // namespace
 
 void loadMachineList(MachineListModel& list, const MachineStore& store)
 {

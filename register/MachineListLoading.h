@@ -1,9 +1,15 @@
 #pragma once
 
-class MachineListModel;
+#include "ui/MachineListModel.h"
+
+#include <QHash>
+
 class MachineStore;
 
 // Replaces the list's rows with the stored machines, in storage order, each tagged with its
 // group, then sorts by drawing number ascending. Throws StoreError when the store fails;
 // the list is then left as it was.
 void loadMachineList(MachineListModel& list, const MachineStore& store);
+
+// When each stored device last answered, by drawing number.
+QHash<QString, MachineListModel::LastAnswered> lastAnswersByDrawingNr(const MachineStore& store);

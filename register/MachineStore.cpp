@@ -1,192 +1,109 @@
 #include "MachineStore.h"
 
-#include <SQLiteCpp/Column.h>
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
+#include "MachineStoreBackend.h"
+#include "RegisterLocation.h"
+#include "SqliteMachineStore.h"
+#ifdef DORVIK_WITH_POSTGRESQL
+#include "PostgresMachineStore.h"
+#endif
 
 #include <utility>
 
 namespace {
 
-const char* const CreateTableSql = "CREATE TABLE IF NOT EXISTS tbMachines ("
-                                   "id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                   "DrawingNr TEXT, "
-                                   "Name TEXT, "
-                                   "ipAdres INTEGER, "
-                                   "Projectid INTEGER, "
-                                   "Extra1 TEXT, "
-                                   "Extra2 TEXT, "
-                                   "Extra3 TEXT, "
-                                   "Tags TEXT, "
-                                   "PosNr INTEGER, "
-                                   "SlaveNumber INTEGER)";
-
-const char* const CreateLastSeenSql = "CREATE TABLE IF NOT EXISTS tbLastSeen ("
-                                      "DrawingNr TEXT NOT NULL, "
-                                      "Device TEXT NOT NULL, "
-                                      "Time TEXT NOT NULL, "
-                                      "PRIMARY KEY (DrawingNr, Device))";
-
-void bindValue(SQLite::Statement& statement, int index, const store::Value& value)
+#ifndef DORVIK_WITH_POSTGRESQL
+// This build has no server support: every use of a server register says so.
+class UnsupportedServerStore final : public MachineStoreBackend
 {
-    if (!value.isValid() || value.isNull()) {
-        statement.bind(index);
-        return;
+public:
+    explicit UnsupportedServerStore(QString connection) : m_connection(std::move(connection)) {}
+
+    QString location() const override { return serverDescription(m_connection); }
+    bool isServer() const override { return true; }
+    void FirstStartSql() override { fail(); }
+    QList<MachineRecord> SelectMachines() override { fail(); }
+    std::optional<store::Value> GetSlaveNumber(const QString&) override { fail(); }
+    std::optional<store::Value> GetTags(const QString&) override { fail(); }
+    void InsertMachine(const StoredMachine&) override { fail(); }
+    int UpdateMachine(const QString&, const store::Value&, const store::Value&, const store::Value&,
+                      const store::Value&, const store::Value&) override
+    {
+        fail();
     }
-    switch (value.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-        statement.bind(index, static_cast<int64_t>(value.toLongLong()));
-        return;
-    case QMetaType::Double:
-        statement.bind(index, value.toDouble());
-        return;
-    default:
-        statement.bind(index, value.toString().toStdString());
-        return;
+    int DeleteMachine(const QString&) override { fail(); }
+    ExportRows SelectExportRows(qint64) override { fail(); }
+    bool DrawingNrExists(const QString&) override { fail(); }
+    QList<StoredMachine> SelectAllMachines() override { fail(); }
+    QStringList InsertMissingMachines(const QList<StoredMachine>&) override { fail(); }
+    QHash<QString, StoredReachability> SelectReachability() override { fail(); }
+    void RecordAnswers(const QList<DeviceAnswer>&) override { fail(); }
+    QList<DeviceAnswer> SelectLastAnswers() override { fail(); }
+
+private:
+    [[noreturn]] static void fail()
+    {
+        throw StoreError("this build of Dorvik keeps the register on this computer only; "
+                         "a register on a PostgreSQL server is not supported");
     }
-}
 
-store::Value readValue(const SQLite::Column& column)
-{
-    const int type = column.getType();
-    if (type == SQLite::INTEGER)
-        return QVariant::fromValue<qint64>(column.getInt64());
-    if (type == SQLite::FLOAT)
-        return column.getDouble();
-    if (type == SQLite::TEXT)
-        return QString::fromUtf8(column.getText(), column.getBytes());
-    if (type == SQLite::BLOB)
-        return QByteArray(static_cast<const char*>(column.getBlob()), column.getBytes());
-    return store::Value();
-}
+    QString m_connection;
+};
+#endif
 
-std::string utf8(const QString& text)
+std::shared_ptr<MachineStoreBackend> serverBackend(const QString& connection)
 {
-    return text.toStdString();
+#ifdef DORVIK_WITH_POSTGRESQL
+    return std::make_shared<PostgresMachineStore>(connection);
+#else
+    return std::make_shared<UnsupportedServerStore>(connection);
+#endif
 }
 
 } // namespace
 
-MachineStore::MachineStore(QString filePath) : m_filePath(std::move(filePath)) {}
+MachineStore::MachineStore(QString filePath)
+    : m_filePath(std::move(filePath)), m_backend(std::make_shared<SqliteMachineStore>(m_filePath))
+{}
 
-namespace {
+MachineStore::MachineStore(std::shared_ptr<MachineStoreBackend> backend)
+    : m_backend(std::move(backend))
+{}
 
-// Opens the store for one operation; SQLite's exceptions become StoreError.
-template <typename Operation> auto withDatabase(const QString& path, Operation&& operation)
+MachineStore MachineStore::forRegister(const QString& connection, const QString& localFile)
 {
-    try {
-        SQLite::Database database(utf8(path), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
-                                  MachineStore::BusyTimeoutMs);
-        return operation(database);
-    } catch (const SQLite::Exception& error) {
-        throw StoreError(error.what());
-    }
+    if (connection.isEmpty())
+        return MachineStore(localFile);
+    return MachineStore(serverBackend(connection));
 }
 
-bool hasLastSeenTable(SQLite::Database& database)
+QString MachineStore::location() const
 {
-    return database.tableExists("tbLastSeen");
+    return m_backend->location();
 }
 
-bool hasSlaveNumberColumn(SQLite::Database& database)
+bool MachineStore::isServer() const
 {
-    try {
-        SQLite::Statement probe(database, "SELECT SlaveNumber FROM tbMachines LIMIT 0");
-        return true;
-    } catch (const SQLite::Exception&) {
-        return false;
-    }
+    return m_backend->isServer();
 }
-
-} // namespace
 
 void MachineStore::FirstStartSql() const
 {
-    withDatabase(m_filePath, [](SQLite::Database& database) {
-        database.exec(CreateTableSql);
-        database.exec(CreateLastSeenSql);
-        if (hasSlaveNumberColumn(database))
-            return;
-        SQLite::Transaction transaction(database);
-        database.exec("ALTER TABLE tbMachines ADD COLUMN SlaveNumber INTEGER");
-        database.exec("UPDATE tbMachines SET SlaveNumber = 0");
-        transaction.commit();
-    });
+    m_backend->FirstStartSql();
 }
 
 QList<MachineRecord> MachineStore::SelectMachines() const
 {
-    return withDatabase(m_filePath, [](SQLite::Database& database) {
-        SQLite::Statement query(database,
-                                "SELECT DrawingNr, Name, ipAdres, Extra1, Extra2, Extra3, Tags "
-                                "FROM tbMachines WHERE Projectid = ? ORDER BY id");
-        query.bind(1, static_cast<int64_t>(1));
-        QList<MachineRecord> machines;
-        while (query.executeStep()) {
-            machines.append(
-                MachineRecord{readValue(query.getColumn(0)), readValue(query.getColumn(1)),
-                              readValue(query.getColumn(2)), readValue(query.getColumn(3)),
-                              readValue(query.getColumn(4)), readValue(query.getColumn(5)),
-                              readValue(query.getColumn(6))});
-        }
-        return machines;
-    });
+    return m_backend->SelectMachines();
 }
-
-namespace {
-
-std::optional<store::Value> firstColumnOfDrawing(const QString& path, const char* sql,
-                                                 const QString& drawingNr)
-{
-    return withDatabase(path, [&](SQLite::Database& database) -> std::optional<store::Value> {
-        SQLite::Statement query(database, sql);
-        query.bind(1, utf8(drawingNr));
-        if (!query.executeStep())
-            return std::nullopt;
-        return readValue(query.getColumn(0));
-    });
-}
-
-} // namespace
 
 std::optional<store::Value> MachineStore::GetSlaveNumber(const QString& DrawingNr) const
 {
-    return firstColumnOfDrawing(
-        m_filePath, "SELECT SlaveNumber FROM tbMachines WHERE DrawingNr = ? ORDER BY id LIMIT 1",
-        DrawingNr);
+    return m_backend->GetSlaveNumber(DrawingNr);
 }
 
 std::optional<store::Value> MachineStore::GetTags(const QString& DrawingNr) const
 {
-    return firstColumnOfDrawing(
-        m_filePath, "SELECT Tags FROM tbMachines WHERE DrawingNr = ? ORDER BY id LIMIT 1",
-        DrawingNr);
-}
-
-bool MachineStore::DrawingNrExists(const QString& DrawingNr) const
-{
-    return firstColumnOfDrawing(m_filePath, "SELECT 1 FROM tbMachines WHERE DrawingNr = ? LIMIT 1",
-                                DrawingNr)
-        .has_value();
-}
-
-QHash<QString, StoredReachability> MachineStore::SelectReachability() const
-{
-    return withDatabase(m_filePath, [](SQLite::Database& database) {
-        SQLite::Statement query(database, "SELECT DrawingNr, Tags, SlaveNumber FROM tbMachines "
-                                          "WHERE DrawingNr IS NOT NULL ORDER BY id");
-        QHash<QString, StoredReachability> byDrawingNr;
-        while (query.executeStep()) {
-            const QString drawingNr = store::textOf(readValue(query.getColumn(0)));
-            if (!byDrawingNr.contains(drawingNr))
-                byDrawingNr.insert(drawingNr, StoredReachability{readValue(query.getColumn(1)),
-                                                                 readValue(query.getColumn(2))});
-        }
-        return byDrawingNr;
-    });
+    return m_backend->GetTags(DrawingNr);
 }
 
 void MachineStore::InsertMachine(const store::Value& DrawingNr, const store::Value& Name,
@@ -195,134 +112,53 @@ void MachineStore::InsertMachine(const store::Value& DrawingNr, const store::Val
                                  const store::Value& Extra3, const store::Value& Tags,
                                  const store::Value& SlaveNumber) const
 {
-    withDatabase(m_filePath, [&](SQLite::Database& database) {
-        SQLite::Statement insert(database,
-                                 "INSERT INTO tbMachines (DrawingNr, Name, ipAdres, Projectid, "
-                                 "Extra1, Extra2, Extra3, Tags, SlaveNumber) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        const store::Value values[] = {DrawingNr, Name,   ipAdres, Projectid,  Extra1,
-                                       Extra2,    Extra3, Tags,    SlaveNumber};
-        for (int i = 0; i < 9; ++i)
-            bindValue(insert, i + 1, values[i]);
-        insert.exec();
-    });
+    m_backend->InsertMachine(
+        {DrawingNr, Name, ipAdres, Projectid, Extra1, Extra2, Extra3, Tags, SlaveNumber});
 }
 
 int MachineStore::UpdateMachine(const QString& OldDrawingNr, const store::Value& DrawingNr,
                                 const store::Value& Name, const store::Value& ipAdres,
                                 const store::Value& Tags, const store::Value& SlaveNumber) const
 {
-    return withDatabase(m_filePath, [&](SQLite::Database& database) {
-        SQLite::Transaction transaction(database);
-        SQLite::Statement update(database,
-                                 "UPDATE tbMachines SET DrawingNr = ?, Name = ?, ipAdres = ?, "
-                                 "Tags = ?, SlaveNumber = ? WHERE DrawingNr = ?");
-        const store::Value values[] = {DrawingNr, Name, ipAdres, Tags, SlaveNumber};
-        for (int i = 0; i < 5; ++i)
-            bindValue(update, i + 1, values[i]);
-        update.bind(6, utf8(OldDrawingNr));
-        const int changed = update.exec();
-        if (changed > 0 && hasLastSeenTable(database)) {
-            // A number taken over from another machine takes over its answers, too.
-            SQLite::Statement rename(
-                database, "UPDATE OR REPLACE tbLastSeen SET DrawingNr = ? WHERE DrawingNr = ?");
-            rename.bind(1, utf8(store::textOf(DrawingNr)));
-            rename.bind(2, utf8(OldDrawingNr));
-            rename.exec();
-        }
-        transaction.commit();
-        return changed;
-    });
+    return m_backend->UpdateMachine(OldDrawingNr, DrawingNr, Name, ipAdres, Tags, SlaveNumber);
 }
 
 int MachineStore::DeleteMachine(const QString& DrawingNr) const
 {
-    return withDatabase(m_filePath, [&](SQLite::Database& database) {
-        SQLite::Transaction transaction(database);
-        SQLite::Statement remove(database, "DELETE FROM tbMachines WHERE DrawingNr = ?");
-        remove.bind(1, utf8(DrawingNr));
-        const int changed = remove.exec();
-        if (changed > 0 && hasLastSeenTable(database)) {
-            SQLite::Statement forget(database, "DELETE FROM tbLastSeen WHERE DrawingNr = ?");
-            forget.bind(1, utf8(DrawingNr));
-            forget.exec();
-        }
-        transaction.commit();
-        return changed;
-    });
+    return m_backend->DeleteMachine(DrawingNr);
 }
 
 ExportRows MachineStore::SelectExportRows(qint64 Projectid) const
 {
-    return withDatabase(m_filePath, [&](SQLite::Database& database) {
-        SQLite::Statement query(database,
-                                "SELECT DrawingNr, Name, ipAdres, Extra1, Extra2, Extra3, Tags, "
-                                "SlaveNumber FROM tbMachines WHERE Projectid = ? ORDER BY id");
-        query.bind(1, static_cast<int64_t>(Projectid));
-        ExportRows result;
-        for (int i = 0; i < query.getColumnCount(); ++i)
-            result.columns.append(QString::fromUtf8(query.getColumnName(i)));
-        while (query.executeStep()) {
-            QList<store::Value> row;
-            row.reserve(result.columns.size());
-            for (int i = 0; i < query.getColumnCount(); ++i)
-                row.append(readValue(query.getColumn(i)));
-            result.rows.append(std::move(row));
-        }
-        return result;
-    });
+    return m_backend->SelectExportRows(Projectid);
 }
 
-namespace {
-
-QString isoUtc(const QDateTime& time)
+bool MachineStore::DrawingNrExists(const QString& DrawingNr) const
 {
-    return time.toUTC().toString(Qt::ISODate);
+    return m_backend->DrawingNrExists(DrawingNr);
 }
 
-} // namespace
+QList<StoredMachine> MachineStore::SelectAllMachines() const
+{
+    return m_backend->SelectAllMachines();
+}
+
+QStringList MachineStore::InsertMissingMachines(const QList<StoredMachine>& machines) const
+{
+    return m_backend->InsertMissingMachines(machines);
+}
+
+QHash<QString, StoredReachability> MachineStore::SelectReachability() const
+{
+    return m_backend->SelectReachability();
+}
 
 void MachineStore::RecordAnswers(const QList<DeviceAnswer>& answers) const
 {
-    if (answers.isEmpty())
-        return;
-    withDatabase(m_filePath, [&](SQLite::Database& database) {
-        SQLite::Transaction transaction(database);
-        database.exec(CreateLastSeenSql);
-        // ISO 8601 times in UTC with 'Z' compare as texts in time order.
-        // A machine deleted meanwhile gets no rows back.
-        SQLite::Statement record(
-            database, "INSERT INTO tbLastSeen (DrawingNr, Device, Time) SELECT ?1, ?2, ?3 "
-                      "WHERE EXISTS (SELECT 1 FROM tbMachines WHERE DrawingNr = ?1) "
-                      "ON CONFLICT (DrawingNr, Device) DO UPDATE SET Time = excluded.Time "
-                      "WHERE excluded.Time > tbLastSeen.Time");
-        for (const DeviceAnswer& answer : answers) {
-            record.bind(1, utf8(answer.DrawingNr));
-            record.bind(2, utf8(answer.Device));
-            record.bind(3, utf8(isoUtc(answer.Time)));
-            record.exec();
-            record.reset();
-        }
-        transaction.commit();
-    });
+    m_backend->RecordAnswers(answers);
 }
 
 QList<DeviceAnswer> MachineStore::SelectLastAnswers() const
 {
-    return withDatabase(m_filePath, [](SQLite::Database& database) {
-        QList<DeviceAnswer> answers;
-        if (!hasLastSeenTable(database))
-            return answers;
-        SQLite::Statement query(database, "SELECT DrawingNr, Device, Time FROM tbLastSeen");
-        while (query.executeStep()) {
-            QDateTime time =
-                QDateTime::fromString(QString::fromUtf8(query.getColumn(2).getText()), Qt::ISODate);
-            if (!time.isValid())
-                continue;
-            answers.append(DeviceAnswer{QString::fromUtf8(query.getColumn(0).getText()),
-                                        QString::fromUtf8(query.getColumn(1).getText()),
-                                        time.toUTC()});
-        }
-        return answers;
-    });
+    return m_backend->SelectLastAnswers();
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -21,6 +22,22 @@ struct MachineRecord
     store::Value Extra2;
     store::Value Extra3;
     store::Value Tags;
+};
+
+// Every column a machine has in the store but its row identity, as InsertMachine takes them.
+struct StoredMachine
+{
+    store::Value DrawingNr;
+    store::Value Name;
+    store::Value ipAdres;
+    store::Value Projectid;
+    store::Value Extra1;
+    store::Value Extra2;
+    store::Value Extra3;
+    store::Value Tags;
+    store::Value SlaveNumber;
+
+    bool operator==(const StoredMachine&) const = default;
 };
 
 // When one device of a machine last answered a probe.
@@ -44,7 +61,8 @@ struct ExportRows
     QList<QList<store::Value>> rows;
 };
 
-// Any failure of the store file: cannot be opened, locked past the wait, disk full, ...
+// Any failure of the store: a file that cannot be opened, a lock held past the wait, a server
+// that cannot be reached or refuses the login, disk full, ...
 class StoreError : public std::runtime_error
 {
 public:
@@ -52,24 +70,43 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
-// The machine register, table tbMachines in one SQLite file, and beside it tbLastSeen, the
-// last answer of each device, which follows its machine's drawing number. Each operation opens its
-// own connection, runs one statement with every value bound, and closes again, so operations may be
-// called from any thread.
+// A server register keeps drawing numbers unique: a second machine with a stored number is
+// refused with this.
+class DuplicateDrawingNr : public StoreError
+{
+public:
+    using StoreError::StoreError;
+};
+
+class MachineStoreBackend;
+
+// The machine register, table tbMachines, in the local SQLite file or on a PostgreSQL server,
+// and beside it tbLastSeen, the last answer of each device, which follows its machine's drawing
+// number. Copies share one connection to the same store; operations may be called from any
+// thread.
 class MachineStore
 {
 public:
     static constexpr int BusyTimeoutMs = 5000;
 
+    // The local register file.
     explicit MachineStore(QString filePath);
+    // connection empty: the local file; otherwise the server it names (libpq's key=value or
+    // URL form). Without server support built in, a server fails every operation.
+    static MachineStore forRegister(const QString& connection, const QString& localFile);
 
+    // The local file; empty for a server.
     const QString& filePath() const { return m_filePath; }
+    // What the messages name: the file, or the server without a password.
+    QString location() const;
+    bool isServer() const;
 
     void FirstStartSql() const;
 
     QList<MachineRecord> SelectMachines() const;
     std::optional<store::Value> GetSlaveNumber(const QString& DrawingNr) const;
     std::optional<store::Value> GetTags(const QString& DrawingNr) const;
+    // Throws DuplicateDrawingNr when a server already holds DrawingNr.
     void InsertMachine(const store::Value& DrawingNr, const store::Value& Name,
                        const store::Value& ipAdres, const store::Value& Projectid,
                        const store::Value& Extra1, const store::Value& Extra2,
@@ -91,6 +128,15 @@ public:
     void RecordAnswers(const QList<DeviceAnswer>& answers) const;
     QList<DeviceAnswer> SelectLastAnswers() const;
 
+    // Every stored machine of every project, in storage order.
+    QList<StoredMachine> SelectAllMachines() const;
+    // Adds, in one transaction, the machines whose drawing number the store does not hold yet;
+    // returns the drawing numbers left out, in the given order.
+    QStringList InsertMissingMachines(const QList<StoredMachine>& machines) const;
+
 private:
+    explicit MachineStore(std::shared_ptr<MachineStoreBackend> backend);
+
     QString m_filePath;
+    std::shared_ptr<MachineStoreBackend> m_backend;
 };

@@ -2,11 +2,9 @@
 
 #include "ui/Dialogs.h"
 
-#include <QDir>
-
 void showStoreError(QWidget* parent, const MachineStore& store, const StoreError& error)
 {
     ui::showError(parent, QStringLiteral("Error"),
                   QStringLiteral("The machine store %1 could not be used:\n%2")
-                      .arg(QDir::toNativeSeparators(store.filePath()), error.message()));
+                      .arg(store.location(), error.message()));
 }

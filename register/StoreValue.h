@@ -19,3 +19,12 @@ QString textOf(const Value& value);
 std::optional<qint64> wholeNumberOf(const Value& value);
 
 } // namespace store
+
+namespace store {
+
+// The value a column declared INTEGER keeps in SQLite: a text that reads as a number becomes
+// that number (a whole one as an integer), any other text stays as it is. A register that
+// keeps such columns as text applies this when writing and when reading.
+Value integerAffinity(const Value& value);
+
+} // namespace store

@@ -68,8 +68,8 @@ TEST_F(MainWindowTest, MenusAndToolbarAreInPlace)
     QStringList file;
     for (QAction* action : root()->menuBar()->actions()[0]->menu()->actions())
         file << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(file, (QStringList{"Add Machine", "-", "Export as csv", "Import from csv", "-",
-                                 "Settings", "-", "Exit"}));
+    EXPECT_EQ(file, (QStringList{"Add Machine", "-", "Export as csv", "Import from csv",
+                                 "Copy register to server...", "-", "Settings", "-", "Exit"}));
     EXPECT_EQ(root()->addMachineAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
     QStringList texts;
     for (QToolButton* button : root()->toolbar()->buttons()) {
@@ -181,7 +181,7 @@ TEST_F(MainWindowTest, SettingsWindowSetsTheProjectFolderOnlyOnSave)
     ASSERT_NE(window, nullptr);
     EXPECT_GE(window->width(), 320);
     EXPECT_GE(window->height(), 110);
-    // Halves of odd sizes keep their fraction until the sum is cut.
+    // Centred with the fraction cut off once, also when the window's width is odd.
     EXPECT_EQ(window->pos(),
               QPoint(int(root()->x() + root()->width() / 2.0 - window->width() / 2.0),
                      int(root()->y() + root()->height() / 2.0 - window->height() / 2.0)));
@@ -253,8 +253,13 @@ TEST_F(MainWindowTest, PingAllReadsStopPingWhileItRunsAndEscapeOrItStopsTheSweep
         EXPECT_FALSE(root()->pingSelectedAction->isEnabled());
         EXPECT_FALSE(root()->pingRowAction->isEnabled());
         if (byEscape) {
-            root()->tree()->setFocus();
-            QTest::keyClick(root()->tree(), Qt::Key_Escape);
+            // The window's key, and the progress window's where a platform activates it.
+            EXPECT_TRUE(root()->stopPingAction->isEnabled());
+            EXPECT_EQ(root()->stopPingAction->shortcut(), QKeySequence(Qt::Key_Escape));
+            QWidget* active = QApplication::activeWindow();
+            ASSERT_NE(active, nullptr);
+            QTest::keyClick(active == root() ? static_cast<QWidget*>(root()->tree()) : active,
+                            Qt::Key_Escape);
         } else {
             root()->pingAllAction->trigger();
         }

@@ -81,7 +81,8 @@ protected:
              [this] {
                  return new SettingsWindow(
                      &mainWindow, QStringLiteral("/srv/plant/commissioning/line 1/projects"),
-                     [](const QString&) {});
+                     QStringLiteral("postgresql://dorvik@plant-db/plant1"),
+                     [](const QString&, const QString&) {});
              }},
             {"About",
              {220, 100},

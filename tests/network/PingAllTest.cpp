@@ -182,6 +182,7 @@ TEST_F(PingAllTest, ProgressWindowIsABorderless210By40BoxCentredOnTheWindow)
     // 101 + 801 / 2 - 105 = 396.5 and 50 + 600 / 2 - 20 = 330, cut to whole pixels.
     EXPECT_EQ(seen->pos(), QPoint(396, 330));
     EXPECT_FALSE(seen->isModal());
+    EXPECT_TRUE(seen->testAttribute(Qt::WA_ShowWithoutActivating)); // the keyboard stays
     auto* bar = seen->findChild<QProgressBar*>();
     EXPECT_EQ(bar->maximum(), 16);
     ASSERT_TRUE(gate.waitUntilWaiting(15));

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "MachineStoreBackend.h"
+
+// The register in one SQLite file. Each operation opens its own connection, runs its
+// statements with every value bound, and closes again, so no connection crosses threads.
+class SqliteMachineStore final : public MachineStoreBackend
+{
+public:
+    explicit SqliteMachineStore(QString filePath);
+
+    QString location() const override;
+    bool isServer() const override { return false; }
+
+    void FirstStartSql() override;
+    QList<MachineRecord> SelectMachines() override;
+    std::optional<store::Value> GetSlaveNumber(const QString& DrawingNr) override;
+    std::optional<store::Value> GetTags(const QString& DrawingNr) override;
+    void InsertMachine(const StoredMachine& machine) override;
+    int UpdateMachine(const QString& OldDrawingNr, const store::Value& DrawingNr,
+                      const store::Value& Name, const store::Value& ipAdres,
+                      const store::Value& Tags, const store::Value& SlaveNumber) override;
+    int DeleteMachine(const QString& DrawingNr) override;
+    ExportRows SelectExportRows(qint64 Projectid) override;
+    bool DrawingNrExists(const QString& DrawingNr) override;
+    QList<StoredMachine> SelectAllMachines() override;
+    QStringList InsertMissingMachines(const QList<StoredMachine>& machines) override;
+    QHash<QString, StoredReachability> SelectReachability() override;
+    void RecordAnswers(const QList<DeviceAnswer>& answers) override;
+    QList<DeviceAnswer> SelectLastAnswers() override;
+
+private:
+    QString m_filePath;
+};

@@ -1,0 +1,182 @@
+#include "AppFixture.h"
+#include "PostgresServer.h"
+#include "app/MachineFilterField.h"
+#include "app/MachineTreeView.h"
+#include "app/MainWindow.h"
+#include "app/SettingsWindow.h"
+#include "register/CopyRegisterWindow.h"
+#include "register/RegisterLocation.h"
+#include "ui/MachineFilterModel.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+class RegisterInWindowTest : public AppFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        ASSERT_EQ(server.error(), QString());
+        connection = server.connection(server.createDatabase());
+    }
+
+    void useRegister(const QString& where) const
+    {
+        QDir().mkpath(paths().SettingPath);
+        QString error;
+        ASSERT_TRUE(writeRegisterFile(paths().registerFile(), where, &error));
+    }
+
+    static void store(const MachineStore& target, const char* drawing, const char* name)
+    {
+        target.InsertMachine(QString::fromUtf8(drawing), QString::fromUtf8(name),
+                             QStringLiteral("5"), QVariant::fromValue<qint64>(1),
+                             QStringLiteral("Not started"), QStringLiteral("Not started"),
+                             QStringLiteral("Not started"), QStringLiteral("Cold"),
+                             QStringLiteral("0"));
+    }
+
+    QStringList shownDrawingNrs() const
+    {
+        QStringList shown;
+        const MachineFilterModel* view = root()->shownMachines();
+        for (int row = 0; row < view->rowCount(); ++row)
+            shown << view->index(row, 0).data().toString();
+        return shown;
+    }
+
+    PostgresServer& server = PostgresServer::shared();
+    QString connection;
+};
+
+TEST_F(RegisterInWindowTest, StartUpWithoutTheServerStopsNamingItButNotThePassword)
+{
+    struct Case
+    {
+        const char* what;
+        QString where;
+        QString named;
+        QString reason;
+    } cases[] = {
+        {"unreachable",
+         QStringLiteral("host=/nonexistent/pg port=5432 user=dorvik password=s3cret "
+                        "dbname=plant1"),
+         QStringLiteral("database plant1 on server /nonexistent/pg:5432 as user dorvik"),
+         QStringLiteral("No such file or directory")},
+        {"login refused",
+         QString(connection)
+                 .replace(QStringLiteral("user=dorvik"), QStringLiteral("user=intruder")) +
+             QStringLiteral(" password=s3cret"),
+         QStringLiteral("as user intruder"), QStringLiteral("\"intruder\" does not exist")},
+    };
+    for (const Case& c : cases) {
+        dialogs.messages.clear();
+        useRegister(c.where);
+        EXPECT_FALSE(startApp()) << c.what;
+        ASSERT_EQ(dialogs.messages.size(), 1) << c.what;
+        const QString& text = dialogs.messages[0].text;
+        EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Dorvik V1.2.0"));
+        EXPECT_TRUE(text.contains(c.named)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("s3cret"))) << text.toStdString();
+        app.reset();
+    }
+}
+
+TEST_F(RegisterInWindowTest, AnotherDorviksChangeShowsWithinTwoSecondsKeepingSelectionAndFilter)
+{
+    const MachineStore other = MachineStore::forRegister(connection, QString());
+    other.FirstStartSql();
+    store(other, "10000001", "Hatcher");
+    store(other, "10000002", "Setter");
+    store(other, "20000001", "Boiler");
+    writeSettingsFile(R"({"LocalProjectPath": "/tmp"})");
+    useRegister(connection);
+    ASSERT_TRUE(startApp());
+    EXPECT_EQ(app->store().location(), MachineStore::forRegister(connection, {}).location());
+    ASSERT_EQ(root()->machines()->rowCount(), 3);
+
+    QTest::keyClicks(root()->filterField(), QStringLiteral("1000"));
+    ASSERT_EQ(shownDrawingNrs(), (QStringList{"10000001", "10000002"}));
+    root()->tree()->selectionModel()->select(root()->shownMachines()->index(1, 0),
+                                             QItemSelectionModel::ClearAndSelect |
+                                                 QItemSelectionModel::Rows);
+
+    store(other, "10000003", "Sorter");
+    other.DeleteMachine(QStringLiteral("10000001"));
+    const QStringList expected{"10000002", "10000003"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownDrawingNrs() == expected; }, 2000))
+        << shownDrawingNrs().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(root()->machines()->rowCount(), 3);
+    const QModelIndexList selected = root()->tree()->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0].data().toString(), QStringLiteral("10000002"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(RegisterInWindowTest, SettingsKeepTheRegisterInItsOwnFile)
+{
+    ASSERT_TRUE(startApp());
+    app->show_settings_window();
+    auto* window = root()->findChild<SettingsWindow*>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->findChild<QRadioButton*>(QStringLiteral("registerThisComputerButton"))
+                    ->isChecked());
+    window->serverButton()->setChecked(true);
+    window->connectionEntry()->setText(QStringLiteral("postgresql://dorvik@plant-db/plant1"));
+    window->findChild<QPushButton*>(QStringLiteral("saveSettingsButton"))->click();
+    EXPECT_EQ(readRegisterFile(paths().registerFile()),
+              QStringLiteral("postgresql://dorvik@plant-db/plant1"));
+
+    app->show_settings_window();
+    window = root()->findChild<SettingsWindow*>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->serverButton()->isChecked());
+    EXPECT_EQ(window->connectionEntry()->text(),
+              QStringLiteral("postgresql://dorvik@plant-db/plant1"));
+    window->findChild<QRadioButton*>(QStringLiteral("registerThisComputerButton"))
+        ->setChecked(true);
+    window->findChild<QPushButton*>(QStringLiteral("saveSettingsButton"))->click();
+    EXPECT_EQ(readRegisterFile(paths().registerFile()), QString());
+
+    closeApp();
+    const QByteArray settings = settingsFile();
+    EXPECT_FALSE(settings.contains("plant-db"));
+    EXPECT_FALSE(settings.contains("Register"));
+}
+
+TEST_F(RegisterInWindowTest, CopyRegisterToServerFromTheFileMenu)
+{
+    addMachine("11111111", "One", "1", "Cold");
+    addMachine("22222222", "Two", "", "Utility");
+    const MachineStore target = MachineStore::forRegister(connection, QString());
+    target.FirstStartSql();
+    store(target, "22222222", "Already there");
+    ASSERT_TRUE(startApp());
+
+    root()->copyRegisterAction->trigger();
+    auto* window = root()->findChild<CopyRegisterWindow*>();
+    ASSERT_NE(window, nullptr);
+    window->connectionEntry()->setText(connection);
+    window->findChild<QPushButton*>(QStringLiteral("copyButton"))->click();
+
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Copy register to server"));
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("1 of 2 machines were copied")))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.endsWith(QStringLiteral("unchanged:\n22222222")));
+    const QList<MachineRecord> machines = target.SelectMachines();
+    ASSERT_EQ(machines.size(), 2);
+    EXPECT_EQ(machines[0].Name, QStringLiteral("Already there"));
+    EXPECT_EQ(machines[1].Name, QStringLiteral("One"));
+}
+
+} // namespace
