@@ -80,7 +80,7 @@ bool runsToSuccess(const QString& program, const QStringList& arguments)
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     process.setCreateProcessArgumentsModifier(
-        [](QProcess::CreateProcessArguments* arguments) { arguments->flags |= CREATE_NO_WINDOW; });
+        [](QProcess::CreateProcessArguments* creation) { creation->flags |= CREATE_NO_WINDOW; });
     process.start();
     if (!process.waitForStarted())
         return false;

@@ -4,6 +4,7 @@
 #include "MachineStore.h"
 #include "StoreErrorBox.h"
 #include "ui/Dialogs.h"
+#include "ui/SystemCodePage.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,7 +106,7 @@ private:
     {
         m_buffer.resize(m_encoder.requiredSpace(m_piece.size()));
         const char* end = m_encoder.appendToBuffer(m_buffer.data(), m_piece);
-        if (m_encoder.hasError()) {
+        if (m_encoder.hasError() || !systemCodePageHolds(m_piece)) {
             m_unencodable = m_written + firstUnencodable();
             return false;
         }
@@ -120,11 +121,9 @@ private:
 
     qsizetype firstUnencodable() const
     {
-        QStringEncoder encoder(QStringConverter::System);
         qsizetype start = 0;
         for (size_t i = 0; i < m_recordEnds.size(); ++i) {
-            encoder(QStringView(m_piece).mid(start, m_recordEnds[i] - start));
-            if (encoder.hasError())
+            if (!systemCodePageHolds(QStringView(m_piece).mid(start, m_recordEnds[i] - start)))
                 return static_cast<qsizetype>(i);
             start = m_recordEnds[i];
         }

@@ -5,12 +5,25 @@
 #include <QDir>
 #include <QFile>
 
+namespace {
+
+#ifdef Q_OS_WIN
+constexpr const char* TempVariables[] = {"TMP", "TEMP"};
+#else
+constexpr const char* TempVariables[] = {"TMPDIR"};
+#endif
+
+} // namespace
+
 void AppFixture::SetUp()
 {
     ASSERT_TRUE(home.isValid());
     QDir(home.path()).mkpath(QStringLiteral("tmp"));
-    m_oldTmpDir = qgetenv("TMPDIR");
-    qputenv("TMPDIR", home.filePath(QStringLiteral("tmp")).toLocal8Bit());
+    // Each test's own temp folder: TMPDIR on Linux, TMP on Windows.
+    for (const char* name : TempVariables) {
+        m_oldTmpDir.append(qgetenv(name));
+        qputenv(name, QDir::toNativeSeparators(home.filePath(QStringLiteral("tmp"))).toLocal8Bit());
+    }
 }
 
 void AppFixture::TearDown()
@@ -18,7 +31,8 @@ void AppFixture::TearDown()
     if (app && app->root())
         closeApp();
     app.reset();
-    qputenv("TMPDIR", m_oldTmpDir);
+    for (const char* name : TempVariables)
+        qputenv(name, m_oldTmpDir.takeFirst());
 }
 
 AppPaths AppFixture::paths() const

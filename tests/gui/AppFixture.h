@@ -3,6 +3,7 @@
 #include "RecordingDialogs.h"
 #include "app/DorvikApplication.h"
 
+#include <QList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,5 +34,5 @@ protected:
     std::unique_ptr<DorvikApplication> app;
 
 private:
-    QByteArray m_oldTmpDir;
+    QList<QByteArray> m_oldTmpDir;
 };

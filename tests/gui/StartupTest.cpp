@@ -21,7 +21,9 @@
 #include <algorithm>
 #include <atomic>
 
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 #include <nlohmann/json.hpp>
 
@@ -269,6 +271,10 @@ TEST_F(StartupTest, ClosingLetsARunningTiaWorkerFinishBeforeRemovingTempDir)
 
 TEST_F(StartupTest, TempDirIsNeverALinkOrAnotherUsersFolder)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the runtime folder and folder owners are POSIX matters; on Windows TempDir "
+                    "is the temp folder's TiaOpenness";
+#else
     if (::geteuid() != 0)
         GTEST_SKIP() << "making a folder of another user needs root";
     // The name TempDir had (in the temp folder) and the one it has (in the runtime folder).
@@ -324,6 +330,7 @@ TEST_F(StartupTest, TempDirIsNeverALinkOrAnotherUsersFolder)
     EXPECT_EQ(app->paths().TempDir, newName);
     closeApp();
     EXPECT_FALSE(QFileInfo::exists(newName));
+#endif
 }
 
 TEST_F(StartupTest, ClosingHidesEveryWindowBeforeItWaitsForTiaWorkers)

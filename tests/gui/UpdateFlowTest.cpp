@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 #include "LoopbackHttpServer.h"
 #include "RecordingDesktop.h"
+#include "StandIn.h"
 #include "SteppingClock.h"
 
 #include "app/AboutWindow.h"
@@ -14,6 +15,13 @@
 
 namespace {
 
+// The updater's image names carry ".exe" on Windows.
+#ifdef Q_OS_WIN
+const QString Exe = QStringLiteral(".exe");
+#else
+const QString Exe;
+#endif
+
 // The installed layout: <install>/app is bundle_dir, <install> the update folder.
 class UpdateFlowTest : public AppFixture
 {
@@ -23,8 +31,16 @@ protected:
         AppFixture::SetUp();
         install = home.filePath(QStringLiteral("install"));
         QDir().mkpath(install + QStringLiteral("/app"));
+#ifdef Q_OS_WIN
+        // A link there would be a shortcut file; the backend is copied instead.
+        const QString backend = QStringLiteral("/Siemens/binaries/siemens_tia_scripting.dll");
+        QDir().mkpath(install + QStringLiteral("/app/Siemens/binaries"));
+        QFile::copy(QStringLiteral(DORVIK_BUNDLE_DIR) + backend,
+                    install + QStringLiteral("/app") + backend);
+#else
         QFile::link(QStringLiteral(DORVIK_BUNDLE_DIR "/Siemens"),
                     install + QStringLiteral("/app/Siemens"));
+#endif
         m_oldUpdateUrl = qgetenv("DORVIK_UPDATE_URL");
         qputenv("DORVIK_UPDATE_URL", server.url().toString().toLatin1());
     }
@@ -66,7 +82,7 @@ TEST_F(UpdateFlowTest, PendingUpdateHandsOverBeforeAnyWindowWithoutAskingTheServ
     EXPECT_EQ(app->exitCode(), 0);
     EXPECT_EQ(app->root(), nullptr);
     ASSERT_EQ(desktop.started.size(), 1);
-    EXPECT_EQ(desktop.started[0].program, install + QStringLiteral("/UpdateFinisher"));
+    EXPECT_EQ(desktop.started[0].program, install + QStringLiteral("/UpdateFinisher") + Exe);
     EXPECT_TRUE(desktop.started[0].arguments.isEmpty());
     EXPECT_TRUE(server.requestedPaths.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(paths().settingsFile()));
@@ -180,11 +196,11 @@ TEST_F(UpdateFlowTest, YesWithoutUpdaterWarnsOpensTheHomePageAndEnds)
 TEST_F(UpdateFlowTest, YesWithUpdaterStartsItAndEnds)
 {
     server.body = "V1.3.0";
-    touch(install + QStringLiteral("/app/Update")); // only in bundle_dir
+    touch(install + QStringLiteral("/app/Update") + Exe); // only in bundle_dir
     dialogs.answers.push_back(true);
     EXPECT_FALSE(startPackaged());
     ASSERT_EQ(desktop.started.size(), 1);
-    EXPECT_EQ(desktop.started[0].program, install + QStringLiteral("/app/Update"));
+    EXPECT_EQ(desktop.started[0].program, install + QStringLiteral("/app/Update") + Exe);
 }
 
 TEST_F(UpdateFlowTest, HelpUpdateStartsTheUpdaterAndKeepsRunning)
@@ -194,7 +210,7 @@ TEST_F(UpdateFlowTest, HelpUpdateStartsTheUpdaterAndKeepsRunning)
     developmentRun.bundle_dir = install + QStringLiteral("/app");
     ASSERT_TRUE(startApp(developmentRun));
     EXPECT_TRUE(server.requestedPaths.isEmpty());
-    const QString updater = install + QStringLiteral("/Update");
+    const QString updater = install + QStringLiteral("/Update") + Exe;
     touch(updater);
     root()->updateAction->trigger();
     ASSERT_EQ(desktop.started.size(), 1);
@@ -215,14 +231,18 @@ TEST_F(UpdateFlowTest, HelpUpdateStartsTheUpdaterAndKeepsRunning)
 
 TEST_F(UpdateFlowTest, SecondCopyIsRefusedBeforeAnyWindow)
 {
-    // A real process with the guarded image name: a copy of sleep named like the program.
-    const QString imageName =
+    // A real process with the guarded image name: a copy of the stand-in named like the
+    // program, running until its input ends.
+    const QString baseName =
         QStringLiteral("DorvikT%1").arg(QCoreApplication::applicationPid() % 100000);
-    const QString copy = home.filePath(imageName);
-    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), copy));
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner);
+    const QString copy = installStandIn(home.path(), baseName);
+    ASSERT_FALSE(copy.isEmpty());
+    const QString imageName = QFileInfo(copy).fileName();
     QProcess other;
-    other.start(copy, {QStringLiteral("30")});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DORVIK_STAND_IN_WAIT"), QStringLiteral("1"));
+    other.setProcessEnvironment(environment);
+    other.start(copy, {});
     ASSERT_TRUE(other.waitForStarted());
 
     app = std::make_unique<DorvikApplication>(paths());

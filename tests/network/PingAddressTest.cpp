@@ -2,6 +2,8 @@
 // sent by these tests.
 #include "network/PingAddress.h"
 
+#include "StandIn.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,9 +17,6 @@ class PingAddressTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-#ifdef Q_OS_WIN
-        GTEST_SKIP() << "the stand-in ping is a shell script";
-#endif
         ASSERT_TRUE(folder.isValid());
         m_oldPath = qgetenv("PATH");
         qputenv("PATH", folder.path().toLocal8Bit());
@@ -25,11 +24,19 @@ protected:
     void TearDown() override
     {
         qputenv("PATH", m_oldPath);
+        qunsetenv("DORVIK_STAND_IN_RECORD");
+        qunsetenv("DORVIK_STAND_IN_STATUS");
     }
 
     // A ping that records its arguments, one a line, and exits with status.
     void installPing(int status)
     {
+#ifdef Q_OS_WIN
+        ASSERT_FALSE(installStandIn(folder.path(), QStringLiteral("ping")).isEmpty());
+        qputenv("DORVIK_STAND_IN_RECORD", QDir::toNativeSeparators(argumentsFile()).toLocal8Bit());
+        qputenv("DORVIK_STAND_IN_STATUS", QByteArray::number(status));
+        return;
+#endif
         QFile script(folder.filePath(QStringLiteral("ping")));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
         script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\nexit %2\n")
@@ -42,6 +49,12 @@ protected:
     QString argumentsFile() const
     {
         return folder.filePath(QStringLiteral("arguments"));
+    }
+    // "window" or "none" for the last start of the stand-in ping (Windows only).
+    QString recordedConsole() const
+    {
+        QFile file(argumentsFile() + QStringLiteral(".console"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
     }
     QStringList recordedArguments() const
     {
@@ -65,13 +78,27 @@ TEST_F(PingAddressTest, ExitStatusZeroIsReachableAndTheAddressIsOneSeparateArgum
               pingArguments(QStringLiteral("172.17.12.32"), hostPingPlatform()));
 }
 
+#ifdef Q_OS_WIN
+TEST_F(PingAddressTest, WindowsPingGetsItsOwnArgumentsAndNoConsoleWindow)
+{
+    installPing(0);
+    EXPECT_TRUE(PingAddress(QStringLiteral("172.17.12.32")));
+    EXPECT_EQ(recordedArguments(),
+              QStringList({QStringLiteral("-n"), QStringLiteral("1"), QStringLiteral("-w"),
+                           QStringLiteral("500"), QStringLiteral("172.17.12.32")}));
+    EXPECT_EQ(recordedConsole(), QStringLiteral("none"));
+}
+#endif
+
 TEST_F(PingAddressTest, AnyOtherStatusOrNoPingProgramIsUnreachable)
 {
     installPing(1);
     EXPECT_FALSE(PingAddress(QStringLiteral("172.17.12.32")));
     installPing(2);
     EXPECT_FALSE(PingAddress(QStringLiteral("172.17.12.32")));
-    QFile::remove(folder.filePath(QStringLiteral("ping")));
+    installPing(0);
+    for (const QString& entry : QDir(folder.path()).entryList({QStringLiteral("ping*")}))
+        ASSERT_TRUE(QFile::remove(folder.filePath(entry)));
     EXPECT_FALSE(PingAddress(QStringLiteral("172.17.12.32")));
 }
 

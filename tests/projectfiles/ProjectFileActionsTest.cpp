@@ -53,7 +53,7 @@ TEST(ItemMenu, OffersWhatTheRowUnderThePointerHas)
     const QStringList fixed = {"Edit", "Delete", "Ping", "-"};
     items.on_RightClick(0);
     EXPECT_EQ(entryTexts(menu), fixed + QStringList({"Open Drawing", "Open PLC Program"}));
-    EXPECT_EQ(projectFileResults().GlobalDrawingPath(), files.path(QStringLiteral("d/21.pdf")));
+    EXPECT_EQ(projectFileResults().GlobalDrawingPath(), files.shown(QStringLiteral("d/21.pdf")));
     items.on_RightClick(1);
     EXPECT_EQ(entryTexts(menu), fixed);
     items.on_RightClick(2);

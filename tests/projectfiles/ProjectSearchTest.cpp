@@ -8,7 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+
+#ifdef Q_OS_WIN
+#include <aclapi.h>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -23,6 +29,51 @@ QStringList paths(const ProjectFileEntries& entries)
     return list;
 }
 
+#ifdef Q_OS_WIN
+// Denies everyone the listing of folder, through its access rules.
+bool denyListing(const QString& folder)
+{
+    EXPLICIT_ACCESSW deny{};
+    deny.grfAccessPermissions = FILE_LIST_DIRECTORY;
+    deny.grfAccessMode = DENY_ACCESS;
+    deny.grfInheritance = NO_INHERITANCE;
+    deny.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
+    deny.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+    wchar_t everyone[] = L"EVERYONE";
+    deny.Trustee.ptstrName = everyone;
+    PACL rules = nullptr;
+    if (SetEntriesInAclW(1, &deny, nullptr, &rules) != ERROR_SUCCESS)
+        return false;
+    std::wstring path = QDir::toNativeSeparators(folder).toStdWString();
+    const DWORD result = SetNamedSecurityInfoW(
+        path.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, rules, nullptr);
+    LocalFree(rules);
+    return result == ERROR_SUCCESS;
+}
+
+// Gives the folder its inherited access rules back, so that it can be removed.
+void allowListing(const QString& folder)
+{
+    std::wstring path = QDir::toNativeSeparators(folder).toStdWString();
+    ACL empty;
+    InitializeAcl(&empty, sizeof(empty), ACL_REVISION);
+    SetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT,
+                          DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION,
+                          nullptr, nullptr, &empty, nullptr);
+}
+
+bool canList(const QString& folder)
+{
+    WIN32_FIND_DATAW entry;
+    const QString pattern = QDir::toNativeSeparators(folder) + QStringLiteral("\\*");
+    const HANDLE listing = FindFirstFileW(pattern.toStdWString().c_str(), &entry);
+    if (listing == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(listing);
+    return true;
+}
+#endif
+
 ProjectScan scanAll(const QString& folder, const QString& drawingNr)
 {
     return scanProjectFolder(folder, drawingNr,
@@ -31,6 +82,10 @@ ProjectScan scanAll(const QString& folder, const QString& drawingNr)
 
 TEST(ProjectSearch, NameRulesOfTheThreeSearches)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the table holds names that differ only in case, which one Windows folder "
+                    "cannot hold side by side";
+#endif
     ProjectTree tree;
     const struct
     {
@@ -59,14 +114,14 @@ TEST(ProjectSearch, NameRulesOfTheThreeSearches)
     QStringList projects = paths(scan.projects);
     QStringList archives = paths(scan.archives);
     for (const auto& c : cases) {
-        const QString full = tree.path(QString::fromLatin1(c.name));
+        const QString full = tree.shown(QString::fromLatin1(c.name));
         EXPECT_EQ(projects.removeAll(full), QByteArray(c.found) == "p" ? 1 : 0) << c.name;
         EXPECT_EQ(archives.removeAll(full), QByteArray(c.found) == "a" ? 1 : 0) << c.name;
     }
-    EXPECT_EQ(projects, QStringList{tree.path(QStringLiteral("dirs/4711.ap19/inner 4711.ap18"))});
+    EXPECT_EQ(projects, QStringList{tree.shown(QStringLiteral("dirs/4711.ap19/inner 4711.ap18"))});
     EXPECT_TRUE(archives.isEmpty());
     // The newest of the three drawings.
-    EXPECT_EQ(scan.drawingPath, tree.path(QStringLiteral("X94711Y.pdf")));
+    EXPECT_EQ(scan.drawingPath, tree.shown(QStringLiteral("X94711Y.pdf")));
 }
 
 TEST(ProjectSearch, DrawingNumberIsLiteralText)
@@ -76,7 +131,7 @@ TEST(ProjectSearch, DrawingNumberIsLiteralText)
     tree.file(QStringLiteral("A-1x2+(3).ap19"), T);
     tree.file(QStringLiteral("A-1.22(3).ap19"), T);
     EXPECT_EQ(paths(scanAll(tree.root(), QStringLiteral("1.2+(3)")).projects),
-              QStringList{tree.path(QStringLiteral("A-1.2+(3).ap19"))});
+              QStringList{tree.shown(QStringLiteral("A-1.2+(3).ap19"))});
 }
 
 TEST(ProjectSearch, WalkTakesEachFoldersFilesBeforeItsSubfoldersDepthFirst)
@@ -94,13 +149,13 @@ TEST(ProjectSearch, WalkTakesEachFoldersFilesBeforeItsSubfoldersDepthFirst)
     QStringList rootFiles;
     for (const QString& name : tree.listing()) {
         if (name.endsWith(QLatin1String(".ap19")))
-            rootFiles.append(tree.path(name));
+            rootFiles.append(tree.shown(name));
     }
-    const QStringList a = {tree.path(QStringLiteral("a/N2.ap19")),
-                           tree.path(QStringLiteral("a/deep/N3.ap19")),
-                           tree.path(QStringLiteral("a/deep/x/y/N3y.ap19")),
-                           tree.path(QStringLiteral("a/deep/x/y/z/N3z.ap19"))};
-    const QStringList b = {tree.path(QStringLiteral("b/N4.ap19"))};
+    const QStringList a = {tree.shown(QStringLiteral("a/N2.ap19")),
+                           tree.shown(QStringLiteral("a/deep/N3.ap19")),
+                           tree.shown(QStringLiteral("a/deep/x/y/N3y.ap19")),
+                           tree.shown(QStringLiteral("a/deep/x/y/z/N3z.ap19"))};
+    const QStringList b = {tree.shown(QStringLiteral("b/N4.ap19"))};
     const bool aFirst =
         tree.listing().indexOf(QStringLiteral("a")) < tree.listing().indexOf(QStringLiteral("b"));
     const QStringList expected = rootFiles + (aFirst ? a + b : b + a);
@@ -115,7 +170,7 @@ TEST(ProjectSearch, ManyFoldersSideBySideKeepTheirListingOrder)
         tree.file(QStringLiteral("f%1/g/N.ap19").arg(i), T);
     QStringList expected;
     for (const QString& name : tree.listing())
-        expected.append(tree.path(name + QStringLiteral("/g/N.ap19")));
+        expected.append(tree.shown(name + QStringLiteral("/g/N.ap19")));
     EXPECT_EQ(paths(scanAll(tree.root(), QStringLiteral("N")).projects), expected);
 }
 
@@ -131,12 +186,12 @@ TEST(ProjectSearch, NewestFirstWithEqualTimesInWalkOrderAndTheFirstNewestDrawing
 
     const ProjectScan scan = scanAll(tree.root(), QStringLiteral("7"));
 
-    EXPECT_EQ(paths(scan.projects), (QStringList{tree.path(QStringLiteral("y/7.ap19")),
-                                                 tree.path(QStringLiteral("x/7.ap17")),
-                                                 tree.path(QStringLiteral("7 old.ap19"))}));
+    EXPECT_EQ(paths(scan.projects), (QStringList{tree.shown(QStringLiteral("y/7.ap19")),
+                                                 tree.shown(QStringLiteral("x/7.ap17")),
+                                                 tree.shown(QStringLiteral("7 old.ap19"))}));
     EXPECT_EQ(scan.projects.first().modifiedUs, (T + 10) * 1000000 + 6);
     const QStringList sub = tree.listing(QStringLiteral("sub"));
-    EXPECT_EQ(scan.drawingPath, tree.path(QStringLiteral("sub/") + sub.first()));
+    EXPECT_EQ(scan.drawingPath, tree.shown(QStringLiteral("sub/") + sub.first()));
 }
 
 TEST(ProjectSearch, ADrawingNotNewerThan1970IsNeverTheNewest)
@@ -148,6 +203,7 @@ TEST(ProjectSearch, ADrawingNotNewerThan1970IsNeverTheNewest)
 
 TEST(ProjectSearch, LinkedFoldersAreNotFollowedAndUnreadableTimesAreSkipped)
 {
+    SKIP_WITHOUT_LINKS();
     ProjectTree tree;
     tree.file(QStringLiteral("p/8.ap19"), T);
     tree.link(QStringLiteral("p/loop"), tree.root());
@@ -155,12 +211,13 @@ TEST(ProjectSearch, LinkedFoldersAreNotFollowedAndUnreadableTimesAreSkipped)
     tree.file(QStringLiteral("p/8 later.ap19"), T - 1);
 
     EXPECT_EQ(paths(scanAll(tree.root(), QStringLiteral("8")).projects),
-              (QStringList{tree.path(QStringLiteral("p/8.ap19")),
-                           tree.path(QStringLiteral("p/8 later.ap19"))}));
+              (QStringList{tree.shown(QStringLiteral("p/8.ap19")),
+                           tree.shown(QStringLiteral("p/8 later.ap19"))}));
 }
 
 TEST(ProjectSearch, AProjectFolderThatIsALinkIsSearchedLikeItsTarget)
 {
+    SKIP_WITHOUT_LINKS();
     ProjectTree tree;
     tree.file(QStringLiteral("plant/5.pdf"), T);
     tree.file(QStringLiteral("plant/a/5.ap19"), T);
@@ -173,14 +230,36 @@ TEST(ProjectSearch, AProjectFolderThatIsALinkIsSearchedLikeItsTarget)
         const QString shown = tree.path(QStringLiteral("plantlink"));
         // The link inside the tree is still not followed: one project, not two.
         const ProjectScan scan = scanAll(root, QStringLiteral("5"));
-        EXPECT_EQ(scan.drawingPath, shown + QStringLiteral("/5.pdf"));
-        EXPECT_EQ(paths(scan.projects), QStringList{shown + QStringLiteral("/a/5.ap19")});
-        EXPECT_EQ(paths(scan.archives), QStringList{shown + QStringLiteral("/b/5.zap19")});
+        EXPECT_EQ(scan.drawingPath, ProjectTree::shownUnder(shown, QStringLiteral("5.pdf")));
+        EXPECT_EQ(paths(scan.projects),
+                  QStringList{ProjectTree::shownUnder(shown, QStringLiteral("a/5.ap19"))});
+        EXPECT_EQ(paths(scan.archives),
+                  QStringList{ProjectTree::shownUnder(shown, QStringLiteral("b/5.zap19"))});
         EXPECT_TRUE(CheckDrawingExists(root, QStringLiteral("5")));
         EXPECT_TRUE(TIAV19Exists(root, QStringLiteral("5")));
         EXPECT_TRUE(TIAV19ZAPExists(root, QStringLiteral("5")));
     }
 }
+
+#ifdef DORVIK_LINKED_TREE
+// Links that the build machine made (see CMakeLists.txt), as the Windows lister meets them
+// under Wine: the project folder that is a link is walked like its target, the link inside it
+// is not followed and the dangling one is left out.
+TEST(ProjectSearch, LinksMadeOutsideWine)
+{
+    const QString tree = QStringLiteral(DORVIK_LINKED_TREE);
+    for (const QString& suffix : {QString(), QStringLiteral("/")}) {
+        const QString root = tree + QStringLiteral("/plantlink") + suffix;
+        SCOPED_TRACE(root.toStdString());
+        const ProjectScan scan = scanAll(root, QStringLiteral("5"));
+        EXPECT_EQ(scan.drawingPath, ProjectTree::shownUnder(root, QStringLiteral("5.pdf")));
+        EXPECT_EQ(paths(scan.projects),
+                  QStringList{ProjectTree::shownUnder(root, QStringLiteral("a/5.ap19"))});
+        EXPECT_EQ(paths(scan.archives),
+                  QStringList{ProjectTree::shownUnder(root, QStringLiteral("b/5.zap19"))});
+    }
+}
+#endif
 
 TEST(ProjectSearch, AStoppedWalkListsNoFurtherFolder)
 {
@@ -207,7 +286,7 @@ TEST(ProjectSearch, AStoppedWalkListsNoFurtherFolder)
     EXPECT_EQ(paths(scanProjectFolder(tree.root(), QStringLiteral("4"), {SearchKind::Project},
                                       stopAfterRoot)
                         .projects),
-              QStringList{tree.path(QStringLiteral("4.ap19"))});
+              QStringList{tree.shown(QStringLiteral("4.ap19"))});
 }
 
 TEST(ProjectSearch, AFolderThatCannotBeListedIsSkippedWithEverythingBelowIt)
@@ -216,6 +295,14 @@ TEST(ProjectSearch, AFolderThatCannotBeListedIsSkippedWithEverythingBelowIt)
     tree.file(QStringLiteral("open/9.ap19"), T);
     tree.file(QStringLiteral("shut/9.ap19"), T);
     tree.file(QStringLiteral("shut/deeper/9.ap19"), T);
+#ifdef Q_OS_WIN
+    const QString shut = tree.path(QStringLiteral("shut"));
+    ASSERT_TRUE(denyListing(shut));
+    if (canList(shut))
+        GTEST_SKIP() << "this system lists a folder whatever its access rules say (Wine does)";
+    const ProjectScan scan = scanAll(tree.root(), QStringLiteral("9"));
+    allowListing(shut);
+#else
     ASSERT_EQ(chmod(QFile::encodeName(tree.root()).constData(), 0755), 0);
     ASSERT_EQ(chmod(QFile::encodeName(tree.path(QStringLiteral("open"))).constData(), 0755), 0);
     ASSERT_EQ(chmod(QFile::encodeName(tree.path(QStringLiteral("shut"))).constData(), 0), 0);
@@ -230,8 +317,9 @@ TEST(ProjectSearch, AFolderThatCannotBeListedIsSkippedWithEverythingBelowIt)
         ASSERT_EQ(seteuid(0), 0);
     }
     chmod(QFile::encodeName(tree.path(QStringLiteral("shut"))).constData(), 0755);
+#endif
 
-    EXPECT_EQ(paths(scan.projects), QStringList{tree.path(QStringLiteral("open/9.ap19"))});
+    EXPECT_EQ(paths(scan.projects), QStringList{tree.shown(QStringLiteral("open/9.ap19"))});
 }
 
 TEST(ProjectSearch, FolderEndingInSlashGivesSingleSlashPaths)
@@ -306,7 +394,7 @@ TEST(ProjectSearch, PublishedResultsFollowTheRulesOfEachSearch)
         EXPECT_FALSE(CheckDrawingExists(folder, QStringLiteral("12")));
         EXPECT_FALSE(TIAV19Exists(folder, QStringLiteral("12")));
         EXPECT_FALSE(TIAV19ZAPExists(folder, QStringLiteral("12")));
-        EXPECT_EQ(results.GlobalDrawingPath(), tree.path(QStringLiteral("12.pdf")));
+        EXPECT_EQ(results.GlobalDrawingPath(), tree.shown(QStringLiteral("12.pdf")));
         EXPECT_TRUE(results.TiaProjects().isEmpty());
         EXPECT_TRUE(results.TiaZapProjects().isEmpty());
     }

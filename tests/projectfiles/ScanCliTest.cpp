@@ -1,3 +1,4 @@
+#include "CliOutput.h"
 #include "ProjectTree.h"
 #include "app/AppPaths.h"
 #include "app/GlobalSettings.h"
@@ -27,8 +28,8 @@ protected:
         cli.setProcessEnvironment(environment);
         cli.start(QStringLiteral(DORVIK_BUNDLE_DIR "/dorvik-cli"), arguments);
         EXPECT_TRUE(cli.waitForFinished(30000));
-        out = QString::fromUtf8(cli.readAllStandardOutput());
-        err = QString::fromUtf8(cli.readAllStandardError());
+        out = QString::fromUtf8(cliOutput(cli.readAllStandardOutput()));
+        err = QString::fromUtf8(cliOutput(cli.readAllStandardError()));
         return cli.exitCode();
     }
 
@@ -43,12 +44,12 @@ TEST_F(ScanCliTest, PrintsWhatEachSearchFindsUnderTheGivenFolder)
 {
     const QStringList folder = {QStringLiteral("--folder"), files.root()};
     EXPECT_EQ(run(QStringList{"scan", "projects", "77"} + folder), 0) << qPrintable(err);
-    EXPECT_EQ(out, files.path(QStringLiteral("a/77.ap19")) +
+    EXPECT_EQ(out, files.shown(QStringLiteral("a/77.ap19")) +
                        QStringLiteral("\t2024-03-05 07:08:09.000250\n") +
-                       files.path(QStringLiteral("77.ap18")) +
+                       files.shown(QStringLiteral("77.ap18")) +
                        QStringLiteral("\t2024-03-05 07:06:40\n"));
     EXPECT_EQ(run(QStringList{"scan", "drawing", "77"} + folder), 0);
-    EXPECT_EQ(out, files.path(QStringLiteral("77.pdf")) + QLatin1Char('\n'));
+    EXPECT_EQ(out, files.shown(QStringLiteral("77.pdf")) + QLatin1Char('\n'));
     EXPECT_EQ(run(QStringList{"scan", "archives", "77"} + folder), 1);
     EXPECT_TRUE(out.isEmpty());
     EXPECT_EQ(run({"scan", "sideways", "77"}), 2);
@@ -56,11 +57,12 @@ TEST_F(ScanCliTest, PrintsWhatEachSearchFindsUnderTheGivenFolder)
 
 TEST_F(ScanCliTest, AFolderThatIsALinkIsSearchedWithOrWithoutATrailingSlash)
 {
+    SKIP_WITHOUT_LINKS();
     home.link(QStringLiteral("plantlink"), files.root());
     for (const QString& suffix : {QString(), QStringLiteral("/")}) {
         const QString link = home.path(QStringLiteral("plantlink")) + suffix;
         EXPECT_EQ(run({"scan", "projects", "77", "--folder", link}), 0) << qPrintable(err);
-        EXPECT_TRUE(out.startsWith(home.path(QStringLiteral("plantlink/a/77.ap19"))))
+        EXPECT_TRUE(out.startsWith(home.shown(QStringLiteral("plantlink/a/77.ap19"))))
             << qPrintable(out);
     }
 }
@@ -77,7 +79,7 @@ TEST_F(ScanCliTest, WithoutAFolderSearchesTheLocalProjectPathOfTheSettingsFile)
     ASSERT_TRUE(saveSettingsFile(paths.settingsFile(), settings, &error)) << qPrintable(error);
 
     EXPECT_EQ(run({"scan", "drawing", "77"}), 0) << qPrintable(err);
-    EXPECT_EQ(out, files.path(QStringLiteral("77.pdf")) + QLatin1Char('\n'));
+    EXPECT_EQ(out, files.shown(QStringLiteral("77.pdf")) + QLatin1Char('\n'));
 }
 
 } // namespace

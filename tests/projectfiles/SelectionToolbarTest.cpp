@@ -175,7 +175,7 @@ TEST_F(SelectionToolbarTest, OneRowLeftByCtrlClicksIsCheckedAsTheSelectedRowNotT
     // As for 200 alone: no subnet and no files.
     EXPECT_EQ(enabled(), QStringList());
     EXPECT_EQ(takeProbed(), QStringList());
-    EXPECT_NE(projectFileResults().GlobalDrawingPath(), files.path(QStringLiteral("500.pdf")));
+    EXPECT_NE(projectFileResults().GlobalDrawingPath(), files.shown(QStringLiteral("500.pdf")));
 }
 
 TEST_F(SelectionToolbarTest, AReloadOrRemovalThatDropsTheSelectedRowLeavesTheNoSelectionState)

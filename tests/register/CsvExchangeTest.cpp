@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
 using store::Value;
@@ -149,7 +153,11 @@ TEST_F(CsvExchangeTest, BadFilesStoreNothingAndSayWhy)
         QByteArray bytes;
         const char* says;
     } cases[] = {
+#ifdef Q_OS_WIN
+        {"missing.csv", QByteArray(), "File not found"},
+#else
         {"missing.csv", QByteArray(), "No such file"},
+#endif
         {"empty.csv", "",
          "lacks the column(s) DrawingNr, Name, ipAdres, Extra1, Extra2, Extra3, "
          "Tags, SlaveNumber"},
@@ -157,8 +165,11 @@ TEST_F(CsvExchangeTest, BadFilesStoreNothingAndSayWhy)
          "lacks the column(s) Extra2, SlaveNumber"},
         {"unclosed.csv", header + "1,a,,,,,Cold,0\n2,\"b\n",
          "line 3: a quoted field is not closed"},
+#ifndef Q_OS_WIN
+        // In the ANSI code pages of Western Europe every byte is a character.
         {"binary.csv", header + "1,\xff\xfe,,,,,Cold,0\n",
          "not text in the system's character set"},
+#endif
         {"folder.csv", QByteArray(), ""},
         {"huge.csv", QByteArray(), "larger than 64 MB"},
     };
@@ -217,6 +228,49 @@ TEST_F(CsvExchangeTest, FailedExportLeavesNoFileOrTheOldOne)
     EXPECT_EQ(dialogs.messages.size(), 2);
     EXPECT_EQ(read(file("old.csv")), QByteArray("old contents"));
 }
+
+#ifdef Q_OS_WIN
+// Text in the ANSI code page as Windows itself converts it; usedDefault tells whether a
+// character had no place in it.
+QByteArray ansiBytes(const QString& text, bool* usedDefault = nullptr)
+{
+    const std::wstring wide = text.toStdWString();
+    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(),
+                                         int(wide.size()), nullptr, 0, nullptr, nullptr);
+    QByteArray bytes(size, '\0');
+    BOOL defaulted = FALSE;
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), int(wide.size()), bytes.data(),
+                        size, nullptr, &defaulted);
+    if (usedDefault)
+        *usedDefault = defaulted;
+    return bytes;
+}
+
+TEST_F(CsvExchangeTest, ExportWritesTheAnsiCodePageAndRefusesACharacterOutsideIt)
+{
+    const QString outside = QString::fromUtf8("Linie \u4e2d");
+    bool notHeld = false;
+    ansiBytes(outside, &notHeld);
+    if (!notHeld)
+        GTEST_SKIP() << "the ANSI code page " << GetACP() << " holds " << outside.toStdString();
+
+    store.InsertMachine(text("12345678"), text("W\u00e4scher \u00b5"), text("12"), integer(1),
+                        Value(), Value(), Value(), text("Washing"), Value());
+    ASSERT_TRUE(ExportMachineData(store, 1, file("ansi.csv")));
+    EXPECT_TRUE(
+        read(file("ansi.csv")).contains(ansiBytes(QString::fromUtf8("\"W\u00e4scher \u00b5\""))));
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    store.InsertMachine(text("87654321"), Value(outside), text("13"), integer(1), Value(), Value(),
+                        Value(), text("Washing"), Value());
+    EXPECT_FALSE(ExportMachineData(store, 1, file("outside.csv")));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Export as csv"));
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("87654321")))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file("outside.csv")));
+}
+#endif
 
 TEST(CsvFileNameTest, CsvIsAppendedUnlessThePathHoldsItAnywhere)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CliOutput.h"
+
 #include <QProcess>
 #include <QStringList>
 
@@ -22,5 +24,6 @@ inline CliResult runDorvikCli(const QStringList& arguments, const QString& local
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(DORVIK_BUNDLE_DIR "/dorvik-cli"), arguments);
     EXPECT_TRUE(process.waitForFinished(30000));
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return {process.exitCode(), cliOutput(process.readAllStandardOutput()),
+            cliOutput(process.readAllStandardError())};
 }

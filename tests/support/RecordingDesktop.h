@@ -2,6 +2,7 @@
 
 #include "ui/Desktop.h"
 
+#include <QDir>
 #include <QList>
 
 // Records what would have been opened or started; installs itself for its lifetime and then
@@ -37,6 +38,25 @@ public:
         if (!startSucceeds && error)
             *error = failure;
         return startSucceeds;
+    }
+
+    // The text files handed to the text editor: notepad started with the file on Windows, the
+    // desktop's application for the file elsewhere.
+    QStringList editedTexts() const
+    {
+#ifdef Q_OS_WIN
+        QStringList files;
+        for (const Started& start : started) {
+            if (start.program.endsWith(QStringLiteral("/notepad.exe"), Qt::CaseInsensitive) &&
+                start.arguments.size() == 1)
+                files.append(QDir::fromNativeSeparators(start.arguments[0]));
+            else
+                files.append(QStringLiteral("unexpected start of ") + start.program);
+        }
+        return files;
+#else
+        return documents;
+#endif
     }
 
     QList<QUrl> urls;

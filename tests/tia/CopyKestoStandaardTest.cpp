@@ -127,9 +127,10 @@ TEST_F(CopyStandard, FromAnArchiveMovesTheSubnetAndDeletesTheRetrievedStandard)
                      QStringLiteral("Dispose"), QStringLiteral("save"), QStringLiteral("detach")}));
     EXPECT_EQ(made[11], QStringLiteral("open_portal WithoutGraphicalUserInterface,19.0"));
     // The retrieved standard's path as the library gave it, not in library form.
-    EXPECT_TRUE(made[12].startsWith(QStringLiteral("open_project ") + tempDir + QLatin1Char('/')))
+    const QString opened = QDir::fromNativeSeparators(made[12]);
+    EXPECT_TRUE(opened.startsWith(QStringLiteral("open_project ") + tempDir + QLatin1Char('/')))
         << made[12].toStdString();
-    EXPECT_TRUE(made[12].endsWith(QStringLiteral("/1001/1001.ap19"))) << made[12].toStdString();
+    EXPECT_TRUE(opened.endsWith(QStringLiteral("/1001/1001.ap19"))) << made[12].toStdString();
     EXPECT_EQ(made.mid(13),
               (QStringList{QStringLiteral("delete"), QStringLiteral("close_portal")}));
     EXPECT_EQ(savedDevices(saveAsPath + QStringLiteral("/1002/1002.ap19")),
@@ -159,9 +160,13 @@ TEST_F(CopyStandard, RefusesATargetThatHoldsTheStandardBeforeRemovingAnything)
 {
     const QString source =
         writeProject(QStringLiteral("Projects/1002 Washer/PLC/1002/std/1001.ap19"), standard());
+    QStringList targets{saveAsPath, saveAsPath + QStringLiteral("/../PLC")};
+#ifndef Q_OS_WIN
+    // On Windows QFile::link makes a shortcut file, and under Wine no symbolic link can be made.
     ASSERT_TRUE(QFile::link(path(QStringLiteral("Projects")), path(QStringLiteral("linked"))));
-    for (const QString& folder : QStringList{saveAsPath, saveAsPath + QStringLiteral("/../PLC"),
-                                             path(QStringLiteral("linked/1002 Washer/PLC"))}) {
+    targets.append(path(QStringLiteral("linked/1002 Washer/PLC")));
+#endif
+    for (const QString& folder : targets) {
         EXPECT_THROW(toolbox.CopyKestoStandaard(openness, source, folder, QStringLiteral("1002")),
                      tia::Error)
             << folder.toStdString();

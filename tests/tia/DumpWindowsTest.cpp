@@ -70,7 +70,7 @@ TEST_F(DumpWindows, FromAnExportTheScriptIsWrittenBesideItAndOpened)
     EXPECT_EQ(dialogs.messages[0].kind, ui::MessageKind::Information);
     EXPECT_TRUE(dialogs.messages[0].text.contains(QDir::toNativeSeparators(script)));
     EXPECT_TRUE(firstLine(script).startsWith(FirstLine.toUtf8()));
-    EXPECT_EQ(desktop.documents, QStringList{script});
+    EXPECT_EQ(desktop.editedTexts(), QStringList{script});
     EXPECT_TRUE(QFileInfo::exists(xml)) << "the export is the engineer's and stays";
 }
 
@@ -105,7 +105,7 @@ TEST_F(DumpWindows, FromAnExportEachFailureIsABoxWithItsText)
             << dialogs.messages[0].text.toStdString();
         delete window;
     }
-    EXPECT_TRUE(desktop.documents.isEmpty());
+    EXPECT_TRUE(desktop.editedTexts().isEmpty());
 }
 
 TEST_F(DumpWindows, ForAProjectEachCpusScriptIsWrittenAndOpened)
@@ -125,7 +125,7 @@ TEST_F(DumpWindows, ForAProjectEachCpusScriptIsWrittenAndOpened)
         << dialogs.messages[0].text.toStdString();
     EXPECT_TRUE(dialogs.messages[0].text.contains(QDir::toNativeSeparators(script)));
     EXPECT_TRUE(firstLine(script).startsWith(FirstLine.toUtf8()));
-    EXPECT_EQ(desktop.documents, QStringList{script});
+    EXPECT_EQ(desktop.editedTexts(), QStringList{script});
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("scripts/PLC_1001_DbParam.xml"))));
 }
 
@@ -156,7 +156,7 @@ TEST_F(DumpWindows, ForAProjectEachFailureIsABoxWithItsText)
     press(window);
     ASSERT_EQ(dialogs.messages.size(), 3);
     EXPECT_TRUE(dialogs.messages[2].text.contains(QStringLiteral("data block name")));
-    EXPECT_TRUE(desktop.documents.isEmpty());
+    EXPECT_TRUE(desktop.editedTexts().isEmpty());
     delete window;
 }
 

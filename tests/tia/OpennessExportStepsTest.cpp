@@ -96,8 +96,8 @@ TEST_F(ExportSteps, EveryCpuHoldingTheBlockIsExportedWithDefaultsAndMadeIntoAScr
     EXPECT_LT(calls.lastIndexOf(QStringLiteral("GoOffline")),
               calls.indexOf(QStringLiteral("Export")));
     EXPECT_EQ(calls.count(QStringLiteral("Dispose")), 0) << "the attachment is kept";
-    EXPECT_EQ(desktop.documents, (QStringList{folder + QStringLiteral("/PLC_1_DbParam.txt"),
-                                              folder + QStringLiteral("/PLC_3_DbParam.txt")}));
+    EXPECT_EQ(desktop.editedTexts(), (QStringList{folder + QStringLiteral("/PLC_1_DbParam.txt"),
+                                                  folder + QStringLiteral("/PLC_3_DbParam.txt")}));
     EXPECT_EQ(
         QDir(folder).entryList(QDir::Files),
         (QStringList{QStringLiteral("PLC_1_DbParam.txt"), QStringLiteral("PLC_3_DbParam.txt")}));

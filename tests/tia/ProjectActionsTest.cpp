@@ -4,6 +4,7 @@
 
 #include "../network/StoredMachines.h"
 #include "RecordingDialogs.h"
+#include "projectfiles/PathJoin.h"
 #include "tia/ProjectActions.h"
 
 #include <QApplication>
@@ -38,7 +39,8 @@ protected:
         machines.add(drawingNr, octet, slave, QStringLiteral("Washing"), name);
     }
 
-    // A project or archive of the plant folder, modified `age` seconds before the newest.
+    // A project or archive of the plant folder, modified `age` seconds before the newest; its
+    // path as the folder walk shows it.
     QString plantFile(const QString& relative, const QString& name, int age = 0)
     {
         const QJsonObject content = projectJson(
@@ -50,7 +52,19 @@ protected:
         handle.open(QIODevice::ReadWrite);
         handle.setFileTime(QDateTime::fromSecsSinceEpoch(1700000000 - age),
                            QFileDevice::FileModificationTime);
-        return file;
+        return walked(relative);
+    }
+
+    // A file of the plant folder as the folder walk shows it: folders joined with the system's
+    // separator, the file's name with "/".
+    QString walked(const QString& relative) const
+    {
+        QStringList parts = relative.split(QLatin1Char('/'));
+        const QString fileName = parts.takeLast();
+        QString folder = path(QStringLiteral("plant"));
+        for (const QString& part : parts)
+            folder = joinFolder(folder, part);
+        return joinFile(folder, fileName);
     }
 
     // The list shows the stored machines from the first look at it on.
@@ -270,7 +284,8 @@ TEST_F(ProjectActionsTest, ArchiveAsksOnceStartsEveryRowAndSaysSoOnce)
     QJsonObject broken = projectJson(QStringLiteral("1003"));
     broken.insert(QStringLiteral("failures"),
                   QJsonObject{{QStringLiteral("archive"), QStringLiteral("Disk full")}});
-    const QString failing = writeProject(QStringLiteral("plant/1003/1003.ap19"), broken);
+    writeProject(QStringLiteral("plant/1003/1003.ap19"), broken);
+    const QString failing = walked(QStringLiteral("1003/1003.ap19"));
     const ProjectActions act = actions();
     select({QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")});
     act.ArchiveProject();

@@ -16,6 +16,14 @@ const QString SimProgram = QStringLiteral(DORVIK_BUNDLE_DIR "/dorvik-tia-sim");
 class SimProcess : public TiaCli
 {
 protected:
+    void SetUp() override
+    {
+#ifdef Q_OS_WIN
+        GTEST_SKIP() << "simulated portals are found through their socket files, and local "
+                        "sockets on Windows are named pipes, not files";
+#endif
+        TiaCli::SetUp();
+    }
     ~SimProcess() override
     {
         for (const auto& portal : m_portals) {

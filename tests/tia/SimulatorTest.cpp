@@ -51,7 +51,11 @@ TEST(BackendLoader, ReportsAMissingOrBrokenPluginAndLoadsTheBundledOne)
                   .arg(QDir::toNativeSeparators(empty.path())));
 
     QTemporaryDir broken;
+#ifdef Q_OS_WIN
+    QFile junk(broken.filePath(QStringLiteral("siemens_tia_scripting.dll")));
+#else
     QFile junk(broken.filePath(QStringLiteral("siemens_tia_scripting.so")));
+#endif
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a library");
     junk.close();
@@ -75,7 +79,9 @@ TEST(BackendLoader, StartUpKeepsTheLoadedBackend)
     QString error;
     EXPECT_FALSE(tia::loadTiaBackend(QStringLiteral("/nonexistent-bundle"), &error));
     EXPECT_EQ(tia::backend(), nullptr);
-    EXPECT_TRUE(error.contains(QStringLiteral("/nonexistent-bundle/Siemens/binaries")));
+    EXPECT_TRUE(error.contains(
+        QDir::toNativeSeparators(QStringLiteral("/nonexistent-bundle/Siemens/binaries"))))
+        << error.toStdString();
     ASSERT_TRUE(tia::loadTiaBackend(QStringLiteral(DORVIK_BUNDLE_DIR), &error));
     ASSERT_NE(tia::backend(), nullptr);
     EXPECT_NE(tia::backend()->scripting, nullptr);

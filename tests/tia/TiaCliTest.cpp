@@ -1,6 +1,7 @@
 // dorvik-cli's tia commands end to end: the program started as a user would, the simulated TIA
 // Portal loaded from beside it, its calls read back from the journal.
 #include "TiaCliTest.h"
+#include "CliOutput.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,8 +31,8 @@ CliResult TiaCli::run(const QStringList& arguments, const QByteArray& input) con
     process.write(input);
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return {process.exitCode(), QString::fromUtf8(cliOutput(process.readAllStandardOutput())),
+            QString::fromUtf8(cliOutput(process.readAllStandardError()))};
 }
 
 QStringList TiaCli::leftInTempDir() const

@@ -1,7 +1,10 @@
 #include "app/Updates.h"
+#include "StandIn.h"
 #include "app/SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +71,36 @@ TEST(SingleInstance, EnumerationFindsThisProcessAndItsParent)
         }
     }
     EXPECT_TRUE(foundSelf);
+}
+
+// The guard as start-up asks it, against a real process that carries the program's image name
+// (started from a copy of the stand-in, so no second window opens).
+TEST(SingleInstance, ARunningProcessWithTheProgramsImageNameIsAnotherCopy)
+{
+    int argc = 0;
+    QCoreApplication application(argc, nullptr);
+    const auto guard = [] {
+        return anotherCopyRunning(runningProcesses(), programImageName(), ownProcessId(),
+                                  parentProcessId());
+    };
+    ASSERT_FALSE(guard()) << "a copy of the program already runs on this machine";
+
+    QTemporaryDir folder;
+    const QString baseName = QFileInfo(programImageName()).completeBaseName();
+    const QString copy = installStandIn(folder.path(), baseName);
+    ASSERT_FALSE(copy.isEmpty());
+    ASSERT_EQ(QFileInfo(copy).fileName(), programImageName());
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DORVIK_STAND_IN_WAIT"), QStringLiteral("1"));
+    second.setProcessEnvironment(environment);
+    second.start(copy, {});
+    ASSERT_TRUE(second.waitForStarted());
+    EXPECT_TRUE(guard());
+
+    second.closeWriteChannel();
+    ASSERT_TRUE(second.waitForFinished());
+    EXPECT_FALSE(guard());
 }
 
 } // namespace

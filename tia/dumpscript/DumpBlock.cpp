@@ -2,9 +2,9 @@
 
 #include "DumpEntries.h"
 #include "tia/TiaError.h"
+#include "ui/SystemCodePage.h"
 
 #include <QDir>
-#include <QStringEncoder>
 
 #include <limits>
 
@@ -32,9 +32,7 @@ void requireWritable(const QString& name, const QString& what)
         else
             unpaired = name[i].isSurrogate();
     }
-    QStringEncoder encoder(QStringConverter::System);
-    encoder.encode(name);
-    if (unpaired || encoder.hasError())
+    if (unpaired || !systemCodePageHolds(name))
         throw Error(QStringLiteral("%1 %2 holds characters that the system's character set "
                                    "cannot represent")
                         .arg(what, name));

@@ -89,7 +89,7 @@ TEST_F(CreateWriteScriptTest, ExportsFromEveryCpuDumpsDeletesAndOpensEachScript)
                                            "ExportBlock DbParam " + dir.path() + QLatin1Char('/'),
                                            "PlcUserConstants PLC_1_DbParam.xml",
                                            "PlcUserConstants PLC_2_DbParam.xml"}));
-    EXPECT_EQ(desktop.documents,
+    EXPECT_EQ(desktop.editedTexts(),
               QStringList({path("PLC_1_DbParam.txt"), path("PLC_2_DbParam.txt")}));
     EXPECT_FALSE(QFile::exists(path("PLC_1_DbParam.xml")));
     EXPECT_FALSE(QFile::exists(path("PLC_2_DbParam.xml")));
@@ -113,7 +113,7 @@ TEST_F(CreateWriteScriptTest, OnlyTheFilesThisRunExportedAreDeleted)
     writeFile(QStringLiteral("PLC_1_Dbx1.xml"), openness.xml);
     writeFile(QStringLiteral("Db.1.xml.bak"), openness.xml);
     run(QStringLiteral("Db.1"));
-    EXPECT_EQ(desktop.documents,
+    EXPECT_EQ(desktop.editedTexts(),
               QStringList({path("PLC_1_Db.1.txt"), path("a/old_Db.1_copy.txt")}));
     EXPECT_FALSE(QFile::exists(path("PLC_1_Db.1.xml")));
     EXPECT_TRUE(QFile::exists(path("a/old_Db.1_copy.xml")));
@@ -128,7 +128,7 @@ TEST_F(CreateWriteScriptTest, AFailedDumpStillDeletesTheExportAndOpensTheEditor)
     run(QStringLiteral("DbParam"));
     EXPECT_TRUE(console.startsWith(QStringLiteral("XML parse error: "))) << qPrintable(console);
     EXPECT_FALSE(QFile::exists(path("PLC_1_DbParam.xml")));
-    EXPECT_EQ(desktop.documents, QStringList{path("PLC_1_DbParam.txt")});
+    EXPECT_EQ(desktop.editedTexts(), QStringList{path("PLC_1_DbParam.txt")});
 }
 
 TEST_F(CreateWriteScriptTest, FailuresOfTheStepsArePassedOnAndEndTheRun)
@@ -146,7 +146,7 @@ TEST_F(CreateWriteScriptTest, FailuresOfTheStepsArePassedOnAndEndTheRun)
     openness.cpus = {QStringLiteral("PLC_1")};
     writeFile(QStringLiteral("PLC_1_DbParam.xml"), openness.xml);
     EXPECT_THROW(run(QStringLiteral("DbParam")), tia::Error);
-    EXPECT_TRUE(desktop.documents.isEmpty());
+    EXPECT_TRUE(desktop.editedTexts().isEmpty());
     EXPECT_TRUE(QFile::exists(path("PLC_1_DbParam.xml")));
 }
 

@@ -1,3 +1,4 @@
+#include "CliOutput.h"
 #include "SimaticMlBuilder.h"
 
 #include <QFile>
@@ -26,8 +27,8 @@ CliRun runCli(const QTemporaryDir& home, const QStringList& arguments)
     cli.setProcessEnvironment(environment);
     cli.start(QStringLiteral(DORVIK_BUNDLE_DIR "/dorvik-cli"), arguments);
     EXPECT_TRUE(cli.waitForFinished(30000));
-    return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
-            QString::fromUtf8(cli.readAllStandardError())};
+    return {cli.exitCode(), QString::fromUtf8(cliOutput(cli.readAllStandardOutput())),
+            QString::fromUtf8(cliOutput(cli.readAllStandardError()))};
 }
 
 QString writeExport(const QTemporaryDir& home, const QList<Member>& members)
@@ -72,9 +73,16 @@ TEST(DumpXmlCli, WritesTheScriptBesideTheExportAndKeepsTheExport)
     EXPECT_TRUE(QFile::exists(xml));
     QFile script(home.filePath(QStringLiteral("PLC_1_DbParam.txt")));
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    // Script lines end as text files do on the system: CR LF on Windows.
+#ifdef Q_OS_WIN
+    const QByteArray lineEnd = "\r\n";
+#else
+    const QByteArray lineEnd = "\n";
+#endif
     EXPECT_EQ(script.readAll(), QByteArray("oFile.LinePrint(\"Speed\" & sDelimiter & "
                                            "SmartTags(\"DbParam.Param.Speed\") & sGap & "
-                                           "sDelimiter)\n"));
+                                           "sDelimiter)") +
+                                    lineEnd);
 }
 
 TEST(DumpXmlCli, AFailedDumpPrintsItsLineAndExitsWithOne)

@@ -63,15 +63,29 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
 
+    // Script lines as the system's text files end them: CR LF on Windows.
+    static QByteArray asWritten(QByteArray lines)
+    {
+#ifdef Q_OS_WIN
+        lines.replace("\n", "\r\n");
+#endif
+        return lines;
+    }
+
     QStringList script(const QString& name = QStringLiteral("PLC_1_DbParam.txt"))
     {
         QStringDecoder decoder(QStringConverter::System);
         QString text = decoder.decode(scriptBytes(name));
         if (text.isEmpty())
             return {};
-        EXPECT_TRUE(text.endsWith(QLatin1Char('\n')));
-        text.chop(1);
-        return text.split(QLatin1Char('\n'));
+#ifdef Q_OS_WIN
+        const QString lineEnd = QStringLiteral("\r\n");
+#else
+        const QString lineEnd = QStringLiteral("\n");
+#endif
+        EXPECT_TRUE(text.endsWith(lineEnd));
+        text.chop(lineEnd.size());
+        return text.split(lineEnd);
     }
 
     QStringList dumpOf(const QList<Member>& members)
@@ -134,7 +148,7 @@ TEST_F(ParseXmlTest, WorkedExampleGivesItsSeventeenLines)
         "sGap & sDelimiter)\n"
         "oFile.LinePrint(\"Zones[1].On\" & sDelimiter & SmartTags(\"DbParam.Param.Zones[1].On\") & "
         "sGap & sDelimiter)\n";
-    EXPECT_EQ(scriptBytes(), expected);
+    EXPECT_EQ(scriptBytes(), asWritten(expected));
 }
 
 TEST_F(ParseXmlTest, EachDatatypeGivesItsLineForm)
@@ -289,7 +303,7 @@ TEST_F(ParseXmlTest, ScriptIsInTheSystemEncodingAndReplacesAnOlderOne)
     const QByteArray expected = encoder.encode(
         F(QStringLiteral("Temperatur_\u00e9"), QStringLiteral("Param.Temperatur_\u00e9")) +
         QLatin1Char('\n'));
-    EXPECT_EQ(scriptBytes(), expected);
+    EXPECT_EQ(scriptBytes(), asWritten(expected));
 }
 
 TEST_F(ParseXmlTest, RealExportsGivePathsOfRealTags)

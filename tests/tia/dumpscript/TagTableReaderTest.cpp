@@ -1,6 +1,7 @@
 #include "tia/dumpscript/TagTableReader.h"
 #include "tia/TiaError.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace tia::dumpscript;
@@ -48,8 +49,9 @@ TEST(TagTableReader, WhatIsNoTagTableExportFailsNamingTheFile)
             readTagTableConstants(c.xml, QStringLiteral("/t/Tags.xml"), constants);
             ADD_FAILURE() << "no failure: " << c.xml.constData();
         } catch (const tia::Error& error) {
-            EXPECT_TRUE(error.text().startsWith(QStringLiteral("/t/Tags.xml is not a PLC tag table "
-                                                               "export: ")))
+            EXPECT_TRUE(
+                error.text().startsWith(QDir::toNativeSeparators(QStringLiteral("/t/Tags.xml")) +
+                                        QStringLiteral(" is not a PLC tag table export: ")))
                 << qPrintable(error.text());
             EXPECT_TRUE(error.text().contains(QLatin1String(c.why))) << qPrintable(error.text());
         }

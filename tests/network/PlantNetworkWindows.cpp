@@ -1,0 +1,22 @@
+#include "PlantNetwork.h"
+
+// The plant is built from Linux network namespaces, which a Windows program cannot enter.
+QString PlantNetwork::unavailableReason()
+{
+    return QStringLiteral("the plant network needs Linux network namespaces, which a Windows "
+                          "program cannot enter");
+}
+
+PlantNetwork::PlantNetwork() : m_error(unavailableReason()) {}
+
+PlantNetwork::~PlantNetwork() = default;
+
+bool PlantNetwork::answer(const QString&)
+{
+    return false;
+}
+
+bool PlantNetwork::ip(const QStringList&)
+{
+    return false;
+}

@@ -1,0 +1,38 @@
+// A stand-in for another program (the system ping, a second copy of Dorvik), copied under that
+// program's name by the tests. It records what it was started with and how, then exits with
+// the status it is told:
+//   DORVIK_STAND_IN_RECORD  file that receives the arguments, one a line (optional)
+//   DORVIK_STAND_IN_STATUS  exit status (default 0)
+//   DORVIK_STAND_IN_WAIT    when set, reads standard input to its end before exiting
+// On Windows, RECORD.console receives "window" or "none": whether the stand-in was given a
+// console window.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+int main(int argc, char** argv)
+{
+    if (const char* record = std::getenv("DORVIK_STAND_IN_RECORD")) {
+        if (std::FILE* out = std::fopen(record, "wb")) {
+            for (int i = 1; i < argc; ++i)
+                std::fprintf(out, "%s\n", argv[i]);
+            std::fclose(out);
+        }
+#ifdef _WIN32
+        if (std::FILE* out = std::fopen((std::string(record) + ".console").c_str(), "wb")) {
+            std::fputs(GetConsoleWindow() ? "window" : "none", out);
+            std::fclose(out);
+        }
+#endif
+    }
+    if (std::getenv("DORVIK_STAND_IN_WAIT")) {
+        while (std::fgetc(stdin) != EOF) {
+        }
+    }
+    const char* status = std::getenv("DORVIK_STAND_IN_STATUS");
+    return status ? std::atoi(status) : 0;
+}

@@ -1,0 +1,55 @@
+#include "app/AppPaths.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QProcessEnvironment environmentOf(std::initializer_list<std::pair<const char*, const char*>> values)
+{
+    QProcessEnvironment environment;
+    for (const auto& [name, value] : values)
+        environment.insert(QString::fromUtf8(name), QString::fromUtf8(value));
+    return environment;
+}
+
+TEST(AppPathsTest, DataFoldersLieUnderLocalAppData)
+{
+    struct Case
+    {
+        QProcessEnvironment environment;
+        const char* dataPath;
+    } cases[] = {
+#ifdef Q_OS_WIN
+        {environmentOf({{"LOCALAPPDATA", "C:\\Users\\eng\\AppData\\Local"}}),
+         "C:/Users/eng/AppData/Local/Halvern/Dorvik/data"},
+        {environmentOf({{"LOCALAPPDATA", "\\\\plant-srv\\profiles\\eng\\Local"}}),
+         "//plant-srv/profiles/eng/Local/Halvern/Dorvik/data"},
+#endif
+        {environmentOf({{"LOCALAPPDATA", "/home/eng/local"}, {"XDG_DATA_HOME", "/x"}}),
+         "/home/eng/local/Halvern/Dorvik/data"},
+    };
+    for (const Case& c : cases) {
+        const AppPaths paths = AppPaths::resolve(QStringLiteral("/opt/dorvik/app"), c.environment);
+        EXPECT_EQ(paths.DataPath, QString::fromUtf8(c.dataPath));
+        EXPECT_EQ(paths.SettingPath, QString::fromUtf8(c.dataPath) + QStringLiteral("/setting"));
+        EXPECT_EQ(paths.storeFile(), QString::fromUtf8(c.dataPath) + QStringLiteral("/Dorvik.db"));
+    }
+}
+
+#ifdef Q_OS_WIN
+// The environment Windows gives every process holds LOCALAPPDATA.
+TEST(AppPathsTest, TheSystemsLocalAppDataHoldsTheData)
+{
+    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+    const QString local = system.value(QStringLiteral("LOCALAPPDATA"));
+    ASSERT_FALSE(local.isEmpty());
+    const AppPaths paths = AppPaths::resolve(QStringLiteral("C:/Program Files/Dorvik/app"), system);
+    EXPECT_EQ(paths.DataPath,
+              QDir::fromNativeSeparators(local) + QStringLiteral("/Halvern/Dorvik/data"));
+    EXPECT_TRUE(QDir::isAbsolutePath(paths.DataPath)) << qPrintable(paths.DataPath);
+}
+#endif
+
+} // namespace
