@@ -143,8 +143,11 @@ TEST_F(UpdateFlowTest, ServerTroubleIsSilentAndBounded)
         server.body = c.body;
         server.silent = c.silent;
         clock.expiredAt.reset();
-        if (c.silent)
-            clock.run();
+        // From the request on: a slow start-up must not spend the deadline's seconds early.
+        server.onRequest = [this, silent = c.silent] {
+            if (silent)
+                clock.run();
+        };
         EXPECT_TRUE(startPackaged()) << c.what;
         clock.stop();
         if (c.silent) {

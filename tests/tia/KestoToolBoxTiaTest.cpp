@@ -9,10 +9,22 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QThread>
 
-#include <thread>
+#include <functional>
+#include <memory>
 
 namespace {
+
+// A worker thread as the window's pool runs them. A std::thread would not do on Windows: MinGW
+// ends it with the thread_local destructors in an order that Qt's regular expressions do not
+// survive.
+std::unique_ptr<QThread> startWorker(std::function<void()> work)
+{
+    std::unique_ptr<QThread> thread(QThread::create(std::move(work)));
+    thread->start();
+    return thread;
+}
 
 QString lib(QString path)
 {
@@ -249,15 +261,15 @@ TEST_F(ToolBox, ConcurrentRetrievalsOfOneStandardProjectDoNotMeet)
                                        projectJson(QStringLiteral("Standard"), OnePlc));
     const QString second = writeArchive(QStringLiteral("a/1002.zap19"),
                                         projectJson(QStringLiteral("Standard"), OnePlc));
-    std::thread one([&] {
+    const auto one = startWorker([&] {
         toolbox.OpenArchive(first, path(QStringLiteral("1001/PLC")), QStringLiteral("1001"), false);
     });
-    std::thread two([&] {
+    const auto two = startWorker([&] {
         toolbox.OpenArchive(second, path(QStringLiteral("1002/PLC")), QStringLiteral("1002"),
                             false);
     });
-    one.join();
-    two.join();
+    one->wait();
+    two->wait();
 
     QStringList targets;
     for (const QJsonObject& line : journal())
@@ -273,11 +285,11 @@ TEST_F(ToolBox, ConcurrentRetrievalsOfOneStandardProjectDoNotMeet)
 
 TEST_F(ToolBox, AWorkersErrorBoxIsShownOnTheUiThreadWhileItsWindowLives)
 {
-    std::thread worker([&] {
+    const auto worker = startWorker([&] {
         toolbox.OpenArchive(path(QStringLiteral("missing.zap19")), path(QStringLiteral("out")),
                             QStringLiteral("1"), false);
     });
-    worker.join();
+    worker->wait();
     EXPECT_TRUE(dialogs.messages.isEmpty());
     QCoreApplication::processEvents();
     ASSERT_EQ(dialogs.messages.size(), 1);
@@ -285,11 +297,11 @@ TEST_F(ToolBox, AWorkersErrorBoxIsShownOnTheUiThreadWhileItsWindowLives)
 
     auto window = std::make_unique<QObject>();
     KestoToolBoxTia late(scripting(), tempDir, window.get(), nullptr, [](auto) {});
-    std::thread lateWorker([&] {
+    const auto lateWorker = startWorker([&] {
         late.OpenArchive(path(QStringLiteral("missing.zap19")), path(QStringLiteral("out")),
                          QStringLiteral("1"), false);
     });
-    lateWorker.join();
+    lateWorker->wait();
     window.reset();
     QCoreApplication::processEvents();
     EXPECT_EQ(dialogs.messages.size(), 1);

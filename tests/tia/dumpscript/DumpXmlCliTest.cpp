@@ -1,6 +1,7 @@
 #include "CliOutput.h"
 #include "SimaticMlBuilder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -159,11 +160,13 @@ TEST(DumpXmlCli, UnreadableInputEndsWithExitStatusOne)
     const QString noTable = home.filePath(QStringLiteral("none.xml"));
     CliRun run = runCli(home, {"tia", "dump-xml", xml, "Db", "--constants", noTable});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.contains(noTable)) << qPrintable(run.err);
+    // Paths are named as the system writes them: with backslashes on Windows.
+    EXPECT_TRUE(run.err.contains(QDir::toNativeSeparators(noTable))) << qPrintable(run.err);
 
     run = runCli(home, {"tia", "dump-xml", xml, "Db", "--constants", xml});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.contains(xml + QStringLiteral(" is not a PLC tag table export")))
+    EXPECT_TRUE(run.err.contains(QDir::toNativeSeparators(xml) +
+                                 QStringLiteral(" is not a PLC tag table export")))
         << qPrintable(run.err);
 
     QFile noBlock(home.filePath(QStringLiteral("PLC_1_Tags.xml")));
@@ -174,7 +177,8 @@ TEST(DumpXmlCli, UnreadableInputEndsWithExitStatusOne)
     noBlock.close();
     run = runCli(home, {"tia", "dump-xml", noBlock.fileName(), "Db"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, QStringLiteral("An error occurred: ") + noBlock.fileName() +
+    EXPECT_EQ(run.out, QStringLiteral("An error occurred: ") +
+                           QDir::toNativeSeparators(noBlock.fileName()) +
                            QStringLiteral(" holds no global data block (SW.Blocks.GlobalDB)\n"));
 
     for (const QStringList& wrong : {QStringList{"tia", "dump-xml", xml, "Db", "--const", "X"},
