@@ -26,7 +26,7 @@ CopyStandardWindow::CopyStandardWindow(QWidget* parent,
                                          this, QStringLiteral("Standard project or archive"),
                                          QFileInfo(m_standard->text()).path(),
                                          QStringLiteral("TIA Portal projects and archives "
-                                                        "(*.ap?? *.zap??)")));
+                                                        "(*.ap?\? *.zap?\?)")));
                                  });
     m_targetFolder =
         addChooserEntry(QStringLiteral("Target folder:"), QStringLiteral("targetFolderEntry"),

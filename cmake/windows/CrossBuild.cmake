@@ -13,6 +13,8 @@ set(SQLITECPP_RUN_CPPCHECK OFF CACHE BOOL "" FORCE)
 set(SQLITECPP_BUILD_TESTS OFF CACHE BOOL "" FORCE)
 set(SQLITECPP_BUILD_EXAMPLES OFF CACHE BOOL "" FORCE)
 add_subdirectory(${DORVIK_SQLITECPP_SOURCE_DIR} ${CMAKE_BINARY_DIR}/sqlitecpp EXCLUDE_FROM_ALL SYSTEM)
+# Its own sources are built as Debian ships them; their warnings are upstream's to mend.
+target_compile_options(SQLiteCpp PRIVATE -w)
 
 # nlohmann-json is headers only: the build machine's, without the rest of its include folder,
 # whose C library headers are not MinGW's.

@@ -85,15 +85,10 @@ TEST_F(PingAllTest, APlantOfAnsweringSilentAndSkippedRowsGetsTheCellsAndRowColou
     SKIP_WITHOUT_PLANT_NETWORK();
     PlantNetwork plant;
     ASSERT_TRUE(plant.error().isEmpty()) << qPrintable(plant.error());
-    for (const char* address :
-         {"172.17.5.1", "172.17.5.2", "172.17.6.3", "172.17.7.23", "172.17.9.42"})
-        ASSERT_TRUE(plant.answer(QString::fromLatin1(address))) << qPrintable(plant.error());
+    for (const QString& address : StoredMachines::verdictAnswers())
+        ASSERT_TRUE(plant.answer(address)) << qPrintable(plant.error());
 
-    machines.add("1001", "5", StoredMachines::slave(0), "Cold");
-    machines.add("1002", "6", StoredMachines::slave(0), "Transfer");
-    machines.add("1003", "7", StoredMachines::slave(2), "Chicks");
-    machines.add("1004", "8", StoredMachines::slave(3), "Washing");
-    machines.add("1005", "009", StoredMachines::slave(4), "Utility");
+    machines.addVerdictRows(QStringLiteral("100"));
     // 27 more: every third answers on its CPU, every third is skipped, the rest are silent.
     QStringList online, offline, skipped;
     for (int n = 0; n < 27; ++n) {
@@ -126,22 +121,7 @@ TEST_F(PingAllTest, APlantOfAnsweringSilentAndSkippedRowsGetsTheCellsAndRowColou
     QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) { lastBarValue = value; });
     ASSERT_TRUE(waitForEnd());
 
-    const struct
-    {
-        const char* drawingNr;
-        QStringList cells;
-        QStringList tags;
-    } expected[] = {
-        {"1001", {"Online", "Online", "Offline"}, {"Online", "Cold"}},
-        {"1002", {"Offline", "Offline", "Online"}, {"Offline", "Transfer"}}, // slave 0: IO ignored
-        {"1003", {"Offline", "Offline", "Online"}, {"Online", "Chicks"}},    // slave 2: IO counts
-        {"1004", {"Offline", "Offline", "Offline"}, {"Offline", "Washing"}},
-        {"1005", {"Offline", "Online", "Offline"}, {"Offline", "Utility"}}, // HMI never colours
-    };
-    for (const auto& row : expected) {
-        EXPECT_EQ(machines.pingCells(row.drawingNr), row.cells) << row.drawingNr;
-        EXPECT_EQ(machines.list.tags(machines.rowOf(row.drawingNr)), row.tags) << row.drawingNr;
-    }
+    machines.expectVerdictRows(QStringLiteral("100"));
     for (const QString& drawingNr : online) {
         EXPECT_EQ(machines.pingCells(drawingNr), (QStringList{"Online", "Offline", "Offline"}));
         EXPECT_EQ(machines.list.tags(machines.rowOf(drawingNr)), (QStringList{"Online", "Cold"}));

@@ -99,13 +99,9 @@ TEST_F(ReachabilitySweepTest, RowsThatCannotFormAnAddressAreNeitherProbedNorCoun
 // colour waits for the answers that decide it.
 TEST_F(ReachabilitySweepTest, AnswersInAnyOrderGiveTheCellsAndVerdictsOfTheRule)
 {
-    machines.add("1", "5", StoredMachines::slave(0), "Cold");
-    machines.add("2", "6", StoredMachines::slave(0), "Transfer");
-    machines.add("3", "7", StoredMachines::slave(2), "Chicks");
-    machines.add("4", "8", StoredMachines::slave(3), "Washing");
-    machines.add("5", "009", StoredMachines::slave(4), "Utility");
+    machines.addVerdictRows(QString());
     machines.load();
-    const QStringList answering = {"172.17.5.1", "172.17.6.3", "172.17.7.23", "172.17.9.42"};
+    const QStringList answering = StoredMachines::verdictAnswers();
 
     startSweep();
     ASSERT_TRUE(gate.waitUntilWaiting(15));
@@ -130,22 +126,7 @@ TEST_F(ReachabilitySweepTest, AnswersInAnyOrderGiveTheCellsAndVerdictsOfTheRule)
         gate.answer(address, answering.contains(address));
     ASSERT_TRUE(waitForEnd());
 
-    const struct
-    {
-        const char* drawingNr;
-        QStringList cells;
-        QStringList tags;
-    } expected[] = {
-        {"1", {"Online", "Offline", "Offline"}, {"Online", "Cold"}},
-        {"2", {"Offline", "Offline", "Online"}, {"Offline", "Transfer"}}, // slave 0: IO ignored
-        {"3", {"Offline", "Offline", "Online"}, {"Online", "Chicks"}},    // slave 2: IO counts
-        {"4", {"Offline", "Offline", "Offline"}, {"Offline", "Washing"}},
-        {"5", {"Offline", "Online", "Offline"}, {"Offline", "Utility"}}, // HMI never colours
-    };
-    for (const auto& row : expected) {
-        EXPECT_EQ(machines.pingCells(row.drawingNr), row.cells) << row.drawingNr;
-        EXPECT_EQ(tags(row.drawingNr), row.tags) << row.drawingNr;
-    }
+    machines.expectVerdictRows(QString());
     EXPECT_EQ(progress.back(), 15);
     EXPECT_LT(progress.back(), sweepProgressMaximum(5));
     EXPECT_EQ(finished->count(), 1);

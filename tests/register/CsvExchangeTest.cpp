@@ -1,4 +1,5 @@
 #include "register/CsvExchange.h"
+#include "StoreValues.h"
 
 #include "RecordingDialogs.h"
 #include "register/MachineStore.h"
@@ -20,15 +21,8 @@ namespace {
 
 using store::Value;
 
-Value text(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-Value integer(qint64 n)
-{
-    return QVariant::fromValue<qint64>(n);
-}
+using store_values::integer;
+using store_values::text;
 
 // What the export writes for text: the system's character set.
 QByteArray systemBytes(const QString& text)

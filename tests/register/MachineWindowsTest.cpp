@@ -1,4 +1,5 @@
 #include "RecordingDialogs.h"
+#include "StoreValues.h"
 #include "register/AddMachineWindow.h"
 #include "register/DeleteMachine.h"
 #include "register/EditMachineWindow.h"
@@ -19,10 +20,7 @@ namespace {
 
 using store::Value;
 
-Value text(const char* s)
-{
-    return QString::fromUtf8(s);
-}
+using store_values::text;
 
 class MachineWindowsTest : public ::testing::Test
 {

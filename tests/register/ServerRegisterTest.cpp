@@ -1,6 +1,7 @@
 #include "DorvikCli.h"
 #include "PostgresServer.h"
 #include "RecordingDialogs.h"
+#include "StoreValues.h"
 #include "register/CsvExchange.h"
 #include "register/MachineEditing.h"
 #include "register/MachineListLoading.h"
@@ -27,15 +28,8 @@ namespace {
 
 using store::Value;
 
-Value text(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-Value integer(qint64 n)
-{
-    return QVariant::fromValue<qint64>(n);
-}
+using store_values::integer;
+using store_values::text;
 
 MachineInput machine(const char* drawing, const char* name, const char* octet = "1",
                      const char* group = "Cold")

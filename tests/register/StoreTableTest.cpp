@@ -1,4 +1,5 @@
 #include "StoreKinds.h"
+#include "StoreValues.h"
 #include "register/RegisterCopy.h"
 
 #include <QStringList>
@@ -7,15 +8,8 @@ namespace {
 
 using store::Value;
 
-Value text(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-Value integer(qint64 n)
-{
-    return QVariant::fromValue<qint64>(n);
-}
+using store_values::integer;
+using store_values::text;
 
 template <typename Kind> class StoreTableTest : public ::testing::Test
 {

@@ -35,16 +35,18 @@ protected:
     {
         QSignalSpy finished(window, &ToolWindow::workFinished);
         window->runButton()->click();
-        if (finished.isEmpty())
+        if (finished.isEmpty()) {
             EXPECT_TRUE(finished.wait(30000));
+        }
     }
 
     // Waits for the work a window starts by itself (the list of open projects).
     static void settle(ToolWindow* window)
     {
         QSignalSpy finished(window, &ToolWindow::workFinished);
-        if (window->busy())
+        if (window->busy()) {
             EXPECT_TRUE(finished.wait(30000));
+        }
     }
 
     static void expectFits(QWidget* window)

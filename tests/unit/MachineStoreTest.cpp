@@ -1,4 +1,5 @@
 #include "register/MachineStore.h"
+#include "StoreValues.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -12,15 +13,8 @@ namespace {
 
 using store::Value;
 
-Value text(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-Value integer(qint64 n)
-{
-    return QVariant::fromValue<qint64>(n);
-}
+using store_values::integer;
+using store_values::text;
 
 class MachineStoreTest : public ::testing::Test
 {

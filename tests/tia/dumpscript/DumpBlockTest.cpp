@@ -98,8 +98,9 @@ TEST(DumpLeaves, NamesTheScriptCannotHoldFail)
         } catch (const tia::Error& error) {
             EXPECT_TRUE(error.text().startsWith(c.named)) << qPrintable(error.text());
         }
-        if (c.dbName == QLatin1String("Db"))
+        if (c.dbName == QLatin1String("Db")) {
             EXPECT_EQ(lines.tags(), QStringList{"Db.P.First"});
+        }
     }
 }
 
