@@ -220,9 +220,6 @@ void ReachabilitySweep::onListChanged(const QModelIndex& topLeft, const QModelIn
     if (!m_run || m_writing || topLeft.column() > MachineListModel::IpAdres ||
         !roles.contains(Qt::DisplayRole))
         return;
-    bool first = true;
-    for (const PlannedRow& planned : m_rows)
-        first = first && !planned.edited;
     for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
         const quint64 id = m_list->row(row).id;
         const auto planned = std::find_if(m_rows.begin(), m_rows.end(),
@@ -237,13 +234,16 @@ void ReachabilitySweep::onListChanged(const QModelIndex& topLeft, const QModelIn
             m_answersTaken -= answer ? 1 : 0;
         planned->answers = {};
         planned->answeredAt = {};
+        if (!m_replanQueued) {
+            m_replanQueued = true;
+            QMetaObject::invokeMethod(this, &ReachabilitySweep::replanEdited, Qt::QueuedConnection);
+        }
     }
-    if (first)
-        QMetaObject::invokeMethod(this, &ReachabilitySweep::replanEdited, Qt::QueuedConnection);
 }
 
 void ReachabilitySweep::replanEdited()
 {
+    m_replanQueued = false;
     if (!m_run)
         return;
     for (size_t index = 0; index < m_rows.size(); ++index) {
@@ -277,9 +277,7 @@ void ReachabilitySweep::replanEdited()
 
 void ReachabilitySweep::probeReturned()
 {
-    const bool editsWaiting = std::any_of(m_rows.begin(), m_rows.end(),
-                                          [](const PlannedRow& planned) { return planned.edited; });
-    if (--m_outstanding == 0 && !editsWaiting)
+    if (--m_outstanding == 0 && !m_replanQueued)
         end();
 }
 

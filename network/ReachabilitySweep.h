@@ -99,4 +99,6 @@ private:
     int m_outstanding = 0;
     int m_answersTaken = 0;
     bool m_writing = false;
+    // Edited rows wait for it; the sweep does not end before it has run.
+    bool m_replanQueued = false;
 };

@@ -8,7 +8,9 @@ namespace {
 
 using store::Value;
 
+using store_values::at;
 using store_values::integer;
+using store_values::lastAnswers;
 using store_values::text;
 
 template <typename Kind> class StoreTableTest : public ::testing::Test
@@ -161,20 +163,6 @@ TYPED_TEST(StoreTableTest, MissingMachinesGoInTogetherAndHeldOnesAreNamed)
     EXPECT_EQ(all[0].Name, text("kept"));
     EXPECT_EQ(all[1], incoming[0]);
     EXPECT_EQ(all[2], incoming[2]);
-}
-
-QStringList lastAnswers(const MachineStore& store)
-{
-    QStringList answers;
-    for (const DeviceAnswer& answer : store.SelectLastAnswers())
-        answers << answer.DrawingNr + "/" + answer.Device + " " + answer.Time.toString(Qt::ISODate);
-    answers.sort();
-    return answers;
-}
-
-QDateTime at(int hour)
-{
-    return QDateTime(QDate(2026, 12, 16), QTime(hour, 3), Qt::UTC);
 }
 
 TYPED_TEST(StoreTableTest, LastAnswersKeepTheLaterTimeAndFollowTheirMachine)

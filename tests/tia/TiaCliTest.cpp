@@ -30,7 +30,7 @@ CliResult TiaCli::run(const QStringList& arguments, const QByteArray& input) con
                   QStringList{QStringLiteral("tia")} + arguments);
     process.write(input);
     process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_TRUE(process.waitForFinished(60000)) << qPrintable(process.errorString());
     return {process.exitCode(), QString::fromUtf8(cliOutput(process.readAllStandardOutput())),
             QString::fromUtf8(cliOutput(process.readAllStandardError()))};
 }

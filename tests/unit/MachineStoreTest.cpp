@@ -13,7 +13,9 @@ namespace {
 
 using store::Value;
 
+using store_values::at;
 using store_values::integer;
+using store_values::lastAnswers;
 using store_values::text;
 
 class MachineStoreTest : public ::testing::Test
@@ -141,24 +143,6 @@ TEST_F(MachineStoreTest, ReachabilityOfEveryDrawingNumberIsReadAsTheSingleLookup
         EXPECT_EQ(all[drawingNr].SlaveNumber, *store.GetSlaveNumber(drawingNr));
     }
 }
-
-namespace {
-
-QStringList lastAnswers(const MachineStore& store)
-{
-    QStringList answers;
-    for (const DeviceAnswer& answer : store.SelectLastAnswers())
-        answers << answer.DrawingNr + "/" + answer.Device + " " + answer.Time.toString(Qt::ISODate);
-    answers.sort();
-    return answers;
-}
-
-QDateTime at(int hour)
-{
-    return QDateTime(QDate(2026, 12, 16), QTime(hour, 3), Qt::UTC);
-}
-
-} // namespace
 
 TEST_F(MachineStoreTest, LastAnswersKeepTheLaterTimeAndFollowTheirMachine)
 {
