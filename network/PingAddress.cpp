@@ -71,13 +71,15 @@ bool isIpv4Address(const QString& address)
 namespace {
 
 #ifdef Q_OS_WIN
-bool runsToSuccess(const QString& program, const QStringList& arguments)
+// Windows' ping also ends with status 0 when the only reply is a router's "Destination host
+// unreachable" (and Wine's whatever happened), so an answer must show as its reply line,
+// which carries "TTL=" in every language.
+bool pingAnswers(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     process.setCreateProcessArgumentsModifier(
         [](QProcess::CreateProcessArguments* creation) { creation->flags |= CREATE_NO_WINDOW; });
@@ -89,13 +91,14 @@ bool runsToSuccess(const QString& program, const QStringList& arguments)
         process.waitForFinished();
         return false;
     }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
+           process.readAllStandardOutput().contains("TTL=");
 }
 #else
 // posix_spawn, not QProcess: a plant-wide sweep starts hundreds of these side by side, and
 // a spawn that shares the address space until exec costs a fraction of a fork of this
 // process.
-bool runsToSuccess(const QString& program, const QStringList& arguments)
+bool pingAnswers(const QString& program, const QStringList& arguments)
 {
     std::vector<QByteArray> texts;
     texts.push_back(QFile::encodeName(program));
@@ -145,7 +148,7 @@ bool PingAddress(const QString& address)
     if (!isIpv4Address(address))
         return false;
     const QString program = QStandardPaths::findExecutable(QStringLiteral("ping"));
-    return !program.isEmpty() && runsToSuccess(program, pingArguments(address, hostPingPlatform()));
+    return !program.isEmpty() && pingAnswers(program, pingArguments(address, hostPingPlatform()));
 }
 
 namespace {

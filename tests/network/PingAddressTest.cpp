@@ -12,6 +12,9 @@
 
 namespace {
 
+const QByteArray WindowsReply = "\r\nPinging 172.17.12.32 with 32 bytes of data:\r\n"
+                                "Reply from 172.17.12.32: bytes=32 time<1ms TTL=30\r\n";
+
 class PingAddressTest : public ::testing::Test
 {
 protected:
@@ -26,16 +29,21 @@ protected:
         qputenv("PATH", m_oldPath);
         qunsetenv("DORVIK_STAND_IN_RECORD");
         qunsetenv("DORVIK_STAND_IN_STATUS");
+        qunsetenv("DORVIK_STAND_IN_OUTPUT");
     }
 
-    // A ping that records its arguments, one a line, and exits with status.
-    void installPing(int status)
+    // A ping that records its arguments, one a line, and exits with status; on Windows it
+    // prints output, by default the reply line of an answer.
+    void installPing(int status, const QByteArray& output = WindowsReply)
     {
 #ifdef Q_OS_WIN
         ASSERT_FALSE(installStandIn(folder.path(), QStringLiteral("ping")).isEmpty());
         qputenv("DORVIK_STAND_IN_RECORD", QDir::toNativeSeparators(argumentsFile()).toLocal8Bit());
         qputenv("DORVIK_STAND_IN_STATUS", QByteArray::number(status));
+        qputenv("DORVIK_STAND_IN_OUTPUT", output);
         return;
+#else
+        Q_UNUSED(output);
 #endif
         QFile script(folder.filePath(QStringLiteral("ping")));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
@@ -87,6 +95,18 @@ TEST_F(PingAddressTest, WindowsPingGetsItsOwnArgumentsAndNoConsoleWindow)
               QStringList({QStringLiteral("-n"), QStringLiteral("1"), QStringLiteral("-w"),
                            QStringLiteral("500"), QStringLiteral("172.17.12.32")}));
     EXPECT_EQ(recordedConsole(), QStringLiteral("none"));
+}
+
+// Status 0 without a reply line: a router's answer that the machine is not there, or a send
+// that failed (Wine's ping ends with 0 then).
+TEST_F(PingAddressTest, WindowsPingWithStatusZeroButNoReplyLineIsUnreachable)
+{
+    for (const QByteArray& output :
+         {QByteArray("Reply from 172.17.12.254: Destination host unreachable.\r\n"),
+          QByteArray("PING: transmit failed. General failure.\r\n"), QByteArray()}) {
+        installPing(0, output);
+        EXPECT_FALSE(PingAddress(QStringLiteral("172.17.12.32"))) << output.constData();
+    }
 }
 #endif
 

@@ -4,6 +4,7 @@
 //   DORVIK_STAND_IN_RECORD  file that receives the arguments, one a line (optional)
 //   DORVIK_STAND_IN_STATUS  exit status (default 0)
 //   DORVIK_STAND_IN_WAIT    when set, reads standard input to its end before exiting
+//   DORVIK_STAND_IN_OUTPUT  text written to standard output (optional)
 // On Windows, RECORD.console receives "window" or "none": whether the stand-in was given a
 // console window.
 #include <cstdio>
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
         }
 #endif
     }
+    if (const char* output = std::getenv("DORVIK_STAND_IN_OUTPUT"))
+        std::fputs(output, stdout);
     if (std::getenv("DORVIK_STAND_IN_WAIT")) {
         while (std::fgetc(stdin) != EOF) {
         }
