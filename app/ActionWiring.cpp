@@ -63,7 +63,7 @@ void wireActions(DorvikApplication& app)
                      &PingAllCommand::pingSelected);
     QObject::connect(root->stopPingAction, &QAction::triggered, pingAll, &PingAllCommand::cancel);
     QObject::connect(pingAll, &PingAllCommand::runningChanged, root, &MainWindow::showPingRunning);
-    QObject::connect(root, &MainWindow::closeRequested, pingAll, &PingAllCommand::cancel);
+    QObject::connect(&app, &DorvikApplication::quitRequested, pingAll, &PingAllCommand::cancel);
     QObject::connect(root->toolbar()->GetSettingbutton, &QToolButton::clicked, root,
                      [&app, root] { OpenHmiWebserver(root, root->tree(), app.store()); });
     QObject::connect(root->toolbar()->OpenSCbutton, &QToolButton::clicked, root, [&app, root] {

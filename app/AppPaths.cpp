@@ -3,6 +3,7 @@
 #include "tia/TiaTempDir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -38,4 +39,16 @@ AppPaths AppPaths::resolve(const QString& executableDir, const QProcessEnvironme
     paths.DataPath = localAppData(environment) + QStringLiteral("/Halvern/Dorvik/data");
     paths.SettingPath = paths.DataPath + QStringLiteral("/setting");
     return paths;
+}
+
+bool AppPaths::makeDataFolders() const
+{
+    // The register and its connection are the plant's business, not other users' of this
+    // computer.
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    for (const QString& folder : {DataPath, SettingPath}) {
+        if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, ownerOnly))
+            return false;
+    }
+    return true;
 }

@@ -20,6 +20,9 @@ struct AppPaths
     // Where the register lives when it is not on this computer; see register/RegisterLocation.h.
     QString registerFile() const { return SettingPath + QStringLiteral("/Register"); }
 
+    // Makes DataPath and SettingPath, open to their owner alone; false when they cannot be made.
+    bool makeDataFolders() const;
+
     // executableDir: the folder of the running program. A program that runs from a CMake
     // build tree is a development run; anywhere else it is the installed, packaged program.
     static AppPaths resolve(const QString& executableDir, const QProcessEnvironment& environment);

@@ -10,6 +10,7 @@
 #include "Version.h"
 #include "projectfiles/MultipleChoice.h"
 #include "register/CopyRegisterWindow.h"
+#include "register/EditMachineWindow.h"
 #include "register/MachineListLoading.h"
 #include "register/MachineListRefresh.h"
 #include "register/RegisterLocation.h"
@@ -60,7 +61,6 @@ DorvikApplication::DorvikApplication(AppPaths paths)
       m_store(MachineStore::forRegister(
           registerConnection(QProcessEnvironment::systemEnvironment(), m_paths.registerFile()),
           m_paths.storeFile())),
-      m_imageName(programImageName()),
       m_updateServer(updateServer(QProcessEnvironment::systemEnvironment()))
 {}
 
@@ -122,9 +122,32 @@ void DorvikApplication::closeSplash()
     m_splash.reset();
 }
 
-bool DorvikApplication::anotherCopyRunning() const
+bool DorvikApplication::unsavedEditsSettled()
 {
-    return ::anotherCopyRunning(runningProcesses(), m_imageName, ownProcessId(), parentProcessId());
+    for (EditMachineWindow* window : m_root->findChildren<EditMachineWindow*>()) {
+        if (!window->isVisible() || !window->hasUnsavedChanges())
+            continue;
+        window->raise();
+        if (!ui::askYesNo(window, QStringLiteral("Unsaved changes"),
+                          QStringLiteral("Save the changes to machine %1 before closing?")
+                              .arg(window->oldDrawingNr())))
+            continue;
+        window->save_settings();
+        // A refused save keeps the window, and Dorvik, open with what was typed.
+        if (window->isVisible())
+            return false;
+    }
+    return true;
+}
+
+void DorvikApplication::bringWindowToFront()
+{
+    if (!m_root)
+        return;
+    m_root->setWindowState(m_root->windowState() & ~Qt::WindowMinimized);
+    m_root->show();
+    m_root->raise();
+    m_root->activateWindow();
 }
 
 bool DorvikApplication::runUpdateSteps()
@@ -163,7 +186,10 @@ bool DorvikApplication::start()
     // shows up as a failure of the retrieval that needs it.
     m_paths.TempDir = tia::claimTempDir(m_paths.TempDir);
 
-    if (anotherCopyRunning()) {
+    m_instance = std::make_unique<SingleInstance>(m_paths.DataPath);
+    connect(m_instance.get(), &SingleInstance::activationRequested, this,
+            &DorvikApplication::bringWindowToFront);
+    if (!m_instance->claim()) {
         closeSplash();
         ui::showError(nullptr, QStringLiteral("Error"), QStringLiteral("Program already running"));
         return endAtOnce(1);
@@ -178,7 +204,7 @@ bool DorvikApplication::start()
     m_root->setWindowIcon(QIcon(m_paths.path_to_img + QStringLiteral("/BrinLogo.ico")));
     m_theme.set_theme(QStringLiteral("light"));
 
-    if (!QDir().mkpath(m_paths.DataPath) || !QDir().mkpath(m_paths.SettingPath))
+    if (!m_paths.makeDataFolders())
         return stop(QStringLiteral("The data folder %1 cannot be created.")
                         .arg(native(m_paths.SettingPath)));
 
@@ -190,7 +216,10 @@ bool DorvikApplication::start()
                         .arg(m_store.location(), error.message()));
     }
 
-    connect(m_root, &MainWindow::closeRequested, this, &DorvikApplication::quitRequested);
+    connect(m_root, &MainWindow::closeRequested, this, [this] {
+        if (unsavedEditsSettled())
+            Q_EMIT quitRequested();
+    });
     // A chooser's wait would otherwise hold the event loop open after the window closed.
     connect(this, &DorvikApplication::quitRequested, m_root, [this] { cancelChoosers(m_root); });
     if (!buildWindow())
@@ -236,9 +265,7 @@ bool DorvikApplication::buildWindow()
 void DorvikApplication::load_data_on_start()
 {
     const SettingsLoad loaded = loadSettingsFile(m_paths.settingsFile(), m_settings);
-    if (!loaded.exists)
-        return;
-    if (!loaded.merge.clean())
+    if (loaded.exists && !loaded.merge.clean())
         ui::showWarning(m_root, QStringLiteral("Settings"),
                         native(m_paths.settingsFile()) + QStringLiteral(":\n") + loaded.problem());
     load_data(); // sorted by drawing number as every load is
@@ -305,10 +332,13 @@ void DorvikApplication::show_settings_window()
         [this](const QString& folder, const QString& connection) {
             m_settings.setText("LocalProjectPath", folder);
             QString error;
-            if (!writeRegisterFile(m_paths.registerFile(), connection, &error))
+            if (!writeRegisterFile(m_paths.registerFile(), connection, &error)) {
                 ui::showError(m_root, QStringLiteral("Error"),
                               QStringLiteral("The Register file %1 could not be written: %2")
                                   .arg(native(m_paths.registerFile()), error));
+                return false;
+            }
+            return saveSettings();
         });
     window->show();
 }
@@ -349,11 +379,7 @@ void DorvikApplication::on_closing()
     m_settings.setInteger("rootx", m_root->x());
     m_settings.setInteger("rooty", m_root->y());
 
-    QString error;
-    if (!saveSettingsFile(m_paths.settingsFile(), m_settings, &error))
-        ui::showError(m_root, QStringLiteral("Error"),
-                      QStringLiteral("The Settings file %1 could not be written: %2")
-                          .arg(native(m_paths.settingsFile()), error));
+    saveSettings();
 
     // Every window goes at once, before the wait; a Retrieve or Archive still working in
     // TempDir is let finish before the folder is removed.
@@ -363,6 +389,17 @@ void DorvikApplication::on_closing()
     tiaWorkers().waitForAll();
     tia::removeOwnFolder(m_paths.TempDir);
     delete m_root;
+}
+
+bool DorvikApplication::saveSettings()
+{
+    QString error;
+    if (saveSettingsFile(m_paths.settingsFile(), m_settings, &error))
+        return true;
+    ui::showError(m_root, QStringLiteral("Error"),
+                  QStringLiteral("The Settings file %1 could not be written: %2")
+                      .arg(native(m_paths.settingsFile()), error));
+    return false;
 }
 
 void DorvikApplication::about()

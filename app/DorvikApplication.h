@@ -16,6 +16,7 @@
 #include <memory>
 
 class QSplashScreen;
+class SingleInstance;
 
 #include "MainWindow.h"
 
@@ -38,6 +39,8 @@ public:
     // start(), the event loop, on_closing(); the process's exit status.
     int run();
     void on_closing();
+    // Writes the Settings file now; false after telling the user why it could not.
+    bool saveSettings();
 
     void load_data();
     // Brings the list in line with a server register that someone changed.
@@ -51,8 +54,6 @@ public:
     // Help > "Update": the program keeps running whatever happens.
     void updateFromHelpMenu();
 
-    // The image name the single-instance guard looks for; tests use names of their own.
-    void setInstanceImageName(const QString& name) { m_imageName = name; }
     static constexpr std::chrono::seconds UpdateCheckLimit{5};
     // The clock the update check's deadline runs on; tests bring their own.
     void setUpdateDeadlineTimer(DeadlineTimer timer) { m_updateDeadline = std::move(timer); }
@@ -69,7 +70,9 @@ Q_SIGNALS:
 private:
     bool stop(const QString& report);
     bool endAtOnce(int exitCode);
-    bool anotherCopyRunning() const;
+    void bringWindowToFront();
+    // Asks about each Edit window with changes; false when closing is to wait.
+    bool unsavedEditsSettled();
     // Pending update and update check; false when the process is to end.
     bool runUpdateSteps();
     void closeSplash();
@@ -88,7 +91,7 @@ private:
     Theme m_theme;
     QPointer<MainWindow> m_root;
     std::unique_ptr<QSplashScreen> m_splash;
-    QString m_imageName;
+    std::unique_ptr<SingleInstance> m_instance;
     QUrl m_updateServer;
     DeadlineTimer m_updateDeadline = startQtDeadline;
     int m_exitCode = 0;

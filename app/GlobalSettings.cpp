@@ -1,8 +1,9 @@
 #include "GlobalSettings.h"
 
+#include "ui/WholeFileSave.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -234,10 +235,5 @@ SettingsLoad loadSettingsFile(const QString& path, GlobalSettings& settings)
 
 bool saveSettingsFile(const QString& path, const GlobalSettings& settings, QString* error)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(settings.fileText()) >= 0 && file.commit())
-        return true;
-    if (error)
-        *error = file.errorString();
-    return false;
+    return ui::saveWholeFile(path, settings.fileText(), error, true);
 }

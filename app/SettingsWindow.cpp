@@ -1,5 +1,6 @@
 #include "SettingsWindow.h"
 
+#include "register/RegisterLocation.h"
 #include "ui/Dialogs.h"
 #include "ui/WindowFit.h"
 
@@ -85,6 +86,13 @@ void SettingsWindow::chooseFolder()
 
 void SettingsWindow::save()
 {
-    m_onSave(m_entry->text(), m_server->isChecked() ? m_connection->text().trimmed() : QString());
-    close();
+    const QString connection = m_server->isChecked() ? m_connection->text().trimmed() : QString();
+    const QString refusal = passwordRefusal(connection);
+    if (!refusal.isEmpty()) {
+        ui::showError(this, QStringLiteral("Global Settings"), refusal);
+        m_connection->setFocus();
+        return;
+    }
+    if (m_onSave(m_entry->text(), connection))
+        close();
 }

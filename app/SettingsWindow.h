@@ -19,8 +19,9 @@ public:
     static constexpr int WindowHeight = 110;
 
     // onSave receives the folder entry's text exactly as typed or chosen, and the server's
-    // connection string (empty for this computer).
-    using SaveHandler = std::function<void(const QString& folder, const QString& connection)>;
+    // connection string (empty for this computer); it returns false, after telling the user
+    // why, when the settings could not be kept, and the window stays open.
+    using SaveHandler = std::function<bool(const QString& folder, const QString& connection)>;
     SettingsWindow(QWidget* mainWindow, const QString& localProjectPath,
                    const QString& registerConnection, SaveHandler onSave);
 

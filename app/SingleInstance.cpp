@@ -1,129 +1,90 @@
 #include "SingleInstance.h"
 
-#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
+#include <QLocalSocket>
+#include <QThread>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
-
-#include <tlhelp32.h>
 #endif
-#ifdef Q_OS_LINUX
-#include <sys/prctl.h>
-#endif
-
-QString programImageName()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("Dorvik.exe");
-#else
-    return QStringLiteral("Dorvik");
-#endif
-}
-
-void nameOwnProcess(const QString& imageName)
-{
-#ifdef Q_OS_LINUX
-    ::prctl(PR_SET_NAME, QFile::encodeName(imageName).constData());
-#else
-    Q_UNUSED(imageName);
-#endif
-}
-
-qint64 ownProcessId()
-{
-    return QCoreApplication::applicationPid();
-}
-
-bool anotherCopyRunning(const QList<ProcessInfo>& processes, const QString& imageName, qint64 ownId,
-                        qint64 parentId)
-{
-    for (const ProcessInfo& process : processes) {
-        if (process.imageName == imageName && process.id != ownId && process.id != parentId)
-            return true;
-    }
-    return false;
-}
-
-#ifdef Q_OS_WIN
-
-QList<ProcessInfo> runningProcesses()
-{
-    QList<ProcessInfo> processes;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return processes;
-    PROCESSENTRY32W entry;
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32FirstW(snapshot, &entry); more;
-         more = Process32NextW(snapshot, &entry)) {
-        processes.append({static_cast<qint64>(entry.th32ProcessID),
-                          static_cast<qint64>(entry.th32ParentProcessID),
-                          QString::fromWCharArray(entry.szExeFile)});
-    }
-    CloseHandle(snapshot);
-    return processes;
-}
-
-qint64 parentProcessId()
-{
-    const qint64 own = ownProcessId();
-    for (const ProcessInfo& process : runningProcesses()) {
-        if (process.id == own)
-            return process.parentId;
-    }
-    return -1;
-}
-
-#else
 
 namespace {
 
-// /proc/<id>/stat: "id (name) state parent-id ..."; the name may itself hold ") ".
-bool readProcStat(const QString& statPath, ProcessInfo* info)
+// How long a copy that holds the lock may take to answer before it counts as gone: it
+// listens a moment after it takes the lock, and a copy that hangs longer is no use anyway.
+constexpr int AnswerWaitMs = 3000;
+
+QString lockFileName()
 {
-    QFile file(statPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray stat = file.readAll();
-    const qsizetype open = stat.indexOf('(');
-    const qsizetype close = stat.lastIndexOf(')');
-    if (open < 0 || close < open)
-        return false;
-    const QList<QByteArray> rest = stat.mid(close + 2).split(' ');
-    if (rest.size() < 2)
-        return false;
-    bool ok = false;
-    info->id = stat.left(open).trimmed().toLongLong(&ok);
-    if (!ok)
-        return false;
-    info->parentId = rest[1].toLongLong(&ok);
-    info->imageName = QString::fromUtf8(stat.mid(open + 1, close - open - 1));
-    return ok;
+#ifdef Q_OS_WIN
+    // One user may be logged on in several sessions (remote desktop); each has its copy.
+    DWORD session = 0;
+    if (ProcessIdToSessionId(GetCurrentProcessId(), &session))
+        return QStringLiteral("Dorvik-session%1.lock").arg(session);
+#endif
+    return QStringLiteral("Dorvik.lock");
 }
 
 } // namespace
 
-QList<ProcessInfo> runningProcesses()
+SingleInstance::SingleInstance(const QString& folder, QObject* parent)
+    : QObject(parent), m_lockPath(QDir(folder).filePath(lockFileName())),
+      m_serverName(QStringLiteral("Dorvik-") +
+                   QString::fromLatin1(
+                       QCryptographicHash::hash(m_lockPath.toUtf8(), QCryptographicHash::Sha256)
+                           .toHex()
+                           .left(24))),
+      m_lock(m_lockPath)
 {
-    QList<ProcessInfo> processes;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString& entry : entries) {
-        bool numeric = false;
-        entry.toLongLong(&numeric);
-        ProcessInfo info;
-        if (numeric &&
-            readProcStat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"), &info))
-            processes.append(info);
+    QDir().mkpath(folder);
+    // Stale only when its process is gone, never by age: a copy may run for months.
+    m_lock.setStaleLockTime(0);
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            socket->write("shown\n");
+            socket->flush();
+            socket->disconnectFromServer();
+            Q_EMIT activationRequested();
+        }
+    });
+}
+
+bool SingleInstance::claim()
+{
+    if (m_lock.tryLock(0))
+        return listen();
+    if (askRunningCopyToShow())
+        return false;
+    // The holder does not answer: a zombie or a hung process whose lock the operating system
+    // no longer backs. removeStaleLockFile() leaves a lock that a live process still holds.
+    if (!m_lock.removeStaleLockFile() || !m_lock.tryLock(0))
+        return false;
+    return listen();
+}
+
+bool SingleInstance::listen()
+{
+    // A socket file of a copy that died may still be there; the lock says it is ours now.
+    QLocalServer::removeServer(m_serverName);
+    m_server.listen(m_serverName);
+    return true;
+}
+
+bool SingleInstance::askRunningCopyToShow() const
+{
+    const QDeadlineTimer deadline(AnswerWaitMs);
+    while (!deadline.hasExpired()) {
+        QLocalSocket socket;
+        socket.connectToServer(m_serverName);
+        if (socket.waitForConnected(static_cast<int>(deadline.remainingTime())) &&
+            socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+            return true;
+        // The copy that won the lock a moment ago may not listen yet.
+        QThread::msleep(20);
     }
-    return processes;
+    return false;
 }
-
-qint64 parentProcessId()
-{
-    ProcessInfo self;
-    return readProcStat(QStringLiteral("/proc/self/stat"), &self) ? self.parentId : -1;
-}
-
-#endif

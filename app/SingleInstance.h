@@ -1,29 +1,40 @@
 #pragma once
 
-#include <QList>
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
 #include <QString>
 
-struct ProcessInfo
+// One copy of Dorvik per user session. A lock file in the user's data folder decides which
+// copy runs: the operating system gives it to exactly one of two copies started at the same
+// moment, and a copy that died (killed, crashed, a zombie) leaves a lock that the next start
+// takes over. Other users' copies and unrelated processes never count. The running copy
+// listens on a local socket of this user's, so that a second start can bring its window to
+// the front.
+class SingleInstance final : public QObject
 {
-    qint64 id = 0;
-    qint64 parentId = 0;
-    QString imageName;
+    Q_OBJECT
+
+public:
+    // folder: where the lock file goes (made when missing).
+    explicit SingleInstance(const QString& folder, QObject* parent = nullptr);
+
+    // True when this process is now the one copy; false when another copy runs, which has
+    // then been asked to show its window.
+    bool claim();
+
+    const QString& lockFilePath() const { return m_lockPath; }
+
+Q_SIGNALS:
+    // A second start asked this copy to show its window.
+    void activationRequested();
+
+private:
+    bool askRunningCopyToShow() const;
+    bool listen();
+
+    QString m_lockPath;
+    QString m_serverName;
+    QLockFile m_lock;
+    QLocalServer m_server;
 };
-
-// The program's process image name: "Dorvik.exe" on Windows, "Dorvik" elsewhere.
-QString programImageName();
-
-// Every process of the system whose image name could be read.
-QList<ProcessInfo> runningProcesses();
-
-// Gives this process the program's image name whatever name it was started by (on Linux,
-// the /usr/bin/dorvik link), so that the guard of another copy sees it.
-void nameOwnProcess(const QString& imageName);
-
-qint64 ownProcessId();
-qint64 parentProcessId();
-
-// Another copy runs when a process has exactly this image name and is neither this process
-// nor the one that started it (a launcher or updater may share the name).
-bool anotherCopyRunning(const QList<ProcessInfo>& processes, const QString& imageName, qint64 ownId,
-                        qint64 parentId);

@@ -1,13 +1,11 @@
 #include "AppPaths.h"
 #include "DorvikApplication.h"
 #include "GuardedApplication.h"
-#include "SingleInstance.h"
 #include "ui/QtDialogs.h"
 
 int main(int argc, char** argv)
 {
     GuardedApplication application(argc, argv);
-    nameOwnProcess(programImageName());
     ui::QtDialogs dialogs;
     ui::setDialogs(&dialogs);
     DorvikApplication dorvik(AppPaths::resolve(QCoreApplication::applicationDirPath(),

@@ -27,12 +27,14 @@ const QList<CliCommand>& cliCommands()
          QStringLiteral("DRAWINGNR [--drawingnr NEW] [--name NAME] [--octet OCTET] "
                         "[--slave SLAVE] [--group GROUP]"),
          QStringLiteral("changes the given fields of a machine as the Edit window does; exit "
-                        "status 1 when it is refused or the register does not hold DRAWINGNR"),
+                        "status 1 when it is refused, the register does not hold DRAWINGNR or "
+                        "holds it more than once"),
          &editMachineCommand},
         {{QStringLiteral("machines"), QStringLiteral("delete")},
-         QStringLiteral("DRAWINGNR"),
-         QStringLiteral("deletes every machine with that drawing number; exit status 1 when "
-                        "there is none"),
+         QStringLiteral("DRAWINGNR [--all]"),
+         QStringLiteral("deletes the machine with that drawing number; exit status 1 when "
+                        "there is none, or when several hold it and --all (delete them all) is "
+                        "not given"),
          &deleteMachineCommand},
         {{QStringLiteral("register"), QStringLiteral("copy")},
          QStringLiteral("--to CONNECTION | --from CONNECTION"),

@@ -18,7 +18,8 @@ public:
               << '\n';
         m_err.flush();
     }
-    bool question(QWidget* parent, const QString& title, const QString& text) override
+    bool question(QWidget* parent, const QString& title, const QString& text,
+                  ui::DefaultAnswer) override
     {
         message(parent, ui::MessageKind::Information, title, text);
         return false;

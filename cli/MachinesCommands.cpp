@@ -59,6 +59,23 @@ int reportMissing(CliContext& context, const QString& drawingNr)
     return 1;
 }
 
+qsizetype machinesHolding(const MachineStore& store, const QString& drawingNr)
+{
+    qsizetype count = 0;
+    for (const StoredMachine& machine : store.SelectAllMachines())
+        count += store::textOf(machine.DrawingNr) == drawingNr ? 1 : 0;
+    return count;
+}
+
+// Older registers may hold a number twice; a number alone does not say which one is meant.
+int refuseShared(CliContext& context, const QString& drawingNr, qsizetype holders,
+                 const char* whatToDo)
+{
+    context.err << "dorvik-cli: " << holders << " machines hold drawing number " << drawingNr
+                << "; " << whatToDo << '\n';
+    return 1;
+}
+
 } // namespace
 
 int addMachineCommand(CliContext& context, const QStringList& arguments)
@@ -80,6 +97,9 @@ int editMachineCommand(CliContext& context, const QStringList& arguments)
     std::optional<MachineInput> input = storedMachine(context.store, drawingNr);
     if (!input)
         return reportMissing(context, drawingNr);
+    if (const qsizetype holders = machinesHolding(context.store, drawingNr); holders > 1)
+        return refuseShared(context, drawingNr, holders,
+                            "edit them in the window, which tells them apart");
     for (qsizetype i = 1; i < arguments.size(); i += 2) {
         const QString& option = arguments[i];
         const QString& value = arguments[i + 1];
@@ -110,13 +130,19 @@ int editMachineCommand(CliContext& context, const QStringList& arguments)
 
 int deleteMachineCommand(CliContext& context, const QStringList& arguments)
 {
-    if (arguments.size() != 1)
-        throw UsageError("machines delete takes one DRAWINGNR");
-    if (!context.store.DrawingNrExists(arguments.first()))
-        return reportMissing(context, arguments.first());
+    QStringList values = arguments;
+    const bool all = values.removeAll(QStringLiteral("--all")) > 0;
+    if (values.size() != 1)
+        throw UsageError("machines delete takes one DRAWINGNR [--all]");
+    const QString& drawingNr = values.first();
+    if (!context.store.DrawingNrExists(drawingNr))
+        return reportMissing(context, drawingNr);
+    if (const qsizetype holders = machinesHolding(context.store, drawingNr); holders > 1 && !all)
+        return refuseShared(context, drawingNr, holders,
+                            "give --all to delete them all, or delete one in the window");
     MachineListModel list;
-    deleteMachines(nullptr, context.store, list, {arguments.first()});
-    return context.store.DrawingNrExists(arguments.first()) ? 1 : 0;
+    deleteMachines(nullptr, context.store, list, {{drawingNr}});
+    return context.store.DrawingNrExists(drawingNr) ? 1 : 0;
 }
 
 int copyRegisterCommand(CliContext& context, const QStringList& arguments)

@@ -52,9 +52,10 @@ void ErrorBoxWatch::message(QWidget* parent, ui::MessageKind kind, const QString
     m_next.message(parent, kind, title, text);
 }
 
-bool ErrorBoxWatch::question(QWidget* parent, const QString& title, const QString& text)
+bool ErrorBoxWatch::question(QWidget* parent, const QString& title, const QString& text,
+                             ui::DefaultAnswer defaultAnswer)
 {
-    return m_next.question(parent, title, text);
+    return m_next.question(parent, title, text, defaultAnswer);
 }
 
 QString ErrorBoxWatch::openFileName(QWidget* parent, const QString& title, const QString& folder,

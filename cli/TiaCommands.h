@@ -35,7 +35,8 @@ public:
 
     void message(QWidget* parent, ui::MessageKind kind, const QString& title,
                  const QString& text) override;
-    bool question(QWidget* parent, const QString& title, const QString& text) override;
+    bool question(QWidget* parent, const QString& title, const QString& text,
+                  ui::DefaultAnswer defaultAnswer) override;
     QString openFileName(QWidget* parent, const QString& title, const QString& folder,
                          const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& title, const QString& folder,

@@ -58,6 +58,11 @@ int main(int argc, char** argv)
     if (arguments.size() >= 2 && arguments.first() == QLatin1String("--register")) {
         registerOption = arguments.at(1).trimmed();
         arguments = arguments.mid(2);
+        const QString refusal = passwordRefusal(*registerOption);
+        if (!refusal.isEmpty()) {
+            err << "dorvik-cli: --register: " << refusal << '\n';
+            return 1;
+        }
     }
     if (arguments.isEmpty() || arguments.first() == QLatin1String("--help") ||
         arguments.first() == QLatin1String("-h")) {
@@ -78,7 +83,7 @@ int main(int argc, char** argv)
                        : registerConnection(environment, context.paths.registerFile()),
         context.paths.storeFile());
     try {
-        if (!QDir().mkpath(context.paths.DataPath) || !QDir().mkpath(context.paths.SettingPath))
+        if (!context.paths.makeDataFolders())
             throw std::runtime_error(QString(QStringLiteral("cannot create the data folder ") +
                                              QDir::toNativeSeparators(context.paths.SettingPath))
                                          .toStdString());

@@ -1,14 +1,16 @@
 #include "CsvExchange.h"
 
 #include "CsvFormat.h"
+#include "MachineRules.h"
 #include "MachineStore.h"
 #include "StoreErrorBox.h"
 #include "ui/Dialogs.h"
 #include "ui/SystemCodePage.h"
+#include "ui/WholeFileSave.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QHash>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -38,6 +40,16 @@ bool exportFailed(QWidget* parent, const QString& filePath, const QString& reaso
     ui::showError(parent, ExportTitle,
                   QStringLiteral("%1 was not written:\n%2").arg(native(filePath), reason));
     return false;
+}
+
+// A long list would make a box taller than the screen.
+QString listedAtMost(const QStringList& items)
+{
+    constexpr qsizetype Shown = 20;
+    QString text = items.mid(0, Shown).join(QLatin1Char('\n'));
+    if (items.size() > Shown)
+        text += QStringLiteral("\nand %1 more").arg(items.size() - Shown);
+    return text;
 }
 
 bool importFailed(QWidget* parent, const QString& filePath, const QString& reason)
@@ -87,7 +99,7 @@ public:
         m_piece.reserve(PieceChars + 1024);
     }
 
-    bool open() { return m_file.open(QIODevice::WriteOnly); }
+    bool open() { return m_file.open(); }
     QString errorString() const { return m_file.errorString(); }
     QString& text() { return m_piece; }
 
@@ -111,7 +123,7 @@ private:
             return false;
         }
         const qint64 size = end - m_buffer.constData();
-        if (m_file.write(m_buffer.constData(), size) != size)
+        if (!m_file.write(m_buffer.constData(), size))
             return false;
         m_written += static_cast<qsizetype>(m_recordEnds.size());
         m_recordEnds.clear();
@@ -130,7 +142,7 @@ private:
         return 0;
     }
 
-    QSaveFile m_file;
+    ui::WholeFileSave m_file;
     QStringEncoder m_encoder{QStringConverter::System};
     QString m_piece;
     QByteArray m_buffer;
@@ -214,51 +226,86 @@ bool ImportMachineData(const MachineStore& store, qint64 Project, const QString&
                                 .arg(missing.join(QStringLiteral(", "))));
     }
 
-    const auto done = [&reload] {
-        if (reload)
-            reload();
-    };
     const qsizetype machineCount = records.size() - 1;
-    QStringList alreadyStored;
+    QList<StoredMachine> machines;
+    QList<qsizetype> lines;
+    QStringList refused;
+    QStringList repeated;
+    QHash<QString, qsizetype> lineOfNumber;
     for (qsizetype r = 1; r < records.size(); ++r) {
         const QStringList& fields = records[r].fields;
+        const qsizetype line = records[r].line;
+        // More fields than names: a stray quote or comma has shifted them.
+        if (fields.size() > header.size()) {
+            refused.append(QStringLiteral("line %1: %2 fields where the header names %3")
+                               .arg(line)
+                               .arg(fields.size())
+                               .arg(header.size()));
+            continue;
+        }
         // A field the record does not have is stored as absent (null), not as empty text.
         std::array<store::Value, ImportColumns.size()> values;
         for (size_t i = 0; i < ImportColumns.size(); ++i) {
             if (columnOf[i] < fields.size())
                 values[i] = fields[columnOf[i]];
         }
-        try {
-            store.InsertMachine(values[0], values[1], values[2], QVariant::fromValue(Project),
-                                values[3], values[4], values[5], values[6], values[7]);
-        } catch (const DuplicateDrawingNr&) {
-            alreadyStored.append(store::textOf(values[0]));
-        } catch (const StoreError& error) {
-            // Nothing stored yet: the list still shows what the store holds.
-            if (r > 1)
-                done();
-            ui::showError(parent, ImportTitle,
-                          QStringLiteral("%1: record %2 (line %3) could not be stored:\n%4\n"
-                                         "%5 of %6 machines were stored.")
-                              .arg(native(filePath))
-                              .arg(r)
-                              .arg(records[r].line)
-                              .arg(error.message())
-                              .arg(r - 1)
-                              .arg(machineCount));
-            return false;
+        const QString drawingNr = store::textOf(values[0]);
+        const QString problem =
+            importedMachineProblem({drawingNr, store::textOf(values[1]), store::textOf(values[2]),
+                                    store::textOf(values[7]), store::textOf(values[6])});
+        if (!problem.isEmpty()) {
+            refused.append(QStringLiteral("line %1: %2").arg(line).arg(problem));
+            continue;
         }
+        if (lineOfNumber.contains(drawingNr)) {
+            repeated.append(QStringLiteral("%1 (line %2, already on line %3)")
+                                .arg(drawingNr)
+                                .arg(line)
+                                .arg(lineOfNumber.value(drawingNr)));
+            continue;
+        }
+        lineOfNumber.insert(drawingNr, line);
+        lines.append(line);
+        machines.append({values[0], values[1], values[2], QVariant::fromValue(Project), values[3],
+                         values[4], values[5], values[6], values[7]});
     }
-    done();
-    if (!alreadyStored.isEmpty())
+    if (!refused.isEmpty())
+        return importFailed(parent, filePath,
+                            QStringLiteral("%1 of %2 records cannot become machines:\n%3")
+                                .arg(refused.size())
+                                .arg(machineCount)
+                                .arg(listedAtMost(refused)));
+
+    QStringList alreadyStored;
+    try {
+        alreadyStored = store.InsertMissingMachines(machines);
+    } catch (const MachineNotStored& error) {
+        return importFailed(parent, filePath,
+                            QStringLiteral("the register could not store the machine of line "
+                                           "%1:\n%2")
+                                .arg(lines.value(error.index()))
+                                .arg(error.message()));
+    } catch (const StoreError& error) {
+        return importFailed(
+            parent, filePath,
+            QStringLiteral("the register could not store the machines:\n%1").arg(error.message()));
+    }
+    if (reload)
+        reload();
+    const qsizetype stored = machines.size() - alreadyStored.size();
+    QStringList skipped;
+    for (const QString& number : alreadyStored)
+        skipped.append(QStringLiteral("%1 (already in the register)").arg(number));
+    skipped.append(repeated);
+    if (!skipped.isEmpty())
         ui::showWarning(parent, ImportTitle,
-                        QStringLiteral("%1: %2 of %3 machines were stored. The register keeps "
-                                       "drawing numbers unique and already held these, which "
-                                       "were left unchanged:\n%4")
+                        QStringLiteral("%1: %2 of %3 machines were stored. The register keeps one "
+                                       "machine per drawing number; these records were left "
+                                       "out:\n%4")
                             .arg(native(filePath))
-                            .arg(machineCount - alreadyStored.size())
+                            .arg(stored)
                             .arg(machineCount)
-                            .arg(alreadyStored.join(QLatin1Char('\n'))));
+                            .arg(listedAtMost(skipped)));
     return true;
 }
 

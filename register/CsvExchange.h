@@ -17,12 +17,13 @@ class QWidget;
 bool ExportMachineData(const MachineStore& store, qint64 Project, const QString& filePath,
                        QWidget* parent = nullptr);
 
-// Stores every record of filePath as a machine of project `Project`, taking the columns by
-// name, each record committed on its own, then calls reload (when given). A file that cannot
-// be read, decoded or parsed, or lacks a column, stores nothing; when a record cannot be
-// stored, the records before it stay stored and the list is reloaded. A register that keeps
-// drawing numbers unique (a server) leaves out the records of numbers it holds, and one
-// warning lists them.
+// Stores the records of filePath as machines of project `Project`, taking the columns by name,
+// all in one transaction, then calls reload (when given). The whole file is checked first: a
+// file that cannot be read, decoded or parsed, lacks a column, or holds a record that cannot
+// become a machine (the windows' rules; more fields than the header) stores nothing, and the
+// box names every such record by its line. The register keeps one machine per drawing number:
+// records of numbers it holds, or that an earlier record of the file holds, are left out and
+// one warning lists them.
 bool ImportMachineData(const MachineStore& store, qint64 Project, const QString& filePath,
                        const std::function<void()>& reload = {}, QWidget* parent = nullptr);
 

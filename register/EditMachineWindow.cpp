@@ -11,13 +11,15 @@
 EditMachineWindow::EditMachineWindow(QWidget* mainWindow, MachineListModel* list,
                                      MachineStore store, int row, const MachineInput& values)
     : MachineWindow(mainWindow, list, std::move(store), QStringLiteral("Edit")),
-      m_rowId(list->row(row).id), m_oldDrawingNr(list->cell(row, MachineListModel::DrawingNr))
+      m_rowId(list->row(row).id), m_storeId(list->row(row).storeId),
+      m_oldDrawingNr(list->cell(row, MachineListModel::DrawingNr))
 {
     setObjectName(QStringLiteral("editMachineWindow"));
     QPushButton* save = addButton("saveButton", QStringLiteral("Save"));
     place();
     connect(save, &QPushButton::clicked, this, &EditMachineWindow::save_settings);
     setInput(values);
+    m_opened = input();
     // The window itself holds the focus, so that no entry has it when the window opens.
     setFocusPolicy(Qt::ClickFocus);
     setFocus();
@@ -25,7 +27,8 @@ EditMachineWindow::EditMachineWindow(QWidget* mainWindow, MachineListModel* list
 
 void EditMachineWindow::save_settings()
 {
-    if (m_list && saveMachineEdit(this, m_store, *m_list, m_rowId, m_oldDrawingNr, input()))
+    if (m_list &&
+        saveMachineEdit(this, m_store, *m_list, m_rowId, m_oldDrawingNr, input(), m_storeId))
         close();
 }
 

@@ -15,12 +15,16 @@ public:
                       const MachineInput& values);
 
     const QString& oldDrawingNr() const { return m_oldDrawingNr; }
+    // Something typed or chosen differs from what the window opened with.
+    bool hasUnsavedChanges() const { return input() != m_opened; }
     // "Save" (`save_settings`).
     void save_settings();
 
 private:
     quint64 m_rowId;
+    qint64 m_storeId;
     QString m_oldDrawingNr;
+    MachineInput m_opened;
 };
 
 // `EditRow`: opens the Edit window for the tree's selected row, with the slave number and

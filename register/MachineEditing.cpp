@@ -40,14 +40,22 @@ void reportGone(QWidget* window, const MachineStore& store, MachineListModel& li
     }
 }
 
-QList<int> rowsToUpdate(const MachineListModel& list, quint64 rowId, const QString& drawingNr)
+bool showsMachine(const MachineListModel::Row& row, const QString& drawingNr, qint64 storeId)
+{
+    if (storeId != MachineStore::EveryRow && row.storeId != MachineStore::EveryRow)
+        return row.storeId == storeId;
+    return row.cells[MachineListModel::DrawingNr] == drawingNr;
+}
+
+QList<int> rowsToUpdate(const MachineListModel& list, quint64 rowId, const QString& drawingNr,
+                        qint64 storeId)
 {
     const int row = list.rowOfId(rowId);
     if (row >= 0)
         return {row};
     QList<int> rows;
     for (int i = 0; i < list.rowCount(); ++i) {
-        if (list.cell(i, MachineListModel::DrawingNr) == drawingNr)
+        if (showsMachine(list.row(i), drawingNr, storeId))
             rows.append(i);
     }
     return rows;
@@ -82,7 +90,8 @@ AddOutcome addMachine(QWidget* window, const MachineStore& store, MachineListMod
 }
 
 bool saveMachineEdit(QWidget* window, const MachineStore& store, MachineListModel& list,
-                     quint64 rowId, const QString& oldDrawingNr, const MachineInput& input)
+                     quint64 rowId, const QString& oldDrawingNr, const MachineInput& input,
+                     qint64 storeId)
 {
     if (refuseInvalid(window, input))
         return false;
@@ -92,7 +101,7 @@ bool saveMachineEdit(QWidget* window, const MachineStore& store, MachineListMode
             return false;
         }
         if (store.UpdateMachine(oldDrawingNr, input.drawingNr, input.name, input.ipAdres,
-                                input.group, input.slaveNr) == 0) {
+                                input.group, input.slaveNr, storeId) == 0) {
             reportGone(window, store, list, oldDrawingNr);
             return true;
         }
@@ -105,7 +114,7 @@ bool saveMachineEdit(QWidget* window, const MachineStore& store, MachineListMode
     }
     // The ping cells keep their texts, but an Online/Offline tag no longer belongs to the
     // edited machine, so only the group stays.
-    for (int row : rowsToUpdate(list, rowId, oldDrawingNr)) {
+    for (int row : rowsToUpdate(list, rowId, oldDrawingNr, storeId)) {
         list.setCell(row, MachineListModel::DrawingNr, input.drawingNr);
         list.setCell(row, MachineListModel::MachineName, input.name);
         list.setCell(row, MachineListModel::IpAdres, input.ipAdres);
@@ -115,20 +124,21 @@ bool saveMachineEdit(QWidget* window, const MachineStore& store, MachineListMode
 }
 
 void deleteMachines(QWidget* parent, const MachineStore& store, MachineListModel& list,
-                    const QStringList& drawingNrs)
+                    const QList<ChosenMachine>& machines)
 {
-    for (const QString& drawingNr : drawingNrs) {
+    for (const ChosenMachine& machine : machines) {
         try {
-            if (store.DeleteMachine(drawingNr) == 0) {
-                reportGone(parent, store, list, drawingNr);
+            if (store.DeleteMachine(machine.drawingNr, machine.storeId) == 0) {
+                reportGone(parent, store, list, machine.drawingNr);
                 return;
             }
         } catch (const StoreError& error) {
             showStoreError(parent, store, error);
             return;
         }
-        for (int row = list.rowOfDrawingNr(drawingNr); row >= 0;
-             row = list.rowOfDrawingNr(drawingNr))
-            list.removeRowAt(row);
+        for (int row = list.rowCount() - 1; row >= 0; --row) {
+            if (showsMachine(list.row(row), machine.drawingNr, machine.storeId))
+                list.removeRowAt(row);
+        }
     }
 }

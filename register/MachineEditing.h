@@ -1,12 +1,20 @@
 #pragma once
 
 #include "MachineRules.h"
+#include "MachineStore.h"
 
 #include <QStringList>
 
 class MachineListModel;
-class MachineStore;
 class QWidget;
+
+// A machine the user chose in the list: its number and its stored row (EveryRow: every
+// machine of the number).
+struct ChosenMachine
+{
+    QString drawingNr;
+    qint64 storeId = MachineStore::EveryRow;
+};
 
 // The register's edits: each goes to the store first and then to the list in place, without
 // reloading it. Refusals and store failures are error boxes with `window` as parent.
@@ -23,15 +31,16 @@ enum class AddOutcome
 AddOutcome addMachine(QWidget* window, const MachineStore& store, MachineListModel& list,
                       const MachineInput& input);
 
-// The Edit window's "Save": true when done with (the window may close). The list row `rowId`
-// takes the new cells and the group as its only tag; when a reload has replaced that row,
-// the rows showing oldDrawingNr take them. When the store no longer holds oldDrawingNr, an
-// error box says so and the list is loaded again.
+// The Edit window's "Save": true when done with (the window may close). The stored machine
+// `storeId` (EveryRow: every machine of oldDrawingNr) takes the input; so does the list row
+// `rowId`, or, when a reload has replaced that row, the rows showing that machine. When the
+// store no longer holds it, an error box says so and the list is loaded again.
 bool saveMachineEdit(QWidget* window, const MachineStore& store, MachineListModel& list,
-                     quint64 rowId, const QString& oldDrawingNr, const MachineInput& input);
+                     quint64 rowId, const QString& oldDrawingNr, const MachineInput& input,
+                     qint64 storeId = MachineStore::EveryRow);
 
 // Deletes the machines in the given order, from the store and the list; stops at the first
 // store failure, or at a machine the store no longer holds (said in a box, and the list is
 // loaded again).
 void deleteMachines(QWidget* parent, const MachineStore& store, MachineListModel& list,
-                    const QStringList& drawingNrs);
+                    const QList<ChosenMachine>& machines);

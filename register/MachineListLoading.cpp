@@ -35,10 +35,15 @@ void loadMachineList(MachineListModel& list, const MachineStore& store)
 {
     const QList<MachineRecord> machines = store.SelectMachines();
     const QHash<QString, MachineListModel::LastAnswered> answers = lastAnswersByDrawingNr(store);
+    QHash<QString, int> holders;
+    for (const MachineRecord& machine : machines)
+        ++holders[store::textOf(machine.DrawingNr)];
     std::vector<MachineListModel::Row> rows;
     rows.reserve(static_cast<size_t>(machines.size()));
     for (const MachineRecord& machine : machines) {
         MachineListModel::Row row;
+        row.storeId = machine.id;
+        row.sharedBy = holders.value(store::textOf(machine.DrawingNr));
         row.cells[MachineListModel::DrawingNr] = store::textOf(machine.DrawingNr);
         row.cells[MachineListModel::MachineName] = store::textOf(machine.Name);
         row.cells[MachineListModel::IpAdres] = store::textOf(machine.ipAdres);

@@ -41,3 +41,17 @@ QString machineInputProblem(const MachineInput& input)
         return QStringLiteral("machine name can not be empty");
     return QString();
 }
+
+QString importedMachineProblem(const MachineInput& input)
+{
+    if (input.drawingNr.trimmed().isEmpty())
+        return QStringLiteral("the drawing number is empty");
+    if (!validate_ipadres(input.ipAdres))
+        return QStringLiteral("the subnet (ipAdres) \"%1\" is not a number 0-255")
+            .arg(input.ipAdres);
+    if (!validate_SlaveNr(input.slaveNr))
+        return QStringLiteral("the slave number \"%1\" is not one digit 0-9").arg(input.slaveNr);
+    if (input.name.isEmpty())
+        return QStringLiteral("the name is empty");
+    return QString();
+}

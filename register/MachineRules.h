@@ -10,6 +10,8 @@ struct MachineInput
     QString ipAdres;
     QString slaveNr;
     QString group;
+
+    bool operator==(const MachineInput&) const = default;
 };
 
 // Eight digits, or two digits, a letter and seven digits.
@@ -23,5 +25,10 @@ bool validate_SlaveNr(const QString& text);
 // slave number, name), or the empty text when the input passes. The title is always
 // InvalidInputTitle.
 QString machineInputProblem(const MachineInput& input);
+
+// Why an imported record cannot become a machine, or empty when it can: the rules of the
+// windows, but any drawing number that is not empty (registers of older numbering schemes
+// come back through their own exports).
+QString importedMachineProblem(const MachineInput& input);
 
 inline const QString InvalidInputTitle = QStringLiteral("Invalid Input");

@@ -26,11 +26,11 @@ public:
     std::optional<store::Value> GetTags(const QString&) override { fail(); }
     void InsertMachine(const StoredMachine&) override { fail(); }
     int UpdateMachine(const QString&, const store::Value&, const store::Value&, const store::Value&,
-                      const store::Value&, const store::Value&) override
+                      const store::Value&, const store::Value&, qint64) override
     {
         fail();
     }
-    int DeleteMachine(const QString&) override { fail(); }
+    int DeleteMachine(const QString&, qint64) override { fail(); }
     ExportRows SelectExportRows(qint64) override { fail(); }
     bool DrawingNrExists(const QString&) override { fail(); }
     QList<StoredMachine> SelectAllMachines() override { fail(); }
@@ -118,14 +118,16 @@ void MachineStore::InsertMachine(const store::Value& DrawingNr, const store::Val
 
 int MachineStore::UpdateMachine(const QString& OldDrawingNr, const store::Value& DrawingNr,
                                 const store::Value& Name, const store::Value& ipAdres,
-                                const store::Value& Tags, const store::Value& SlaveNumber) const
+                                const store::Value& Tags, const store::Value& SlaveNumber,
+                                qint64 rowId) const
 {
-    return m_backend->UpdateMachine(OldDrawingNr, DrawingNr, Name, ipAdres, Tags, SlaveNumber);
+    return m_backend->UpdateMachine(OldDrawingNr, DrawingNr, Name, ipAdres, Tags, SlaveNumber,
+                                    rowId);
 }
 
-int MachineStore::DeleteMachine(const QString& DrawingNr) const
+int MachineStore::DeleteMachine(const QString& DrawingNr, qint64 rowId) const
 {
-    return m_backend->DeleteMachine(DrawingNr);
+    return m_backend->DeleteMachine(DrawingNr, rowId);
 }
 
 ExportRows MachineStore::SelectExportRows(qint64 Projectid) const

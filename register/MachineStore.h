@@ -22,6 +22,7 @@ struct MachineRecord
     store::Value Extra2;
     store::Value Extra3;
     store::Value Tags;
+    qint64 id = 0; // the stored row's identity
 };
 
 // Every column a machine has in the store but its row identity, as InsertMachine takes them.
@@ -70,12 +71,25 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
-// A server register keeps drawing numbers unique: a second machine with a stored number is
+// The register keeps one machine per drawing number: a second machine with a stored number is
 // refused with this.
 class DuplicateDrawingNr : public StoreError
 {
 public:
     using StoreError::StoreError;
+};
+
+// A machine of a batch that the store refused; index is its place in the batch.
+class MachineNotStored : public StoreError
+{
+public:
+    MachineNotStored(qsizetype index, const std::string& reason)
+        : StoreError(reason), m_index(index)
+    {}
+    qsizetype index() const { return m_index; }
+
+private:
+    qsizetype m_index;
 };
 
 class MachineStoreBackend;
@@ -106,18 +120,23 @@ public:
     QList<MachineRecord> SelectMachines() const;
     std::optional<store::Value> GetSlaveNumber(const QString& DrawingNr) const;
     std::optional<store::Value> GetTags(const QString& DrawingNr) const;
-    // Throws DuplicateDrawingNr when a server already holds DrawingNr.
+    // Throws DuplicateDrawingNr when the store already holds DrawingNr; the check and the
+    // insert are one write, so two adds of one number at the same moment store it once.
     void InsertMachine(const store::Value& DrawingNr, const store::Value& Name,
                        const store::Value& ipAdres, const store::Value& Projectid,
                        const store::Value& Extra1, const store::Value& Extra2,
                        const store::Value& Extra3, const store::Value& Tags,
                        const store::Value& SlaveNumber) const;
+    // Every stored machine of a drawing number, or the one row `rowId` of it (registers of
+    // older versions may hold a number twice).
+    static constexpr qint64 EveryRow = 0;
     // UpdateMachine and DeleteMachine return how many stored machines they changed; the
-    // machine's last answers are renamed or removed with it.
+    // machine's last answers are renamed or removed with the last machine of its number.
     int UpdateMachine(const QString& OldDrawingNr, const store::Value& DrawingNr,
                       const store::Value& Name, const store::Value& ipAdres,
-                      const store::Value& Tags, const store::Value& SlaveNumber) const;
-    int DeleteMachine(const QString& DrawingNr) const;
+                      const store::Value& Tags, const store::Value& SlaveNumber,
+                      qint64 rowId = EveryRow) const;
+    int DeleteMachine(const QString& DrawingNr, qint64 rowId = EveryRow) const;
     ExportRows SelectExportRows(qint64 Projectid) const;
     bool DrawingNrExists(const QString& DrawingNr) const;
     // Tags and slave number of every drawing number, read as GetTags and GetSlaveNumber
@@ -131,7 +150,8 @@ public:
     // Every stored machine of every project, in storage order.
     QList<StoredMachine> SelectAllMachines() const;
     // Adds, in one transaction, the machines whose drawing number the store does not hold yet;
-    // returns the drawing numbers left out, in the given order.
+    // returns the drawing numbers left out, in the given order. A machine the store refuses
+    // ends it with nothing stored (the local file says which one: MachineNotStored).
     QStringList InsertMissingMachines(const QList<StoredMachine>& machines) const;
 
 private:

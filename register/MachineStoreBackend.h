@@ -20,8 +20,9 @@ public:
     virtual void InsertMachine(const StoredMachine& machine) = 0;
     virtual int UpdateMachine(const QString& OldDrawingNr, const store::Value& DrawingNr,
                               const store::Value& Name, const store::Value& ipAdres,
-                              const store::Value& Tags, const store::Value& SlaveNumber) = 0;
-    virtual int DeleteMachine(const QString& DrawingNr) = 0;
+                              const store::Value& Tags, const store::Value& SlaveNumber,
+                              qint64 rowId) = 0;
+    virtual int DeleteMachine(const QString& DrawingNr, qint64 rowId) = 0;
     virtual ExportRows SelectExportRows(qint64 Projectid) = 0;
     virtual bool DrawingNrExists(const QString& DrawingNr) = 0;
 

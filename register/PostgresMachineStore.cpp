@@ -1,6 +1,7 @@
 #include "PostgresMachineStore.h"
 
 #include "RegisterLocation.h"
+#include "RegisterSchema.h"
 
 #include <utility>
 
@@ -216,6 +217,18 @@ void PostgresMachineStore::FirstStartSql()
     const std::lock_guard lock(m_mutex);
     inTransaction([this] {
         run(LockFirstStartSql, {});
+        const PgResultPtr columns =
+            run("SELECT column_name FROM information_schema.columns WHERE table_schema = "
+                "current_schema() AND table_name = 'tbMachines'",
+                {});
+        if (PQntuples(columns.get()) > 0) {
+            QStringList names;
+            for (int row = 0; row < PQntuples(columns.get()); ++row)
+                names.append(QString::fromUtf8(PQgetvalue(columns.get(), row, 0)));
+            const QString refusal = store::machineTableRefusal(names);
+            if (!refusal.isEmpty())
+                throw StoreError(refusal.toStdString());
+        }
         run(CreateTableSql, {});
         run(CreateLastSeenSql, {});
         const PgResultPtr column =
@@ -235,7 +248,7 @@ QList<MachineRecord> PostgresMachineStore::SelectMachines()
 {
     const std::lock_guard lock(m_mutex);
     const PgResultPtr result = run(R"sql(SELECT "DrawingNr", "Name", "ipAdres", "Extra1",
-"Extra2", "Extra3", "Tags" FROM "tbMachines" WHERE "Projectid" = '1' ORDER BY "id")sql",
+"Extra2", "Extra3", "Tags", "id" FROM "tbMachines" WHERE "Projectid" = '1' ORDER BY "id")sql",
                                    {});
     const PGresult* rows = result.get();
     QList<MachineRecord> machines;
@@ -244,7 +257,7 @@ QList<MachineRecord> PostgresMachineStore::SelectMachines()
     for (int r = 0; r < count; ++r) {
         machines.append({textValue(rows, r, 0), textValue(rows, r, 1), numericValue(rows, r, 2),
                          textValue(rows, r, 3), textValue(rows, r, 4), textValue(rows, r, 5),
-                         textValue(rows, r, 6)});
+                         textValue(rows, r, 6), QByteArray(PQgetvalue(rows, r, 7)).toLongLong()});
     }
     return machines;
 }
@@ -288,8 +301,10 @@ void PostgresMachineStore::InsertMachine(const StoredMachine& machine)
 
 int PostgresMachineStore::UpdateMachine(const QString& OldDrawingNr, const store::Value& DrawingNr,
                                         const store::Value& Name, const store::Value& ipAdres,
-                                        const store::Value& Tags, const store::Value& SlaveNumber)
+                                        const store::Value& Tags, const store::Value& SlaveNumber,
+                                        qint64)
 {
+    // The server keeps drawing numbers unique: the number names the one row.
     const std::lock_guard lock(m_mutex);
     return inTransaction([&] {
         const PgResultPtr result =
@@ -316,8 +331,9 @@ int PostgresMachineStore::UpdateMachine(const QString& OldDrawingNr, const store
     });
 }
 
-int PostgresMachineStore::DeleteMachine(const QString& DrawingNr)
+int PostgresMachineStore::DeleteMachine(const QString& DrawingNr, qint64)
 {
+    // The server keeps drawing numbers unique: the number names the one row.
     const std::lock_guard lock(m_mutex);
     return inTransaction([&] {
         const PgResultPtr result = run(R"sql(DELETE FROM "tbMachines" WHERE "DrawingNr" = $1)sql",

@@ -1,7 +1,8 @@
 #include "RegisterLocation.h"
 
+#include "ui/WholeFileSave.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -15,6 +16,7 @@ struct ServerParts
     QString host;
     QString port;
     QString user;
+    bool password = false;
 };
 
 void takePart(ServerParts& parts, const QString& key, const QString& value)
@@ -27,6 +29,8 @@ void takePart(ServerParts& parts, const QString& key, const QString& value)
         parts.port = value;
     else if (key == QLatin1String("user"))
         parts.user = value;
+    else if (key == QLatin1String("password"))
+        parts.password = true;
     else if (key == QLatin1String("service"))
         parts.database =
             parts.database.isEmpty() ? QStringLiteral("service ") + value : parts.database;
@@ -41,6 +45,7 @@ ServerParts urlParts(const QString& connection)
     if (url.port() > 0)
         parts.port = QString::number(url.port());
     parts.user = url.userName();
+    parts.password = !url.password().isEmpty();
     const QUrlQuery query(url);
     for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
         takePart(parts, key, value);
@@ -102,21 +107,34 @@ QString readRegisterFile(const QString& registerFile)
 
 bool writeRegisterFile(const QString& registerFile, const QString& connection, QString* error)
 {
-    QSaveFile file(registerFile);
     const QByteArray line = connection.trimmed().toUtf8();
-    if (!file.open(QIODevice::WriteOnly) ||
-        (!line.isEmpty() && file.write(line + '\n') != line.size() + 1) || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return ui::saveWholeFile(registerFile, line.isEmpty() ? line : line + '\n', error, true);
+}
+
+namespace {
+
+ServerParts serverParts(const QString& connection)
+{
+    const bool isUrl = connection.startsWith(QLatin1String("postgresql://")) ||
+                       connection.startsWith(QLatin1String("postgres://"));
+    return isUrl ? urlParts(connection) : keywordParts(connection);
+}
+
+} // namespace
+
+QString passwordRefusal(const QString& connection)
+{
+    if (!serverParts(connection).password)
+        return QString();
+    return QStringLiteral(
+        "The connection string holds a password. Dorvik keeps no passwords in its files: "
+        "leave the password out and put it in libpq's password file instead (the file that "
+        "PGPASSFILE names, else ~/.pgpass, or %APPDATA%\\postgresql\\pgpass.conf on Windows).");
 }
 
 QString serverDescription(const QString& connection)
 {
-    const bool isUrl = connection.startsWith(QLatin1String("postgresql://")) ||
-                       connection.startsWith(QLatin1String("postgres://"));
-    const ServerParts parts = isUrl ? urlParts(connection) : keywordParts(connection);
+    const ServerParts parts = serverParts(connection);
     QString text = parts.database.isEmpty() ? QStringLiteral("the default database")
                                             : QStringLiteral("database ") + parts.database;
     text += QStringLiteral(" on server ") +

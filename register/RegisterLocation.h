@@ -15,6 +15,9 @@ QString readRegisterFile(const QString& registerFile);
 // Replaces the file whole; false with the reason in *error when it cannot be written.
 bool writeRegisterFile(const QString& registerFile, const QString& connection, QString* error);
 
+// Why connection cannot be kept (it holds a password), or empty when it can.
+QString passwordRefusal(const QString& connection);
+
 // The server a connection string names, for messages: database, host, port and user, never
 // a password.
 QString serverDescription(const QString& connection);

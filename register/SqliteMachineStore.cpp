@@ -1,6 +1,10 @@
 #include "SqliteMachineStore.h"
 
+#include "RegisterSchema.h"
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Database.h>
@@ -110,16 +114,62 @@ bool hasSlaveNumberColumn(SQLite::Database& database)
 
 } // namespace
 
+namespace {
+
+QStringList machineColumns(SQLite::Database& database)
+{
+    SQLite::Statement query(database, "SELECT name FROM pragma_table_info('tbMachines')");
+    QStringList columns;
+    while (query.executeStep())
+        columns.append(QString::fromUtf8(query.getColumn(0).getText()));
+    return columns;
+}
+
+// Refuses, before anything is written, a register that is not one this version may change.
+void checkSchema(SQLite::Database& database)
+{
+    const int version = database.execAndGet("PRAGMA user_version").getInt();
+    if (version > store::RegisterSchemaVersion)
+        throw StoreError(QStringLiteral("it was written by a newer version of Dorvik (schema "
+                                        "version %1, this version knows %2); it was left unchanged")
+                             .arg(version)
+                             .arg(store::RegisterSchemaVersion)
+                             .toStdString());
+    if (!database.tableExists("tbMachines"))
+        return;
+    const QString refusal = store::machineTableRefusal(machineColumns(database));
+    if (!refusal.isEmpty())
+        throw StoreError(refusal.toStdString());
+}
+
+// A new register file is its owner's alone; SQLite takes an empty file as a new database.
+void createOwnerOnlyFile(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+} // namespace
+
 void SqliteMachineStore::FirstStartSql()
 {
+    createOwnerOnlyFile(m_filePath);
     withDatabase(m_filePath, [](SQLite::Database& database) {
+        checkSchema(database);
+        SQLite::Transaction transaction(database);
         database.exec(CreateTableSql);
         database.exec(CreateLastSeenSql);
-        if (hasSlaveNumberColumn(database))
-            return;
-        SQLite::Transaction transaction(database);
-        database.exec("ALTER TABLE tbMachines ADD COLUMN SlaveNumber INTEGER");
-        database.exec("UPDATE tbMachines SET SlaveNumber = 0");
+        // Every add and import looks its number up first.
+        database.exec("CREATE INDEX IF NOT EXISTS tbMachines_DrawingNr ON tbMachines (DrawingNr)");
+        if (!hasSlaveNumberColumn(database)) {
+            database.exec("ALTER TABLE tbMachines ADD COLUMN SlaveNumber INTEGER");
+            database.exec("UPDATE tbMachines SET SlaveNumber = 0");
+        }
+        if (database.execAndGet("PRAGMA user_version").getInt() < store::RegisterSchemaVersion)
+            database.exec("PRAGMA user_version = " + std::to_string(store::RegisterSchemaVersion));
         transaction.commit();
     });
 }
@@ -128,7 +178,7 @@ QList<MachineRecord> SqliteMachineStore::SelectMachines()
 {
     return withDatabase(m_filePath, [](SQLite::Database& database) {
         SQLite::Statement query(database,
-                                "SELECT DrawingNr, Name, ipAdres, Extra1, Extra2, Extra3, Tags "
+                                "SELECT DrawingNr, Name, ipAdres, Extra1, Extra2, Extra3, Tags, id "
                                 "FROM tbMachines WHERE Projectid = ? ORDER BY id");
         query.bind(1, static_cast<int64_t>(1));
         QList<MachineRecord> machines;
@@ -137,7 +187,7 @@ QList<MachineRecord> SqliteMachineStore::SelectMachines()
                 MachineRecord{readValue(query.getColumn(0)), readValue(query.getColumn(1)),
                               readValue(query.getColumn(2)), readValue(query.getColumn(3)),
                               readValue(query.getColumn(4)), readValue(query.getColumn(5)),
-                              readValue(query.getColumn(6))});
+                              readValue(query.getColumn(6)), query.getColumn(7).getInt64()});
         }
         return machines;
     });
@@ -216,27 +266,54 @@ QHash<QString, StoredReachability> SqliteMachineStore::SelectReachability()
 void SqliteMachineStore::InsertMachine(const StoredMachine& machine)
 {
     withDatabase(m_filePath, [&](SQLite::Database& database) {
+        // The write lock from the start: two copies adding one number at the same moment
+        // cannot both find it missing.
+        SQLite::Transaction transaction(database, SQLite::TransactionBehavior::IMMEDIATE);
+        SQLite::Statement exists(database, "SELECT 1 FROM tbMachines WHERE DrawingNr = ? LIMIT 1");
+        bindValue(exists, 1, machine.DrawingNr);
+        if (exists.executeStep())
+            throw DuplicateDrawingNr(QStringLiteral("drawing number %1 is already stored")
+                                         .arg(store::textOf(machine.DrawingNr))
+                                         .toStdString());
         SQLite::Statement insert(database, InsertSql);
         bindMachine(insert, machine);
         insert.exec();
+        transaction.commit();
     });
 }
 
+namespace {
+
+// The machines of a number, or the one row of them when rowId names it.
+const char* const OfNumberSql = "DrawingNr = ?1 AND (?2 = 0 OR id = ?2)";
+
+bool numberStillHeld(SQLite::Database& database, const QString& drawingNr)
+{
+    SQLite::Statement query(database, "SELECT 1 FROM tbMachines WHERE DrawingNr = ? LIMIT 1");
+    query.bind(1, utf8(drawingNr));
+    return query.executeStep();
+}
+
+} // namespace
+
 int SqliteMachineStore::UpdateMachine(const QString& OldDrawingNr, const store::Value& DrawingNr,
                                       const store::Value& Name, const store::Value& ipAdres,
-                                      const store::Value& Tags, const store::Value& SlaveNumber)
+                                      const store::Value& Tags, const store::Value& SlaveNumber,
+                                      qint64 rowId)
 {
     return withDatabase(m_filePath, [&](SQLite::Database& database) {
         SQLite::Transaction transaction(database);
         SQLite::Statement update(database,
-                                 "UPDATE tbMachines SET DrawingNr = ?, Name = ?, ipAdres = ?, "
-                                 "Tags = ?, SlaveNumber = ? WHERE DrawingNr = ?");
+                                 std::string("UPDATE tbMachines SET DrawingNr = ?3, Name = ?4, "
+                                             "ipAdres = ?5, Tags = ?6, SlaveNumber = ?7 WHERE ") +
+                                     OfNumberSql);
+        update.bind(1, utf8(OldDrawingNr));
+        update.bind(2, static_cast<int64_t>(rowId));
         const store::Value values[] = {DrawingNr, Name, ipAdres, Tags, SlaveNumber};
         for (int i = 0; i < 5; ++i)
-            bindValue(update, i + 1, values[i]);
-        update.bind(6, utf8(OldDrawingNr));
+            bindValue(update, i + 3, values[i]);
         const int changed = update.exec();
-        if (changed > 0 && hasLastSeenTable(database)) {
+        if (changed > 0 && hasLastSeenTable(database) && !numberStillHeld(database, OldDrawingNr)) {
             // A number taken over from another machine takes over its answers, too.
             SQLite::Statement rename(
                 database, "UPDATE OR REPLACE tbLastSeen SET DrawingNr = ? WHERE DrawingNr = ?");
@@ -249,14 +326,16 @@ int SqliteMachineStore::UpdateMachine(const QString& OldDrawingNr, const store::
     });
 }
 
-int SqliteMachineStore::DeleteMachine(const QString& DrawingNr)
+int SqliteMachineStore::DeleteMachine(const QString& DrawingNr, qint64 rowId)
 {
     return withDatabase(m_filePath, [&](SQLite::Database& database) {
         SQLite::Transaction transaction(database);
-        SQLite::Statement remove(database, "DELETE FROM tbMachines WHERE DrawingNr = ?");
+        SQLite::Statement remove(database,
+                                 std::string("DELETE FROM tbMachines WHERE ") + OfNumberSql);
         remove.bind(1, utf8(DrawingNr));
+        remove.bind(2, static_cast<int64_t>(rowId));
         const int changed = remove.exec();
-        if (changed > 0 && hasLastSeenTable(database)) {
+        if (changed > 0 && hasLastSeenTable(database) && !numberStillHeld(database, DrawingNr)) {
             SQLite::Statement forget(database, "DELETE FROM tbLastSeen WHERE DrawingNr = ?");
             forget.bind(1, utf8(DrawingNr));
             forget.exec();
@@ -308,11 +387,12 @@ QList<StoredMachine> SqliteMachineStore::SelectAllMachines()
 QStringList SqliteMachineStore::InsertMissingMachines(const QList<StoredMachine>& machines)
 {
     return withDatabase(m_filePath, [&](SQLite::Database& database) {
-        SQLite::Transaction transaction(database);
+        SQLite::Transaction transaction(database, SQLite::TransactionBehavior::IMMEDIATE);
         SQLite::Statement exists(database, "SELECT 1 FROM tbMachines WHERE DrawingNr = ? LIMIT 1");
         SQLite::Statement insert(database, InsertSql);
         QStringList skipped;
-        for (const StoredMachine& machine : machines) {
+        for (qsizetype i = 0; i < machines.size(); ++i) {
+            const StoredMachine& machine = machines[i];
             exists.reset();
             bindValue(exists, 1, machine.DrawingNr);
             if (exists.executeStep()) {
@@ -322,7 +402,11 @@ QStringList SqliteMachineStore::InsertMissingMachines(const QList<StoredMachine>
             insert.reset();
             insert.clearBindings();
             bindMachine(insert, machine);
-            insert.exec();
+            try {
+                insert.exec();
+            } catch (const SQLite::Exception& error) {
+                throw MachineNotStored(i, error.what());
+            }
         }
         transaction.commit();
         return skipped;

@@ -19,8 +19,9 @@ public:
     void InsertMachine(const StoredMachine& machine) override;
     int UpdateMachine(const QString& OldDrawingNr, const store::Value& DrawingNr,
                       const store::Value& Name, const store::Value& ipAdres,
-                      const store::Value& Tags, const store::Value& SlaveNumber) override;
-    int DeleteMachine(const QString& DrawingNr) override;
+                      const store::Value& Tags, const store::Value& SlaveNumber,
+                      qint64 rowId) override;
+    int DeleteMachine(const QString& DrawingNr, qint64 rowId) override;
     ExportRows SelectExportRows(qint64 Projectid) override;
     bool DrawingNrExists(const QString& DrawingNr) override;
     QList<StoredMachine> SelectAllMachines() override;

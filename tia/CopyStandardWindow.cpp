@@ -58,7 +58,7 @@ void CopyStandardWindow::start()
     }
     const QString target = QDir::toNativeSeparators(QDir(folder).filePath(drawingNr));
     if (QFileInfo::exists(target) &&
-        !ui::askYesNo(
+        !ui::askBeforeDestroying(
             this, Title,
             QStringLiteral("The folder %1 exists. Remove it with all its contents?").arg(target))) {
         Q_EMIT workFinished();

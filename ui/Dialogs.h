@@ -13,6 +13,13 @@ enum class MessageKind
     Error
 };
 
+// The button that Return presses in a question: No for anything that destroys.
+enum class DefaultAnswer
+{
+    Yes,
+    No
+};
+
 // Every message box, question and chooser of the program goes through this, so that
 // logic can ask the user without a widget library and tests can answer without a person.
 class Dialogs
@@ -23,7 +30,8 @@ public:
     virtual void message(QWidget* parent, MessageKind kind, const QString& title,
                          const QString& text) = 0;
     // Yes/No question; true means Yes.
-    virtual bool question(QWidget* parent, const QString& title, const QString& text) = 0;
+    virtual bool question(QWidget* parent, const QString& title, const QString& text,
+                          DefaultAnswer defaultAnswer) = 0;
     // Choosers return the empty text when the user cancels.
     virtual QString openFileName(QWidget* parent, const QString& title, const QString& folder,
                                  const QString& filter) = 0;
@@ -50,7 +58,12 @@ inline void showError(QWidget* parent, const QString& title, const QString& text
 }
 inline bool askYesNo(QWidget* parent, const QString& title, const QString& text)
 {
-    return dialogs().question(parent, title, text);
+    return dialogs().question(parent, title, text, DefaultAnswer::Yes);
+}
+// A question before deleting, removing or replacing something: Return answers No.
+inline bool askBeforeDestroying(QWidget* parent, const QString& title, const QString& text)
+{
+    return dialogs().question(parent, title, text, DefaultAnswer::No);
 }
 
 } // namespace ui

@@ -1,5 +1,7 @@
 #include "MachineListModel.h"
 
+#include <QFont>
+
 #include <algorithm>
 #include <numeric>
 
@@ -34,7 +36,19 @@ QVariant MachineListModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         if (index.column() >= CPU)
             return lastAnsweredText(r.lastAnswered[static_cast<size_t>(index.column() - CPU)]);
+        if (index.column() == DrawingNr && r.sharedBy > 1)
+            return QStringLiteral("%1 machines hold drawing number %2; Edit and Delete act on "
+                                  "this one alone")
+                .arg(r.sharedBy)
+                .arg(r.cells[DrawingNr]);
         return r.cells[index.column()];
+    case Qt::FontRole:
+        if (r.sharedBy > 1) {
+            QFont shared;
+            shared.setItalic(true);
+            return shared;
+        }
+        return {};
     case Qt::ForegroundRole: {
         // Readable on the row's own background, or on a white list without a group.
         const Reachability reachability = reachabilityOf(r.tags);

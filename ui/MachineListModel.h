@@ -39,6 +39,11 @@ public:
         Cells cells;
         QStringList tags;
         LastAnswered lastAnswered{};
+        // The stored machine's identity (0: unknown, the drawing number stands for it), and
+        // how many stored machines hold the row's drawing number; registers of older versions
+        // may hold one twice, and such rows are marked.
+        qint64 storeId = 0;
+        int sharedBy = 1;
     };
 
     explicit MachineListModel(QObject* parent = nullptr);

@@ -21,10 +21,13 @@ void QtDialogs::message(QWidget* parent, MessageKind kind, const QString& title,
     }
 }
 
-bool QtDialogs::question(QWidget* parent, const QString& title, const QString& text)
+bool QtDialogs::question(QWidget* parent, const QString& title, const QString& text,
+                         DefaultAnswer defaultAnswer)
 {
-    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                                 defaultAnswer == DefaultAnswer::Yes
+                                     ? QMessageBox::Yes
+                                     : QMessageBox::No) == QMessageBox::Yes;
 }
 
 QString QtDialogs::openFileName(QWidget* parent, const QString& title, const QString& folder,

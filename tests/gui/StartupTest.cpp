@@ -89,12 +89,12 @@ TEST_F(StartupTest, FirstStartOnACleanMachine)
     EXPECT_FALSE(QFileInfo::exists(p.TempDir));
 }
 
-TEST_F(StartupTest, StoreIsListedOnlyOnceASettingsFileExists)
+TEST_F(StartupTest, TheStoreIsListedFromTheFirstStartOnWithOrWithoutASettingsFile)
 {
     addMachine("B200", "Washer", "4", "Washing");
     addMachine("A100", "Conveyor", "", "");
     ASSERT_TRUE(startApp());
-    EXPECT_EQ(root()->machines()->rowCount(), 0);
+    EXPECT_EQ(root()->machines()->rowCount(), 2);
     closeApp();
 
     ASSERT_TRUE(startApp());

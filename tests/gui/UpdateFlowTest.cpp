@@ -1,7 +1,6 @@
 #include "AppFixture.h"
 #include "LoopbackHttpServer.h"
 #include "RecordingDesktop.h"
-#include "StandIn.h"
 #include "SteppingClock.h"
 
 #include "app/AboutWindow.h"
@@ -232,36 +231,28 @@ TEST_F(UpdateFlowTest, HelpUpdateStartsTheUpdaterAndKeepsRunning)
     EXPECT_EQ(desktop.urls.value(0).path(), QStringLiteral("/Dorvik/whatisnew.html"));
 }
 
-TEST_F(UpdateFlowTest, SecondCopyIsRefusedBeforeAnyWindow)
+TEST_F(UpdateFlowTest, SecondCopyIsRefusedBeforeAnyWindowAndShowsTheRunningOne)
 {
-    // A real process with the guarded image name: a copy of the stand-in named like the
-    // program, running until its input ends.
-    const QString baseName =
-        QStringLiteral("DorvikT%1").arg(QCoreApplication::applicationPid() % 100000);
-    const QString copy = installStandIn(home.path(), baseName);
-    ASSERT_FALSE(copy.isEmpty());
-    const QString imageName = QFileInfo(copy).fileName();
+    // A real process holding this user's lock, as a running copy does.
     QProcess other;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DORVIK_STAND_IN_WAIT"), QStringLiteral("1"));
-    other.setProcessEnvironment(environment);
-    other.start(copy, {});
-    ASSERT_TRUE(other.waitForStarted());
+    other.start(QStringLiteral(DORVIK_INSTANCE_HOLDER), {paths().DataPath});
+    ASSERT_TRUE(other.waitForReadyRead(10000));
+    ASSERT_EQ(other.readLine().trimmed(), QByteArray("claimed"));
 
     app = std::make_unique<DorvikApplication>(paths());
-    app->setInstanceImageName(imageName);
     EXPECT_FALSE(app->start());
     EXPECT_EQ(app->root(), nullptr);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Error"));
     EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Program already running"));
     EXPECT_EQ(dialogs.messages[0].parent, nullptr);
+    ASSERT_TRUE(other.canReadLine() || other.waitForReadyRead(10000));
+    EXPECT_EQ(other.readLine().trimmed(), QByteArray("activated"));
     EXPECT_EQ(other.state(), QProcess::Running); // the first copy is not affected
-    other.kill();
-    other.waitForFinished();
+    other.closeWriteChannel();
+    ASSERT_TRUE(other.waitForFinished(10000));
 
     app = std::make_unique<DorvikApplication>(paths());
-    app->setInstanceImageName(imageName);
     EXPECT_TRUE(app->start());
 }
 

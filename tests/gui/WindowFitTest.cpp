@@ -82,7 +82,7 @@ protected:
                  return new SettingsWindow(
                      &mainWindow, QStringLiteral("/srv/plant/commissioning/line 1/projects"),
                      QStringLiteral("postgresql://dorvik@plant-db/plant1"),
-                     [](const QString&, const QString&) {});
+                     [](const QString&, const QString&) { return true; });
              }},
             {"About",
              {220, 100},

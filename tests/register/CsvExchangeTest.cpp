@@ -122,20 +122,76 @@ TEST_F(CsvExchangeTest, ImportTakesColumnsByNameAndStoresMissingFieldsAsAbsent)
     write(file("reordered.csv"),
           "Tags,SlaveNumber,Remark,Name,ipAdres,DrawingNr,Extra3,Extra2,Extra1\n"
           "Chicks,4,ignored,Hatcher,007,11111111,c,b,a\n"
-          "Utility,,x,Boiler\n");
+          "Utility,,x,Boiler,,22222222\n");
     ASSERT_TRUE(import(file("reordered.csv")));
-    ASSERT_TRUE(import(file("reordered.csv")));
-    EXPECT_EQ(reloads, 2);
+    EXPECT_EQ(reloads, 1);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 
     const ExportRows stored = store.SelectExportRows(1);
-    ASSERT_EQ(stored.rows.size(), 4); // the same file twice: every machine twice
+    ASSERT_EQ(stored.rows.size(), 2);
     const QList<Value> full = {text("11111111"), text("Hatcher"), integer(7),     text("a"),
                                text("b"),        text("c"),       text("Chicks"), integer(4)};
-    const QList<Value> short_ = {Value(), text("Boiler"), Value(),         Value(),
-                                 Value(), Value(),        text("Utility"), text("")};
+    const QList<Value> short_ = {text("22222222"), text("Boiler"), text(""),        Value(),
+                                 Value(),          Value(),        text("Utility"), text("")};
     EXPECT_EQ(stored.rows[0], full);
     EXPECT_EQ(stored.rows[1], short_);
-    EXPECT_EQ(stored.rows[2], full);
+}
+
+TEST_F(CsvExchangeTest, ImportLeavesOutNumbersTheRegisterOrAnEarlierRecordHolds)
+{
+    const QString plant = QStringLiteral(DORVIK_SOURCE_DIR "/examples/plant/machines.csv");
+    ASSERT_TRUE(import(plant));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    ASSERT_TRUE(import(plant));
+    EXPECT_EQ(store.SelectExportRows(1).rows.size(), 5);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].kind, ui::MessageKind::Warning);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("0 of 5 machines were stored")))
+        << qPrintable(dialogs.messages[0].text);
+    EXPECT_TRUE(
+        dialogs.messages[0].text.contains(QStringLiteral("1001 (already in the register)")));
+
+    dialogs.messages.clear();
+    write(file("twice.csv"), "DrawingNr,Name,ipAdres,Extra1,Extra2,Extra3,Tags,SlaveNumber\n"
+                             "30000000,First,1,,,,Cold,0\n"
+                             "1002,Washer again,1,,,,Cold,0\n"
+                             "30000000,Second,2,,,,Cold,1\n");
+    ASSERT_TRUE(import(file("twice.csv")));
+    const ExportRows stored = store.SelectExportRows(1);
+    ASSERT_EQ(stored.rows.size(), 6);
+    EXPECT_EQ(stored.rows[5][1], text("First"));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    const QString said = dialogs.messages[0].text;
+    EXPECT_TRUE(said.contains(QStringLiteral("1 of 3 machines were stored"))) << qPrintable(said);
+    EXPECT_TRUE(said.contains(QStringLiteral("1002 (already in the register)")));
+    EXPECT_TRUE(said.contains(QStringLiteral("30000000 (line 4, already on line 2)")));
+}
+
+// One bad record refuses the whole file, so that fixing it and importing again never
+// stores a machine twice.
+TEST_F(CsvExchangeTest, RecordsThatCannotBeMachinesRefuseTheWholeFileNamingTheirLines)
+{
+    write(file("bad.csv"), "DrawingNr,Name,ipAdres,Extra1,Extra2,Extra3,Tags,SlaveNumber\n"
+                           "10000001,Good,1,,,,Cold,0\n"
+                           ",No number,2,,,,Cold,0\n"
+                           "10000003,Octet,999,,,,Cold,0\n"
+                           "10000004,Slave,4,,,,Cold,-5\n"
+                           "10000005,,5,,,,Cold,0\n"
+                           "10000006,\"Stray quote,6,,,,Cold,0\n"
+                           "\"10000007\",\"After\",\"7\",\"\",\"\",\"\",\"Cold\",\"0\"\n"
+                           "10000008,Good too,8,,,,Cold,0\n");
+    EXPECT_FALSE(import(file("bad.csv")));
+    EXPECT_TRUE(store.SelectExportRows(1).rows.isEmpty());
+    EXPECT_EQ(reloads, 0);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    const QString said = dialogs.messages[0].text;
+    for (const char* part :
+         {"line 3: the drawing number is empty", "line 4: the subnet (ipAdres) \"999\"",
+          "line 5: the slave number \"-5\"", "line 6: the name is empty",
+          "line 7: 9 fields where the header names 8", "Nothing was imported."})
+        EXPECT_TRUE(said.contains(QString::fromUtf8(part))) << part << "\n" << qPrintable(said);
+    EXPECT_FALSE(said.contains(QStringLiteral("line 2:")));
+    EXPECT_FALSE(said.contains(QStringLiteral("line 9:")));
 }
 
 TEST_F(CsvExchangeTest, BadFilesStoreNothingAndSayWhy)
@@ -186,7 +242,7 @@ TEST_F(CsvExchangeTest, BadFilesStoreNothingAndSayWhy)
     EXPECT_EQ(reloads, 0);
 }
 
-TEST_F(CsvExchangeTest, RecordThatCannotBeStoredKeepsTheOnesBeforeAndReloads)
+TEST_F(CsvExchangeTest, ARecordTheRegisterRefusesStoresNothing)
 {
     {
         SQLite::Database db(store.filePath().toStdString(), SQLite::OPEN_READWRITE);
@@ -196,16 +252,13 @@ TEST_F(CsvExchangeTest, RecordThatCannotBeStoredKeepsTheOnesBeforeAndReloads)
     write(file("three.csv"), "DrawingNr,Name,ipAdres,Extra1,Extra2,Extra3,Tags,SlaveNumber\n"
                              "1,first,,,,,Cold,0\n\n2,boom,,,,,Cold,0\n3,third,,,,,Cold,0\n");
     EXPECT_FALSE(import(file("three.csv")));
-    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(reloads, 0);
     ASSERT_EQ(dialogs.messages.size(), 1);
     const QString message = dialogs.messages[0].text;
-    EXPECT_TRUE(message.contains(QStringLiteral("record 2 (line 4) could not be stored")))
-        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("the machine of line 4"))) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("refused by trigger")));
-    EXPECT_TRUE(message.contains(QStringLiteral("1 of 3 machines were stored")));
-    const ExportRows stored = store.SelectExportRows(1);
-    ASSERT_EQ(stored.rows.size(), 1);
-    EXPECT_EQ(stored.rows[0][1], text("first"));
+    EXPECT_TRUE(message.contains(QStringLiteral("Nothing was imported.")));
+    EXPECT_TRUE(store.SelectExportRows(1).rows.isEmpty());
 }
 
 TEST_F(CsvExchangeTest, FailedExportLeavesNoFileOrTheOldOne)

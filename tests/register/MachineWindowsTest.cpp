@@ -392,7 +392,7 @@ TEST_F(MachineWindowsTest, EditOrDeleteThatChangesNoStoredMachineSaysSoAndReload
     }
 }
 
-TEST_F(MachineWindowsTest, DeleteAsksOnceThenRemovesEverySelectedMachine)
+TEST_F(MachineWindowsTest, DeleteAsksOnceNamingTheMachinesWithNoAsDefaultThenRemovesThem)
 {
     for (const char* drawing : {"10000000", "20000000", "30000000", "40000000"})
         addStored(drawing, "Machine", "1", "0", "Cold");
@@ -402,7 +402,9 @@ TEST_F(MachineWindowsTest, DeleteAsksOnceThenRemovesEverySelectedMachine)
     ASSERT_EQ(dialogs.questions.size(), 1);
     EXPECT_EQ(dialogs.questions[0].title, QStringLiteral("Delete machine"));
     EXPECT_EQ(dialogs.questions[0].text,
-              QStringLiteral("Are you sure you want to delete this machine"));
+              QStringLiteral("Delete 3 machines: 10000000 Machine, 20000000 Machine, "
+                             "40000000 Machine?"));
+    EXPECT_EQ(dialogs.questions[0].defaultAnswer, ui::DefaultAnswer::No);
     EXPECT_EQ(list.rowCount(), 4);
     EXPECT_EQ(stored().size(), 4);
 
@@ -416,9 +418,22 @@ TEST_F(MachineWindowsTest, DeleteAsksOnceThenRemovesEverySelectedMachine)
     tree->clearSelection();
     dialogs.answers = {true};
     delete_machine(&mainWindow, tree, &list, store);
-    EXPECT_EQ(dialogs.questions.size(), 3);
+    EXPECT_EQ(dialogs.questions.size(), 2);
     EXPECT_EQ(listDrawings(), QStringList{"30000000"});
     EXPECT_EQ(stored().size(), 1);
+}
+
+TEST(DeleteQuestion, NamesTenMachinesAtMostAndCountsTheRest)
+{
+    QStringList eleven;
+    for (int i = 1; i <= 11; ++i)
+        eleven.append(QStringLiteral("1000000%1 M%1").arg(i % 10));
+    const QString question = deleteQuestion(eleven);
+    EXPECT_TRUE(question.startsWith(QStringLiteral("Delete 11 machines: 10000001 M1, ")));
+    EXPECT_TRUE(question.endsWith(QStringLiteral("10000000 M0 and 1 more?")))
+        << qPrintable(question);
+    EXPECT_EQ(deleteQuestion({QStringLiteral("10010001 Egg transfer")}),
+              QStringLiteral("Delete 1 machine: 10010001 Egg transfer?"));
 }
 
 } // namespace

@@ -242,8 +242,8 @@ TEST_F(ServerRegisterTest, ACopyThatFailsLeavesTheTargetUnchanged)
     EXPECT_TRUE(store.SelectAllMachines().isEmpty());
 }
 
-// The local file takes a second copy of every machine; the server keeps one and says which
-// records it left out.
+// The server, as the local file, keeps one machine per number and says which records it left
+// out.
 TEST_F(ServerRegisterTest, ImportingAFileTwiceLeavesOutTheNumbersTheServerHolds)
 {
     QTemporaryDir dir;
@@ -264,8 +264,9 @@ TEST_F(ServerRegisterTest, ImportingAFileTwiceLeavesOutTheNumbersTheServerHolds)
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Import from csv"));
     EXPECT_TRUE(dialogs.messages[0].text.contains(
-        QStringLiteral("1 of 2 machines were stored. The register keeps drawing numbers unique "
-                       "and already held these, which were left unchanged:\n22222222")))
+        QStringLiteral("1 of 2 machines were stored. The register keeps one machine per drawing "
+                       "number; these records were left out:\n22222222 (already in the "
+                       "register)")))
         << dialogs.messages[0].text.toStdString();
     QStringList stored;
     for (const MachineRecord& machine : store.SelectMachines())

@@ -25,6 +25,7 @@ public:
     {
         QString title;
         QString text;
+        ui::DefaultAnswer defaultAnswer = ui::DefaultAnswer::Yes;
     };
 
     RecordingDialogs() { ui::setDialogs(this); }
@@ -35,9 +36,10 @@ public:
     {
         messages.append({kind, title, text, parent});
     }
-    bool question(QWidget*, const QString& title, const QString& text) override
+    bool question(QWidget*, const QString& title, const QString& text,
+                  ui::DefaultAnswer defaultAnswer) override
     {
-        questions.append({title, text});
+        questions.append({title, text, defaultAnswer});
         if (answers.empty())
             return false;
         const bool answer = answers.front();

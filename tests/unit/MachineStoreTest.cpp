@@ -3,10 +3,13 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -38,6 +41,28 @@ protected:
         SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db.exec(sql);
     }
+
+    // As older versions stored machines: a number may already be held.
+    void olderInsert(const char* drawing, const char* octet, const char* slave,
+                     const char* group = "Cold")
+    {
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Statement insert(db, "INSERT INTO tbMachines (DrawingNr, Name, ipAdres, Projectid, "
+                                     "Extra1, Extra2, Extra3, Tags, SlaveNumber) VALUES (?, "
+                                     "'Machine', ?, 1, 'Not started', 'Not started', 'Not "
+                                     "started', ?, ?)");
+        insert.bind(1, drawing);
+        insert.bind(2, octet);
+        insert.bind(3, group);
+        insert.bind(4, slave);
+        insert.exec();
+    }
+
+    QByteArray fileBytes() const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 };
 
 TEST_F(MachineStoreTest, FirstStartCreatesTableWithAllColumnsInOrder)
@@ -57,13 +82,13 @@ TEST_F(MachineStoreTest, FirstStartCreatesTableWithAllColumnsInOrder)
     EXPECT_TRUE(store.SelectMachines().isEmpty());
 }
 
-TEST_F(MachineStoreTest, MigrationAddsSlaveNumberZeroAndKeepsExtraColumns)
+TEST_F(MachineStoreTest, MigrationAddsSlaveNumberZero)
 {
     raw("CREATE TABLE tbMachines (id INTEGER PRIMARY KEY AUTOINCREMENT, DrawingNr TEXT, Name "
         "TEXT, ipAdres INTEGER, Projectid INTEGER, Extra1 TEXT, Extra2 TEXT, Extra3 TEXT, Tags "
-        "TEXT, PosNr INTEGER, Remark TEXT)");
-    raw("INSERT INTO tbMachines (DrawingNr, Name, ipAdres, Projectid, Tags, Remark) VALUES "
-        "('A1', 'One', 5, 1, 'Cold', 'x'), ('A2', 'Two', '', 1, 'Washing', 'y')");
+        "TEXT, PosNr INTEGER)");
+    raw("INSERT INTO tbMachines (DrawingNr, Name, ipAdres, Projectid, Tags) VALUES "
+        "('A1', 'One', 5, 1, 'Cold'), ('A2', 'Two', '', 1, 'Washing')");
     store.FirstStartSql();
     EXPECT_EQ(store.GetSlaveNumber(QStringLiteral("A1")), integer(0));
     EXPECT_EQ(store.GetSlaveNumber(QStringLiteral("A2")), integer(0));
@@ -71,6 +96,104 @@ TEST_F(MachineStoreTest, MigrationAddsSlaveNumberZeroAndKeepsExtraColumns)
     const ExportRows rows = store.SelectExportRows(1);
     ASSERT_EQ(rows.rows.size(), 3);
     EXPECT_EQ(rows.rows[2][7], integer(2));
+}
+
+TEST_F(MachineStoreTest, ARegisterOfAnotherSchemaIsRefusedBeforeAnythingIsWritten)
+{
+    const char* const OlderTable =
+        "CREATE TABLE tbMachines (id INTEGER PRIMARY KEY AUTOINCREMENT, DrawingNr TEXT, Name "
+        "TEXT, ipAdres INTEGER, Projectid INTEGER, Extra1 TEXT, Extra2 TEXT, Extra3 TEXT, Tags "
+        "TEXT, PosNr INTEGER";
+    struct Case
+    {
+        std::string sql;
+        const char* says;
+    } cases[] = {
+        {std::string(OlderTable) + ", Remark TEXT)", "unknown columns: Remark"},
+        {"CREATE TABLE tbMachines (id INTEGER PRIMARY KEY, DrawingNr TEXT, Name TEXT)",
+         "missing columns: ipAdres"},
+        {std::string(OlderTable) + "); PRAGMA user_version = 7", "newer version of Dorvik"},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(path);
+        raw(c.sql.c_str());
+        const QByteArray before = fileBytes();
+        try {
+            store.FirstStartSql();
+            ADD_FAILURE() << c.sql << " was taken";
+        } catch (const StoreError& error) {
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.says))) << error.what();
+            EXPECT_TRUE(error.message().contains(QStringLiteral("left unchanged")));
+        }
+        EXPECT_EQ(fileBytes(), before) << c.sql;
+    }
+}
+
+TEST_F(MachineStoreTest, ANewRegisterFileIsItsOwnersAlone)
+{
+    store.FirstStartSql();
+    EXPECT_EQ(QFile::permissions(path),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+}
+
+TEST_F(MachineStoreTest, TwoAddsOfOneNumberAtTheSameMomentStoreItOnce)
+{
+    store.FirstStartSql();
+    for (int round = 0; round < 30; ++round) {
+        const std::string number = "1000" + std::to_string(1000 + round);
+        std::atomic<int> ready = 0;
+        std::atomic<int> refused = 0;
+        const auto add = [&] {
+            const MachineStore own(path); // a copy of its own, as a second program has
+            ++ready;
+            while (ready < 2) {
+            }
+            try {
+                own.InsertMachine(text(number.c_str()), text("M"), text("1"), integer(1), Value(),
+                                  Value(), Value(), text("Cold"), text("0"));
+            } catch (const DuplicateDrawingNr&) {
+                ++refused;
+            }
+        };
+        std::thread first(add);
+        std::thread second(add);
+        first.join();
+        second.join();
+        EXPECT_EQ(refused, 1) << number;
+    }
+    QHash<QString, int> held;
+    for (const MachineRecord& machine : store.SelectMachines())
+        ++held[store::textOf(machine.DrawingNr)];
+    EXPECT_EQ(held.size(), 30);
+    for (const int count : held)
+        EXPECT_EQ(count, 1);
+}
+
+TEST_F(MachineStoreTest, EditAndDeleteOfOneStoredRowLeaveItsNamesakesAlone)
+{
+    store.FirstStartSql();
+    olderInsert("10000001", "1", "1");
+    olderInsert("10000001", "2", "2");
+    olderInsert("10000001", "3", "3");
+    store.RecordAnswers({{"10000001", "CPU", at(14)}});
+    const QList<MachineRecord> held = store.SelectMachines();
+    ASSERT_EQ(held.size(), 3);
+
+    EXPECT_EQ(store.UpdateMachine(QStringLiteral("10000001"), text("10000002"), text("Moved"),
+                                  text("9"), text("Cold"), text("4"), held[1].id),
+              1);
+    EXPECT_EQ(store.DeleteMachine(QStringLiteral("10000001"), held[2].id), 1);
+    const QList<MachineRecord> after = store.SelectMachines();
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_EQ(after[0].id, held[0].id);
+    EXPECT_EQ(after[0].ipAdres, integer(1));
+    EXPECT_EQ(after[1].DrawingNr, text("10000002"));
+    // The answers stay with the number as long as a machine holds it.
+    EXPECT_EQ(lastAnswers(store), QStringList{"10000001/CPU 2026-12-16T14:03:00Z"});
+
+    EXPECT_EQ(store.DeleteMachine(QStringLiteral("10000001"), held[1].id), 0);
+    EXPECT_EQ(store.DeleteMachine(QStringLiteral("10000001")), 1);
+    EXPECT_TRUE(lastAnswers(store).isEmpty());
 }
 
 TEST_F(MachineStoreTest, ValuesComeBackWithSqliteTypeAffinity)
@@ -107,7 +230,7 @@ TEST_F(MachineStoreTest, LookupsAreExactAndAnswerFromTheFirstRow)
 {
     store.FirstStartSql();
     insert("12A1234567", "1", "1", "Cold");
-    insert("12A1234567", "2", "2", "Chicks");
+    olderInsert("12A1234567", "2", "2", "Chicks");
     insert("12a1234567", "3", "3", "Utility");
     EXPECT_EQ(store.GetSlaveNumber(QStringLiteral("12A1234567")), integer(1));
     EXPECT_EQ(store.GetTags(QStringLiteral("12A1234567")), text("Cold"));
@@ -134,7 +257,7 @@ TEST_F(MachineStoreTest, ReachabilityOfEveryDrawingNumberIsReadAsTheSingleLookup
 {
     store.FirstStartSql();
     insert("12A1234567", "1", "1", "Cold");
-    insert("12A1234567", "2", "2", "Chicks");
+    olderInsert("12A1234567", "2", "2", "Chicks");
     insert("12a1234567", "3", "", "");
     const QHash<QString, StoredReachability> all = store.SelectReachability();
     ASSERT_EQ(all.size(), 2);

@@ -14,17 +14,12 @@ namespace tia::dumpscript {
 
 namespace {
 
-// Lines written before a failure stay in the script.
+// A failed dump writes nothing: a half script would replace a good one from an earlier run.
 void writeDumpScript(const QString& path, const QList<LeafMember>& leaves, const QString& dbName,
                      const UserConstants& constants)
 {
     ScriptFile script(path);
-    try {
-        dumpLeaves(leaves, dbName, constants, script);
-    } catch (const Error&) {
-        script.commit();
-        throw;
-    }
+    dumpLeaves(leaves, dbName, constants, script);
     script.commit();
 }
 

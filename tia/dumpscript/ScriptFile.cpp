@@ -15,7 +15,7 @@ constexpr qsizetype PieceChars = 64 * 1024;
 
 ScriptFile::ScriptFile(const QString& path) : m_file(path)
 {
-    if (!m_file.open(QIODevice::WriteOnly))
+    if (!m_file.open())
         fail(m_file.errorString());
     m_piece.reserve(PieceChars + 4096);
 }
@@ -41,7 +41,7 @@ void ScriptFile::writePiece()
         fail(QStringLiteral("a name holds characters that the system's character set cannot "
                             "represent"));
     const qint64 size = end - m_bytes.constData();
-    if (m_file.write(m_bytes.constData(), size) != size)
+    if (!m_file.write(m_bytes.constData(), size))
         fail(m_file.errorString());
     m_piece.resize(0);
 }

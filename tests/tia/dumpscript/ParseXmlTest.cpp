@@ -57,6 +57,14 @@ protected:
             .has_value();
     }
 
+    void writeOlderScript()
+    {
+        QFile file(dir.filePath(QStringLiteral("PLC_1_DbParam.txt")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(OlderScript);
+    }
+    static constexpr const char* OlderScript = "a good script of an earlier run\n";
+
     QByteArray scriptBytes(const QString& name = QStringLiteral("PLC_1_DbParam.txt"))
     {
         QFile file(dir.filePath(name));
@@ -177,8 +185,9 @@ TEST_F(ParseXmlTest, EachDatatypeGivesItsLineForm)
         EXPECT_EQ(dumpOf({{"X", c.datatype, {}}}), c.expected) << qPrintable(c.datatype);
 }
 
-TEST_F(ParseXmlTest, AConstantBoundEndsTheDumpAndKeepsTheLinesBeforeIt)
+TEST_F(ParseXmlTest, AConstantBoundEndsTheDumpAndLeavesTheOlderScriptAsItWas)
 {
+    writeOlderScript();
     writeExport(simaticMl(
         {{"Param",
           "Struct",
@@ -187,7 +196,7 @@ TEST_F(ParseXmlTest, AConstantBoundEndsTheDumpAndKeepsTheLinesBeforeIt)
     EXPECT_TRUE(console.startsWith(QStringLiteral("An error occurred: "))) << qPrintable(console);
     EXPECT_TRUE(console.contains(QStringLiteral("\"MAX\"")));
     EXPECT_EQ(console.count(QLatin1Char('\n')), 1);
-    EXPECT_EQ(script(), QStringList{F("A", "Param.A")});
+    EXPECT_EQ(scriptBytes(), QByteArray(OlderScript));
 }
 
 TEST_F(ParseXmlTest, TheSameBlockInEveryInterfaceVersionGivesTheSameScript)
@@ -217,7 +226,7 @@ TEST_F(ParseXmlTest, ABlockWithAnEmptyInterfaceGivesAnEmptyScript)
     EXPECT_EQ(scriptBytes(), QByteArray());
 }
 
-// Nothing is written before the expansion fails; the lines of the members before stay.
+// The expansion is refused before anything is written, and a failed dump writes nothing.
 TEST_F(ParseXmlTest, AMemberExpandingPastAMillionLinesFailsWithItsCount)
 {
     struct Case
@@ -240,12 +249,13 @@ TEST_F(ParseXmlTest, AMemberExpandingPastAMillionLinesFailsWithItsCount)
     for (const Case& c : cases) {
         QList<Member> members = {{"First", "Int", {}}};
         members.append(c.members);
+        writeOlderScript();
         writeExport(simaticMl({{"Param", "Struct", members}}));
         EXPECT_FALSE(parse());
         EXPECT_TRUE(console.startsWith(QStringLiteral("An error occurred: ") + c.message))
             << qPrintable(console);
         EXPECT_TRUE(console.contains(QStringLiteral("at most 1000000"))) << qPrintable(console);
-        EXPECT_EQ(script(), QStringList{F("First", "Param.First")});
+        EXPECT_EQ(scriptBytes(), QByteArray(OlderScript));
     }
 }
 

@@ -1,0 +1,133 @@
+#include "app/SingleInstance.h"
+#include "StandIn.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A second start of the program, as far as the lock goes (see InstanceHolder.cpp).
+class Holder
+{
+public:
+    explicit Holder(const QString& folder, const QStringList& options = {})
+    {
+        m_process.start(QStringLiteral(DORVIK_INSTANCE_HOLDER), QStringList{folder} + options);
+    }
+    ~Holder()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+    // The holder's next line: "claimed", "refused" or "activated"; empty when it printed none.
+    QString nextLine()
+    {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(10000))
+                return QString();
+        }
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+    QProcess& process() { return m_process; }
+
+private:
+    QProcess m_process;
+};
+
+class SingleInstanceTest : public ::testing::Test
+{
+protected:
+    int argc = 0;
+    QCoreApplication application{argc, nullptr};
+    QTemporaryDir data;
+};
+
+TEST_F(SingleInstanceTest, OfTwoCopiesStartedAtTheSameMomentExactlyOneRuns)
+{
+    for (int round = 0; round < 5; ++round) {
+        const QString folder = data.filePath(QStringLiteral("round%1").arg(round));
+        Holder first(folder);
+        Holder second(folder);
+        const QStringList outcomes = {first.nextLine(), second.nextLine()};
+        ASSERT_EQ(outcomes.count(QStringLiteral("claimed")), 1) << qPrintable(outcomes.join(' '));
+        ASSERT_EQ(outcomes.count(QStringLiteral("refused")), 1) << qPrintable(outcomes.join(' '));
+        // The refused start brought the running copy's window to the front.
+        Holder& running = outcomes[0] == QLatin1String("claimed") ? first : second;
+        EXPECT_EQ(running.nextLine(), QStringLiteral("activated"));
+    }
+}
+
+TEST_F(SingleInstanceTest, ASecondStartAsksTheRunningCopyToShowItselfAndIsRefused)
+{
+    SingleInstance running(data.path());
+    ASSERT_TRUE(running.claim());
+    int activations = 0;
+    QObject::connect(&running, &SingleInstance::activationRequested, [&] { ++activations; });
+
+    Holder second(data.path());
+    while (second.process().state() != QProcess::NotRunning || activations == 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        second.process().waitForFinished(10);
+    }
+    EXPECT_EQ(second.nextLine(), QStringLiteral("refused"));
+    EXPECT_EQ(activations, 1);
+}
+
+// Left by a copy that ended without letting go: killed, crashed, or a zombie that its
+// parent never waited for.
+TEST_F(SingleInstanceTest, ALockLeftByACopyThatIsGoneDoesNotBlock)
+{
+    {
+        Holder killed(data.path());
+        ASSERT_EQ(killed.nextLine(), QStringLiteral("claimed"));
+        killed.process().kill();
+        killed.process().waitForFinished();
+    }
+    ASSERT_TRUE(QFile::exists(QDir(data.path()).filePath(QStringLiteral("Dorvik.lock"))));
+    EXPECT_TRUE(SingleInstance(data.path()).claim());
+
+#ifdef Q_OS_LINUX
+    // The shell becomes `sleep`, which never waits for the holder: it stays a zombie.
+    const QString zombieFolder = data.filePath(QStringLiteral("zombie"));
+    QProcess parent;
+    parent.start(QStringLiteral("sh"),
+                 {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\" --vanish & exec sleep 60"),
+                  QStringLiteral(DORVIK_INSTANCE_HOLDER), zombieFolder});
+    ASSERT_TRUE(parent.waitForReadyRead(10000));
+    EXPECT_EQ(QString::fromUtf8(parent.readLine()).trimmed(), QStringLiteral("claimed"));
+    EXPECT_TRUE(SingleInstance(zombieFolder).claim());
+    parent.kill();
+    parent.waitForFinished();
+#endif
+}
+
+TEST_F(SingleInstanceTest, AnotherUsersCopyAndUnrelatedProcessesNamedLikeTheProgramDoNotCount)
+{
+    Holder otherUser(data.filePath(QStringLiteral("other user")));
+    ASSERT_EQ(otherUser.nextLine(), QStringLiteral("claimed"));
+
+    QTemporaryDir programs;
+    const QString namesake = installStandIn(programs.path(), QStringLiteral("Dorvik"));
+    ASSERT_FALSE(namesake.isEmpty());
+    QProcess unrelated;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DORVIK_STAND_IN_WAIT"), QStringLiteral("1"));
+    unrelated.setProcessEnvironment(environment);
+    unrelated.start(namesake, {});
+    ASSERT_TRUE(unrelated.waitForStarted());
+
+    EXPECT_TRUE(SingleInstance(data.filePath(QStringLiteral("this user"))).claim());
+    unrelated.closeWriteChannel();
+    unrelated.waitForFinished();
+}
+
+} // namespace
