@@ -89,8 +89,9 @@ const QList<CliCommand>& cliCommands()
          &tiaRetrieve},
         {{QStringLiteral("tia"), QStringLiteral("archive")},
          QStringLiteral("PROJECT ARCHIVEPATH NAME"),
-         QStringLiteral("archives PROJECT as NAME in ARCHIVEPATH, replacing an archive of that "
-                        "name; exit status 1 when it fails"),
+         QStringLiteral("archives PROJECT as NAME in ARCHIVEPATH; an archive of that name there "
+                        "is kept, renamed to NAME_<its modification time, yyyy-MM-dd_HHmmss>; "
+                        "exit status 1 when it fails"),
          &tiaArchive},
         {{QStringLiteral("tia"), QStringLiteral("copy-standard")},
          QStringLiteral("SOURCE SAVEASPATH SAVEASNAME [OCTET] [--force]"),
@@ -102,14 +103,18 @@ const QList<CliCommand>& cliCommands()
          &tiaCopyStandard},
         {{QStringLiteral("tia"), QStringLiteral("rename")},
          QStringLiteral("OLD NEW [PROJECT] [OCTET]"),
-         QStringLiteral("in the project open in TIA Portal named PROJECT (OLD when empty), puts "
-                        "NEW for OLD in the device names and, with OCTET, moves the nodes to "
-                        "subnet OCTET; the project is left unsaved; exit status 1 when no such "
-                        "project is open"),
+         QStringLiteral("in the project open in TIA Portal named PROJECT (OLD when empty), or "
+                        "kept in the file or folder PROJECT, puts NEW for OLD in the device names "
+                        "and, with OCTET, moves the nodes to subnet OCTET; the project is left "
+                        "unsaved; exit status 1 when no such project is open, when several open "
+                        "projects have that name (their paths are listed) or when no device name "
+                        "holds OLD"),
          &tiaRename},
         {{QStringLiteral("tia"), QStringLiteral("dump-script")},
          QStringLiteral("PROJECT FOLDER DBNAME"),
-         QStringLiteral("in the project PROJECT open in TIA Portal, brings the CPUs offline, "
+         QStringLiteral("in the project open in TIA Portal named PROJECT, or kept in the file "
+                        "or folder PROJECT (a name that several open projects have is refused), "
+                        "brings the CPUs offline, "
                         "exports data block DBNAME of each CPU into FOLDER and turns every export "
                         "of DBNAME there into a WinCC dump script; one script path a line"),
          &tiaDumpScript},

@@ -74,7 +74,8 @@ int tiaRename(CliContext& context, const QStringList& arguments)
         throw UsageError("tia rename takes OLD NEW [PROJECT] [OCTET]");
     const QString subnet = octet(arguments, 3);
     TiaCommandBackend tia(context);
-    TiaOpennessToolBox(*tia.backend->openness, context.out)
-        .TiaChangeDrawingNr(arguments[0], arguments[1], arguments.value(2), subnet);
+    TiaOpennessToolBox toolbox(*tia.backend->openness, context.out);
+    const QString project = arguments.value(2).isEmpty() ? arguments[0] : arguments[2];
+    toolbox.RenameDevicesIn(toolbox.FindOpenProject(project), arguments[0], arguments[1], subnet);
     return 0;
 }

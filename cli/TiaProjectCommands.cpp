@@ -37,10 +37,11 @@ int tiaArchive(CliContext& context, const QStringList& arguments)
     try {
         KestoToolBoxTia(*tia.backend->scripting, tia.tempDir.path())
             .ArchiveProject(arguments[0], arguments[1], arguments[2]);
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         // The box the window shows for a failed archiving.
         ui::showError(nullptr, QStringLiteral("Error archiving project"),
-                      QStringLiteral("Failed to archive ") + arguments[0]);
+                      QStringLiteral("Failed to archive %1\n\n%2")
+                          .arg(arguments[0], QString::fromUtf8(failure.what())));
     }
     return boxes.exitStatus();
 }

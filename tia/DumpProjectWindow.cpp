@@ -77,22 +77,24 @@ DumpProjectWindow::DumpProjectWindow(QWidget* parent, tia::openness::TiaPortal& 
 
 void DumpProjectWindow::start()
 {
-    const QString project = m_project->currentText().trimmed();
+    const ProjectChoice project = chosenProject();
     const QString folder = QDir::fromNativeSeparators(m_folder->text().trimmed());
     const QString block = m_blockName->text().trimmed();
-    if (project.isEmpty() || folder.isEmpty() || block.isEmpty())
+    if ((!project.listed && project.typed.isEmpty()) || folder.isEmpty() || block.isEmpty())
         return refuse(QStringLiteral("Give the project, the folder and the data block name."));
     runWork([&openness = m_openness, project, folder, block](QTextStream& out) -> QString {
         if (!QDir().mkpath(folder))
             throw tia::Error(QStringLiteral("The folder %1 cannot be created")
                                  .arg(QDir::toNativeSeparators(folder)));
         TiaOpennessToolBox toolbox(openness, out);
-        OpennessExportSteps openness_steps(toolbox);
-        ExportsOfThisRun steps(openness_steps, project);
-        tia::dumpscript::CreateWriteScript(steps, project, folder, block, out);
-        QStringList shown;
+        const OpenProject chosen = resolve(toolbox, project);
+        OpennessExportSteps openness_steps(toolbox, chosen);
+        const QString shown = QDir::toNativeSeparators(chosen.path);
+        ExportsOfThisRun steps(openness_steps, shown);
+        tia::dumpscript::CreateWriteScript(steps, shown, folder, block, out);
+        QStringList scripts;
         for (const QString& script : std::as_const(steps.scripts))
-            shown.append(QDir::toNativeSeparators(script));
-        return QStringLiteral("Dump scripts written:\n") + shown.join(QLatin1Char('\n'));
+            scripts.append(QDir::toNativeSeparators(script));
+        return QStringLiteral("Dump scripts written:\n") + scripts.join(QLatin1Char('\n'));
     });
 }

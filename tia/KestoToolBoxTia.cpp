@@ -2,9 +2,13 @@
 
 #include "TiaTempDir.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <optional>
 #include <thread>
 
 using tia::scripting::Plc;
@@ -16,6 +20,42 @@ KestoToolBoxTia::KestoToolBoxTia(tia::scripting::Library& library, QString tempD
     : m_library(library), m_tempDir(std::move(tempDir)), m_errors(context, parent),
       m_wait(std::move(wait))
 {}
+
+namespace {
+
+// After a failure nobody is left to use the portal; a close that fails as well changes nothing.
+void closeAfterFailure(Portal& portal)
+{
+    try {
+        portal.close_portal();
+    } catch (...) {
+    }
+}
+
+// Moves an archive out of the way of a new one of the same name, to
+// <name>_<its modification time>.zapNN beside it; returns where it went.
+std::optional<QString> keepArchive(const QString& archive)
+{
+    const QFileInfo existing(archive);
+    if (!existing.exists())
+        return std::nullopt;
+    const QString kept = existing.path() + QLatin1Char('/') + existing.completeBaseName() +
+                         QLatin1Char('_') +
+                         existing.lastModified().toString(QStringLiteral("yyyy-MM-dd_HHmmss")) +
+                         QLatin1Char('.') + existing.suffix();
+    if (QFileInfo::exists(kept))
+        throw tia::Error(
+            QStringLiteral("The archive %1 cannot be kept as %2, which exists already")
+                .arg(QDir::toNativeSeparators(archive), QDir::toNativeSeparators(kept)));
+    QFile file(archive);
+    if (!file.rename(kept))
+        throw tia::Error(QStringLiteral("The archive %1 cannot be kept as %2: %3")
+                             .arg(QDir::toNativeSeparators(archive), QDir::toNativeSeparators(kept),
+                                  file.errorString()));
+    return kept;
+}
+
+} // namespace
 
 void KestoToolBoxTia::sleep(std::chrono::milliseconds duration)
 {
@@ -85,12 +125,13 @@ void KestoToolBoxTia::OpenArchive(const QString& archive, const QString& SavePat
 {
     m_wait(StartWait);
     QDir().mkpath(SavePath);
+    std::shared_ptr<Portal> portal;
     try {
         // The retrieved project is needed only until it is saved as DrawingNr in SavePath.
         std::unique_ptr<QTemporaryDir> target =
             archive.contains(QLatin1String(".zap")) ? retrievalFolder() : nullptr;
-        std::shared_ptr<Portal> portal = m_library.open_portal(
-            InForeground ? portal_mode_gui : portal_mode_Background, versionOf(archive));
+        portal = m_library.open_portal(InForeground ? portal_mode_gui : portal_mode_Background,
+                                       versionOf(archive));
         const std::shared_ptr<Project> project =
             retrieveOrOpen(*portal, archive, target ? target->path() : QString());
         project->save_as(libraryPath(SavePath), DrawingNr);
@@ -104,6 +145,8 @@ void KestoToolBoxTia::OpenArchive(const QString& archive, const QString& SavePat
             portal->close_portal();
         }
     } catch (...) {
+        if (portal)
+            closeAfterFailure(*portal);
         m_errors.show(QStringLiteral("Error retrieving archive"),
                       QStringLiteral("Failed to retrieve ") + archive);
     }
@@ -116,9 +159,24 @@ void KestoToolBoxTia::ArchiveProject(const QString& ProjectPath, const QString& 
     QDir().mkpath(ArchivePath);
     std::shared_ptr<Portal> portal =
         m_library.open_portal(portal_mode_Background, versionOf(ProjectPath));
-    std::shared_ptr<Project> project = portal->open_project(libraryPath(ProjectPath));
-    project->archive(libraryPath(ArchivePath), ArchiveName, true);
-    project->save();
-    project->close();
-    portal->close_portal();
+    try {
+        std::shared_ptr<Project> project = portal->open_project(libraryPath(ProjectPath));
+        // TIA Portal names the archive after the version of the portal that writes it.
+        const QString archive = ArchivePath + QLatin1Char('/') + ArchiveName +
+                                QStringLiteral(".zap") + ProjectPath.right(2);
+        const std::optional<QString> kept = keepArchive(archive);
+        try {
+            project->archive(libraryPath(ArchivePath), ArchiveName, false);
+        } catch (...) {
+            if (kept)
+                QFile::rename(*kept, archive);
+            throw;
+        }
+        project->save();
+        project->close();
+        portal->close_portal();
+    } catch (...) {
+        closeAfterFailure(*portal);
+        throw;
+    }
 }

@@ -31,9 +31,12 @@ public:
 
     void OpenOnline(const QString& ProjectPath, const QString& pgInterface = QString(),
                     const QString& adres = QString()) const;
+    // A failure is an error box; the portal it opened is closed, not left without a window.
     void OpenArchive(const QString& archive, const QString& SavePath, const QString& DrawingNr,
                      bool InForeground = true) const;
-    // Failures go to the caller as tia::Error.
+    // An archive of that name is kept, renamed to ArchiveName_<its modification time,
+    // yyyy-MM-dd_HHmmss>.zapNN beside it. Failures go to the caller as tia::Error, after the
+    // portal has been closed and a kept archive given its name back.
     void ArchiveProject(const QString& ProjectPath, const QString& ArchivePath,
                         const QString& ArchiveName) const;
     // Makes project SaveAsName in SaveAsPath from a standard project or archive and renames

@@ -148,6 +148,8 @@ class Project
 public:
     virtual ~Project() = default;
     virtual QString Name() = 0;
+    // The project file (.apNN), as TIA Portal gives it.
+    virtual QString Path() = 0;
     // Root-level devices only; grouped ones are reached through DeviceGroups.
     virtual QList<std::shared_ptr<Device>> Devices() = 0;
     virtual std::shared_ptr<DeviceGroup> UngroupedDevicesGroup() = 0;
@@ -167,6 +169,8 @@ class TiaPortalProcess
 {
 public:
     virtual ~TiaPortalProcess() = default;
+    // Tells the running portals apart while they run.
+    virtual qint64 Id() = 0;
     virtual std::shared_ptr<Portal> Attach() = 0;
 };
 

@@ -27,7 +27,8 @@ bool samePath(const QString& a, const QString& b)
 
 void OpennessExportSteps::PortalAttach(const QString& project)
 {
-    m_project = m_toolbox.PortalAttach(project);
+    m_project =
+        m_toolbox.AttachOpenProject(m_chosen ? *m_chosen : m_toolbox.FindOpenProject(project));
 }
 
 void OpennessExportSteps::GoOfflineAll()

@@ -144,9 +144,10 @@ void ProjectActions::ArchiveProject() const
             [toolbox = m_toolbox, errors = m_errors, project, archiveFolder, drawingNr] {
                 try {
                     toolbox->ArchiveProject(project, archiveFolder, drawingNr);
-                } catch (...) {
+                } catch (const std::exception& failure) {
                     errors.show(QStringLiteral("Error archiving project"),
-                                QStringLiteral("Failed to archive ") + project);
+                                QStringLiteral("Failed to archive %1\n\n%2")
+                                    .arg(project, QString::fromUtf8(failure.what())));
                 }
             });
     }

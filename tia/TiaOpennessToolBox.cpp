@@ -2,6 +2,12 @@
 
 #include "TiaError.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <optional>
+
 using namespace tia::openness;
 
 namespace {
@@ -30,6 +36,47 @@ bool holdsOldNumber(const QString& name, const QString& OldDrawingNr)
 QString renamed(QString name, const QString& OldDrawingNr, const QString& NewDrawingNr)
 {
     return name.replace(OldDrawingNr, NewDrawingNr);
+}
+
+bool isCpuOrPanel(DeviceItem& item)
+{
+    const DeviceItemClassifications kind = item.Classification();
+    return kind == DeviceItemClassifications::CPU || kind == DeviceItemClassifications::HM;
+}
+
+// Whether TiaRenameDevice would rename anything.
+bool someNameHolds(Project& project, const QString& OldDrawingNr)
+{
+    for (const std::shared_ptr<Device>& device : TiaOpennessToolBox::deviceList(project)) {
+        if (holdsOldNumber(device->Name(), OldDrawingNr))
+            return true;
+        for (const std::shared_ptr<DeviceItem>& item : device->DeviceItems())
+            if (isCpuOrPanel(*item) && holdsOldNumber(item->Name(), OldDrawingNr))
+                return true;
+    }
+    return false;
+}
+
+QString absolutePath(const QString& path)
+{
+    return QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath();
+}
+
+bool samePath(const QString& a, const QString& b)
+{
+#ifdef Q_OS_WIN
+    constexpr Qt::CaseSensitivity files = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity files = Qt::CaseSensitive;
+#endif
+    return absolutePath(a).compare(absolutePath(b), files) == 0;
+}
+
+// The project file itself, or the folder that holds it.
+bool keptIn(const OpenProject& project, const QString& path)
+{
+    return samePath(project.path, path) ||
+           samePath(QFileInfo(absolutePath(project.path)).path(), path);
 }
 
 // Position of the n-th (from 1) "." in text, or -1.
@@ -69,6 +116,13 @@ void moveNodesToSubnet(Device& device, const QString& adres)
 }
 
 } // namespace
+
+QString OpenProject::shown() const
+{
+    return QStringLiteral("%1 (%2 in TIA Portal %3)")
+        .arg(name, QDir::toNativeSeparators(path))
+        .arg(portal);
+}
 
 TiaOpennessToolBox::TiaOpennessToolBox(TiaPortal& openness, QTextStream& out)
     : m_openness(openness), m_out(out)
@@ -112,6 +166,89 @@ QStringList TiaOpennessToolBox::FindOpenProjects()
     return names;
 }
 
+QList<OpenProject> TiaOpennessToolBox::ListOpenProjects()
+{
+    const QList<std::shared_ptr<TiaPortalProcess>> processes = m_openness.GetProcesses();
+    if (processes.isEmpty())
+        throw tia::Error(QStringLiteral("Tia portal not running"));
+    QList<OpenProject> open;
+    for (const std::shared_ptr<TiaPortalProcess>& process : processes) {
+        const qint64 portal = process->Id();
+        TIA = process->Attach();
+        for (const std::shared_ptr<Project>& project : TIA->Projects())
+            open.append({project->Name(), project->Path(), portal});
+        TIA->Dispose();
+    }
+    return open;
+}
+
+bool TiaOpennessToolBox::isProjectPath(const QString& project)
+{
+    static const QRegularExpression projectFile(QStringLiteral("\\.ap\\d\\d$"));
+    return project.contains(QLatin1Char('/')) || project.contains(QLatin1Char('\\')) ||
+           projectFile.match(project).hasMatch();
+}
+
+OpenProject TiaOpennessToolBox::FindOpenProject(const QString& project)
+{
+    const bool byPath = isProjectPath(project);
+    QList<OpenProject> found;
+    for (const OpenProject& open : ListOpenProjects())
+        if (byPath ? keptIn(open, project) : open.name == project)
+            found.append(open);
+    if (found.isEmpty())
+        throw tia::Error(QStringLiteral("project not found"));
+    if (found.size() == 1)
+        return found.first();
+    if (byPath)
+        throw tia::Error(QStringLiteral("%1 is open in several TIA Portals")
+                             .arg(QDir::toNativeSeparators(project)));
+    QStringList paths;
+    for (const OpenProject& open : std::as_const(found))
+        paths.append(QLatin1Char('"') + QDir::toNativeSeparators(open.path) + QLatin1Char('"'));
+    throw tia::Error(QStringLiteral("Several open projects are named %1; give the path of one: %2")
+                         .arg(project, paths.join(QStringLiteral(", "))));
+}
+
+std::shared_ptr<Project> TiaOpennessToolBox::AttachOpenProject(const OpenProject& chosen)
+{
+    const QList<std::shared_ptr<TiaPortalProcess>> processes = m_openness.GetProcesses();
+    if (processes.isEmpty())
+        throw tia::Error(QStringLiteral("Tia portal not running"));
+    for (const std::shared_ptr<TiaPortalProcess>& process : processes) {
+        if (process->Id() != chosen.portal)
+            continue;
+        TIA = process->Attach();
+        for (const std::shared_ptr<Project>& project : TIA->Projects())
+            if (samePath(project->Path(), chosen.path))
+                return project;
+        TIA->Dispose();
+    }
+    throw tia::Error(QStringLiteral("%1 is no longer open in TIA Portal %2")
+                         .arg(QDir::toNativeSeparators(chosen.path))
+                         .arg(chosen.portal));
+}
+
+void TiaOpennessToolBox::RenameDevicesIn(const OpenProject& chosen, const QString& OldDrawingNr,
+                                         const QString& NewDrawingNr, const QString& adres)
+{
+    const std::shared_ptr<Project> project = AttachOpenProject(chosen);
+    bool holds = false;
+    try {
+        holds = someNameHolds(*project, OldDrawingNr);
+    } catch (...) {
+        TIA->Dispose();
+        throw;
+    }
+    if (holds)
+        TiaRenameDevice(*project, OldDrawingNr, NewDrawingNr, adres);
+    TIA->Dispose();
+    if (!holds)
+        throw tia::Error(QStringLiteral("No device name in %1 holds %2 after its first character; "
+                                        "nothing was renamed")
+                             .arg(QDir::toNativeSeparators(chosen.path), OldDrawingNr));
+}
+
 QList<std::shared_ptr<Device>> TiaOpennessToolBox::deviceList(Project& project)
 {
     QList<std::shared_ptr<Device>> devices = project.Devices();
@@ -127,21 +264,26 @@ void TiaOpennessToolBox::TiaRenameDevice(Project& project, const QString& OldDra
 {
     try {
         for (const std::shared_ptr<Device>& device : deviceList(project)) {
+            // The device takes the new name of its last renamed CPU or panel item.
+            std::optional<QString> itemName;
             for (const std::shared_ptr<DeviceItem>& item : device->DeviceItems()) {
-                const DeviceItemClassifications kind = item->Classification();
-                if (kind != DeviceItemClassifications::CPU && kind != DeviceItemClassifications::HM)
+                if (!isCpuOrPanel(*item))
                     continue;
                 const QString name = item->Name();
                 if (!holdsOldNumber(name, OldDrawingNr))
                     continue;
-                const QString newName = renamed(name, OldDrawingNr, NewDrawingNr);
-                item->SetAttribute(QStringLiteral("Name"), newName);
-                device->SetAttribute(QStringLiteral("Name"), newName);
+                itemName = renamed(name, OldDrawingNr, NewDrawingNr);
+                item->SetAttribute(QStringLiteral("Name"), *itemName);
             }
-            const QString deviceName = device->Name();
-            if (holdsOldNumber(deviceName, OldDrawingNr))
-                device->SetAttribute(QStringLiteral("Name"),
-                                     renamed(deviceName, OldDrawingNr, NewDrawingNr));
+            // That name holds the new number already, which may hold the old one again.
+            if (itemName) {
+                device->SetAttribute(QStringLiteral("Name"), *itemName);
+            } else {
+                const QString deviceName = device->Name();
+                if (holdsOldNumber(deviceName, OldDrawingNr))
+                    device->SetAttribute(QStringLiteral("Name"),
+                                         renamed(deviceName, OldDrawingNr, NewDrawingNr));
+            }
             if (!adres.isEmpty())
                 moveNodesToSubnet(*device, adres);
         }

@@ -17,6 +17,8 @@
 #include <QTextStream>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 constexpr int EntryCharacters = 60;
@@ -87,24 +89,35 @@ QComboBox* ToolWindow::addOpenProjectChoice(tia::openness::TiaPortal& openness)
 {
     auto* choice = new QComboBox(this);
     choice->setEditable(true);
+    // A typed text stays a text; the entries keep step with m_openProjects.
+    choice->setInsertPolicy(QComboBox::NoInsert);
     choice->setObjectName(QStringLiteral("projectChoice"));
+    // Paths are long: the window keeps its width and the list shows them whole.
+    choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    choice->setMinimumContentsLength(EntryCharacters);
     auto* refresh = new QPushButton(QStringLiteral("Refresh"), this);
     refresh->setObjectName(QStringLiteral("refreshButton"));
     auto* row = new QHBoxLayout;
     row->addWidget(choice, 1);
     row->addWidget(refresh);
     m_form->addRow(QStringLiteral("Project open in TIA Portal:"), row);
+    m_projectChoice = choice;
 
     const auto list = [this, choice, &openness] {
+        // Filled on the worker before the answer is handed to the UI thread.
+        auto found = std::make_shared<QList<OpenProject>>();
         runTask(
-            [&openness](QTextStream& out) {
-                return TiaOpennessToolBox(openness, out).FindOpenProjects();
+            [&openness, found](QTextStream& out) {
+                *found = TiaOpennessToolBox(openness, out).ListOpenProjects();
+                return QStringList();
             },
-            [this, choice](const QStringList& projects, const QString&) {
+            [this, choice, found](const QStringList&, const QString&) {
                 const QString typed = choice->currentText();
+                m_openProjects = *found;
                 choice->clear();
-                choice->addItems(projects);
-                if (projects.isEmpty())
+                for (const OpenProject& open : std::as_const(m_openProjects))
+                    choice->addItem(open.shown());
+                if (m_openProjects.isEmpty())
                     choice->setEditText(typed);
                 Q_EMIT workFinished();
             });
@@ -112,6 +125,22 @@ QComboBox* ToolWindow::addOpenProjectChoice(tia::openness::TiaPortal& openness)
     connect(refresh, &QPushButton::clicked, this, list);
     list();
     return choice;
+}
+
+ToolWindow::ProjectChoice ToolWindow::chosenProject() const
+{
+    if (!m_projectChoice)
+        return {};
+    const int index = m_projectChoice->currentIndex();
+    const QString text = m_projectChoice->currentText();
+    if (index >= 0 && index < m_openProjects.size() && text == m_projectChoice->itemText(index))
+        return {m_openProjects[index], {}};
+    return {std::nullopt, text.trimmed()};
+}
+
+OpenProject ToolWindow::resolve(TiaOpennessToolBox& toolbox, const ProjectChoice& choice)
+{
+    return choice.listed ? *choice.listed : toolbox.FindOpenProject(choice.typed);
 }
 
 void ToolWindow::refuse(const QString& text)

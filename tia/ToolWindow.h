@@ -1,10 +1,14 @@
 #pragma once
 
+#include "TiaOpennessToolBox.h"
+
 #include <QDialog>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QDialogButtonBox;
@@ -13,9 +17,6 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTextStream;
-namespace tia::openness {
-class TiaPortal;
-}
 
 // What the Tools windows share: a form of entries, one button that starts the work, a busy
 // bar while it runs on a worker, and its outcome as a box. The window stays open after a
@@ -43,9 +44,19 @@ protected:
     // An entry with a "Browse..." button that puts the chooser's answer into it.
     QLineEdit* addChooserEntry(const QString& label, const QString& objectName, const QString& text,
                                std::function<QString()> choose);
-    // The projects open in running portals, asked for at once and again by its "Refresh"
-    // button; editable, so a project can be named while its portal is still starting.
+    // The projects open in running portals, each with its path and its portal, asked for at
+    // once and again by its "Refresh" button; editable, so a project can be named (or its path
+    // given) while its portal is still starting.
     QComboBox* addOpenProjectChoice(tia::openness::TiaPortal& openness);
+    // What the engineer chose there: a listed project, or the text typed in its place.
+    struct ProjectChoice
+    {
+        std::optional<OpenProject> listed;
+        QString typed;
+    };
+    ProjectChoice chosenProject() const;
+    // The listed project, or the one the typed text names when the work runs.
+    static OpenProject resolve(TiaOpennessToolBox& toolbox, const ProjectChoice& choice);
     QFormLayout* form() const { return m_form; }
 
     // Reads the entries when the button is pressed; shows the boxes of wrong input itself.
@@ -67,5 +78,8 @@ private:
     QProgressBar* m_busyBar;
     QDialogButtonBox* m_buttons;
     QPushButton* m_runButton;
+    QComboBox* m_projectChoice = nullptr;
+    // The entries of m_projectChoice, in its order.
+    QList<OpenProject> m_openProjects;
     bool m_busy = false;
 };

@@ -4,6 +4,8 @@
 #include "SimJournal.h"
 #include "SimaticMl.h"
 
+#include <QDir>
+
 namespace tiasim {
 
 namespace {
@@ -323,6 +325,12 @@ QString SimProject::Name()
 {
     Lock lock(simMutex());
     return name;
+}
+
+QString SimProject::Path()
+{
+    Lock lock(simMutex());
+    return QDir::toNativeSeparators(filePath);
 }
 
 QList<std::shared_ptr<openness::Device>> SimProject::Devices()

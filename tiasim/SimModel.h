@@ -202,6 +202,7 @@ class SimProject final : public openness::Project
 {
 public:
     QString Name() override;
+    QString Path() override;
     QList<std::shared_ptr<openness::Device>> Devices() override;
     std::shared_ptr<openness::DeviceGroup> UngroupedDevicesGroup() override;
     QList<std::shared_ptr<openness::DeviceGroup>> DeviceGroups() override;
@@ -212,6 +213,7 @@ public:
     QList<std::shared_ptr<SimDevice>> allDevices() const;
 
     QString name;
+    QString filePath; // the .apNN file, with "/"
     std::shared_ptr<ProjectState> state;
     QMap<QString, QString> failures;
     QList<std::shared_ptr<SimDevice>> devices;

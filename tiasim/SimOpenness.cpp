@@ -44,6 +44,8 @@ class Process final : public openness::TiaPortalProcess
 public:
     explicit Process(std::shared_ptr<PortalState> state) : m_state(std::move(state)) {}
 
+    qint64 Id() override { return m_state->id; }
+
     std::shared_ptr<openness::Portal> Attach() override
     {
         return journaled(QStringLiteral("Attach"), QStringLiteral("process %1").arg(m_state->id),

@@ -29,7 +29,7 @@ QList<RunningPortal> SimPlugin::runningPortals()
         entry.version = portal->version;
         entry.attached = portal->scriptingAttached;
         for (const auto& project : std::as_const(portal->projects))
-            entry.projectPaths.append(project->filePath);
+            entry.projectPaths.append(project->model->filePath);
         result.append(entry);
     }
     return result;

@@ -23,8 +23,8 @@ std::shared_ptr<OpenProject> Registry::open(PortalState& portal, std::shared_ptr
 {
     auto project = std::make_shared<OpenProject>();
     project->id = ++m_lastProject;
+    model->filePath = filePath;
     project->model = std::move(model);
-    project->filePath = filePath;
     portal.projects.append(project);
     return project;
 }

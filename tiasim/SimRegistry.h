@@ -16,7 +16,6 @@ struct OpenProject
 {
     int id = 0;
     std::shared_ptr<SimProject> model;
-    QString filePath; // the .apNN file, with "/"
     bool open = true;
 };
 

@@ -57,6 +57,7 @@ std::shared_ptr<SimProject> attachedProject(const QString& socket, int index,
     auto project = projectFromJson(held.value(QLatin1String("project")).toObject(),
                                    held.value(QLatin1String("version")).toString(),
                                    held.value(QLatin1String("path")).toString());
+    project->filePath = held.value(QLatin1String("path")).toString();
     std::weak_ptr<SimProject> weak = project;
     project->state->changed = [socket, index, weak] {
         if (const auto changed = weak.lock())
@@ -71,6 +72,9 @@ class RemoteProcess final : public openness::TiaPortalProcess
 {
 public:
     explicit RemoteProcess(QString socket) : m_socket(std::move(socket)) {}
+
+    // The socket is named by the portal's process id.
+    qint64 Id() override { return QFileInfo(m_socket).fileName().toLongLong(); }
 
     std::shared_ptr<openness::Portal> Attach() override
     {

@@ -198,7 +198,7 @@ QString ScriptingProject::get_property(const QString& name)
     return journaled(QStringLiteral("get_property"), on(), {{QStringLiteral("name"), name}}, [&] {
         SimProject& project = use(QStringLiteral("get_property"));
         if (name == QLatin1String("Path"))
-            return QDir::toNativeSeparators(m_project->filePath);
+            return QDir::toNativeSeparators(m_project->model->filePath);
         if (name == QLatin1String("Name"))
             return project.name;
         throw tia::Error(QStringLiteral("The project has no property %1").arg(name));
@@ -238,7 +238,7 @@ QString ScriptingProject::save_as(const QString& target_directory_path, const QS
             writeJsonFile(file, json);
             project.name = project_name;
             project.state->modified = false;
-            m_project->filePath = file;
+            m_project->model->filePath = file;
             return QDir::toNativeSeparators(file);
         });
 }
@@ -247,7 +247,7 @@ void ScriptingProject::save()
 {
     journaled(QStringLiteral("save"), on(), {}, [&] {
         SimProject& project = use(QStringLiteral("save"));
-        writeJsonFile(m_project->filePath, projectToJson(project));
+        writeJsonFile(m_project->model->filePath, projectToJson(project));
         project.state->modified = false;
     });
 }
@@ -264,7 +264,7 @@ void ScriptingProject::delete_project()
 {
     journaled(QStringLiteral("delete"), on(), {}, [&] {
         use(QStringLiteral("delete"));
-        const QFileInfo file(m_project->filePath);
+        const QFileInfo file(m_project->model->filePath);
         // The project's own folder goes with it; any other folder keeps everything else.
         const bool ownFolder = file.dir().dirName() == file.completeBaseName();
         const bool removed =

@@ -114,8 +114,10 @@ TEST_F(DumpWindows, ForAProjectEachCpusScriptIsWrittenAndOpened)
     auto* window = new DumpProjectWindow(&m_main, openness(), path(QStringLiteral("scripts")));
     settle(window);
     expectFits(window);
-    EXPECT_EQ(window->findChild<QComboBox*>(QStringLiteral("projectChoice"))->currentText(),
-              QStringLiteral("1001"));
+    EXPECT_TRUE(window->findChild<QComboBox*>(QStringLiteral("projectChoice"))
+                    ->currentText()
+                    .startsWith(QStringLiteral("1001 (") +
+                                QDir::toNativeSeparators(path(QStringLiteral("1001/1001.ap19")))));
     entry(window, "blockNameEntry", QStringLiteral("DbParam"));
     press(window);
 
@@ -127,6 +129,41 @@ TEST_F(DumpWindows, ForAProjectEachCpusScriptIsWrittenAndOpened)
     EXPECT_TRUE(firstLine(script).startsWith(FirstLine.toUtf8()));
     EXPECT_EQ(desktop.editedTexts(), QStringList{script});
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("scripts/PLC_1001_DbParam.xml"))));
+}
+
+TEST_F(DumpWindows, ForAProjectTheChosenOfTwoOfTheSameNameIsExported)
+{
+    runPortalWith(examplePlantProject());
+    // The same project under another folder, its CPU named otherwise.
+    const QString other = path(QStringLiteral("other/1001/1001.ap19"));
+    QDir().mkpath(QFileInfo(other).path());
+    QFile source(path(QStringLiteral("1001/1001.ap19")));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QFile copy(other);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(source.readAll().replace("PLC_1001", "PLC_2002"));
+    copy.close();
+    runPortalWith(other);
+
+    auto* window = new DumpProjectWindow(&m_main, openness(), path(QStringLiteral("scripts")));
+    settle(window);
+    auto* choice = window->findChild<QComboBox*>(QStringLiteral("projectChoice"));
+    ASSERT_EQ(choice->count(), 2);
+    entry(window, "blockNameEntry", QStringLiteral("DbParam"));
+    choice->setEditText(QStringLiteral("1001"));
+    press(window);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].kind, ui::MessageKind::Error);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QDir::toNativeSeparators(other)))
+        << dialogs.messages[0].text.toStdString();
+
+    choice->setCurrentIndex(1);
+    press(window);
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[1].kind, ui::MessageKind::Information)
+        << dialogs.messages[1].text.toStdString();
+    EXPECT_EQ(QDir(path(QStringLiteral("scripts"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("PLC_2002_DbParam.txt")});
 }
 
 TEST_F(DumpWindows, ForAProjectEachFailureIsABoxWithItsText)
@@ -150,7 +187,8 @@ TEST_F(DumpWindows, ForAProjectEachFailureIsABoxWithItsText)
     ASSERT_EQ(dialogs.messages.size(), 2);
     EXPECT_EQ(dialogs.messages[1].kind, ui::MessageKind::Error);
     EXPECT_EQ(dialogs.messages[1].text,
-              QStringLiteral("No CPU of the project 1001 holds the block DbNone"));
+              QStringLiteral("No CPU of the project %1 holds the block DbNone")
+                  .arg(QDir::toNativeSeparators(path(QStringLiteral("1001/1001.ap19")))));
 
     entry(window, "blockNameEntry", QString());
     press(window);

@@ -3,9 +3,11 @@
 #include "SimFixture.h"
 
 #include "RecordingDialogs.h"
+#include "projectfiles/ProjectFileResults.h"
 #include "tia/KestoToolBoxTia.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -247,7 +249,8 @@ TEST_F(ToolBox, OpenArchiveDecidesByTheWholePathArchiveFirst)
 
     EXPECT_EQ(journalCalls(),
               (QStringList{QStringLiteral("open_portal"), QStringLiteral("retrieve_archive"),
-                           QStringLiteral("open_portal")}));
+                           QStringLiteral("close_portal"), QStringLiteral("open_portal"),
+                           QStringLiteral("close_portal")}));
     EXPECT_EQ(
         shownTexts(),
         (QStringList{QStringLiteral("Error retrieving archive: Failed to retrieve ") + inZapFolder,
@@ -307,14 +310,18 @@ TEST_F(ToolBox, AWorkersErrorBoxIsShownOnTheUiThreadWhileItsWindowLives)
     EXPECT_EQ(dialogs.messages.size(), 1);
 }
 
-TEST_F(ToolBox, ArchiveProjectReplacesTheArchiveAndPassesFailuresOn)
+TEST_F(ToolBox, ArchiveProjectKeepsTheOlderArchiveBesideTheNewOne)
 {
     const QString file = project(QStringLiteral("1234"), OnePlc);
     const QString archivePath = path(QStringLiteral("plant/9) Archive"));
+    const QString archive = archivePath + QStringLiteral("/1234.zap19");
     QDir().mkpath(archivePath);
-    QFile old(archivePath + QStringLiteral("/1234.zap19"));
+    QFile old(archive);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("an older archive");
+    old.flush();
+    ASSERT_TRUE(old.setFileTime(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)),
+                                QFileDevice::FileModificationTime));
     old.close();
 
     toolbox.ArchiveProject(file, archivePath, QStringLiteral("1234"));
@@ -325,16 +332,104 @@ TEST_F(ToolBox, ArchiveProjectReplacesTheArchiveAndPassesFailuresOn)
     EXPECT_EQ(args(journalLine(QStringLiteral("archive"))),
               (QJsonObject{{QStringLiteral("target_directory_path"), lib(archivePath)},
                            {QStringLiteral("archive_name"), QStringLiteral("1234")},
-                           {QStringLiteral("delete_existing_archive"), true}}));
-    QFile written(archivePath + QStringLiteral("/1234.zap19"));
+                           {QStringLiteral("delete_existing_archive"), false}}));
+    QFile written(archive);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QJsonDocument::fromJson(written.readAll()).isObject());
+    QFile kept(archivePath + QStringLiteral("/1234_2024-05-06_070809.zap19"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("an older archive"));
     EXPECT_TRUE(control().runningPortals().isEmpty());
 
-    EXPECT_THROW(toolbox.ArchiveProject(path(QStringLiteral("none/none.ap19")),
-                                        path(QStringLiteral("new archive folder")),
-                                        QStringLiteral("x")),
-                 tia::Error);
-    EXPECT_TRUE(QFileInfo(path(QStringLiteral("new archive folder"))).isDir());
+    // Retrieve offers both.
+    ProjectFileEntries archives;
+    ASSERT_TRUE(TIAV19ZAPExists(path(QStringLiteral("plant")), QStringLiteral("1234"), &archives));
+    QStringList found;
+    for (const ProjectFileEntry& entry : std::as_const(archives))
+        found.append(QFileInfo(entry.path).fileName());
+    found.sort();
+    EXPECT_EQ(found, (QStringList{QStringLiteral("1234.zap19"),
+                                  QStringLiteral("1234_2024-05-06_070809.zap19")}));
+}
+
+TEST_F(ToolBox, AFailedArchivingClosesItsPortalAndLeavesTheArchivesAsTheyWere)
+{
+    QJsonObject failing = projectJson(QStringLiteral("1234"), OnePlc);
+    failing.insert(QStringLiteral("failures"),
+                   QJsonObject{{QStringLiteral("archive"), QStringLiteral("Disk full")}});
+    const QString refusing = writeProject(QStringLiteral("plant/1234/1234.ap19"), failing);
+    const QString fine = project(QStringLiteral("5678"), OnePlc);
+    const QString archivePath = path(QStringLiteral("plant/9) Archive"));
+    QDir().mkpath(archivePath);
+    const auto writeOld = [&](const QString& name, const QDateTime& time) {
+        QFile file(archivePath + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("an older archive");
+        file.flush();
+        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+    };
+    const QDateTime time(QDate(2024, 5, 6), QTime(7, 8, 9));
+    writeOld(QStringLiteral("1234.zap19"), time);
+    // The name the older archive of 5678 would be kept under is taken.
+    writeOld(QStringLiteral("5678.zap19"), time);
+    writeOld(QStringLiteral("5678_2024-05-06_070809.zap19"), time.addDays(-1));
+    const QStringList before = QDir(archivePath).entryList(QDir::Files);
+
+    const struct
+    {
+        const char* what;
+        QString project;
+        QString text;
+    } cases[] = {
+        {"archive refused", refusing, QStringLiteral("Disk full")},
+        {"older archive cannot be kept", fine, QStringLiteral("5678_2024-05-06_070809.zap19")},
+        {"no project", path(QStringLiteral("plant/none/none.ap19")), QString()},
+    };
+    for (const auto& c : cases) {
+        try {
+            toolbox.ArchiveProject(c.project, archivePath, QFileInfo(c.project).completeBaseName());
+            ADD_FAILURE() << c.what;
+        } catch (const tia::Error& error) {
+            EXPECT_TRUE(error.text().contains(c.text))
+                << c.what << ": " << error.text().toStdString();
+        }
+        EXPECT_EQ(journalCalls().constLast(), QStringLiteral("close_portal")) << c.what;
+        EXPECT_TRUE(control().runningPortals().isEmpty()) << c.what;
+        EXPECT_EQ(QDir(archivePath).entryList(QDir::Files), before) << c.what;
+    }
+    QFile kept(archivePath + QStringLiteral("/1234.zap19"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("an older archive"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(ToolBox, AFailedRetrievalClosesItsPortal)
+{
+    QJsonObject broken = projectJson(QStringLiteral("Standard"), OnePlc);
+    broken.insert(QStringLiteral("failures"), QJsonObject{{QStringLiteral("open_network_editor"),
+                                                           QStringLiteral("No licence")}});
+    const QString archive = writeArchive(QStringLiteral("plant/Archives/1234.zap19"), broken);
+    const QString taken = path(QStringLiteral("taken"));
+    QDir().mkpath(taken + QStringLiteral("/1234"));
+    QFile(taken + QStringLiteral("/1234/other.txt")).open(QIODevice::WriteOnly);
+    const struct
+    {
+        const char* what;
+        QString savePath;
+        bool inForeground;
+    } cases[] = {
+        {"network editor refused", path(QStringLiteral("a/PLC")), true},
+        {"save_as refused, shown", taken, true},
+        {"save_as refused, in the background", taken, false},
+    };
+    for (const auto& c : cases) {
+        dialogs.messages.clear();
+        toolbox.OpenArchive(archive, c.savePath, QStringLiteral("1234"), c.inForeground);
+        EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Error retrieving archive: Failed to "
+                                                           "retrieve ") +
+                                            archive})
+            << c.what;
+        EXPECT_EQ(journalCalls().constLast(), QStringLiteral("close_portal")) << c.what;
+        EXPECT_TRUE(control().runningPortals().isEmpty()) << c.what;
+    }
 }

@@ -95,7 +95,11 @@ TEST_F(ExportSteps, EveryCpuHoldingTheBlockIsExportedWithDefaultsAndMadeIntoAScr
     const QStringList calls = journalCalls();
     EXPECT_LT(calls.lastIndexOf(QStringLiteral("GoOffline")),
               calls.indexOf(QStringLiteral("Export")));
-    EXPECT_EQ(calls.count(QStringLiteral("Dispose")), 0) << "the attachment is kept";
+    // The project is looked up first; the attachment to its portal is kept.
+    EXPECT_LT(calls.lastIndexOf(QStringLiteral("Dispose")),
+              calls.lastIndexOf(QStringLiteral("Attach")));
+    EXPECT_LT(calls.lastIndexOf(QStringLiteral("Attach")),
+              calls.indexOf(QStringLiteral("GoOffline")));
     EXPECT_EQ(desktop.editedTexts(), (QStringList{folder + QStringLiteral("/PLC_1_DbParam.txt"),
                                                   folder + QStringLiteral("/PLC_3_DbParam.txt")}));
     EXPECT_EQ(

@@ -310,7 +310,8 @@ TEST_F(ProjectActionsTest, ArchiveAsksOnceStartsEveryRowAndSaysSoOnce)
                                      QStringLiteral("1003")}));
     EXPECT_TRUE(QFileInfo::exists(archiveFolder + QStringLiteral("/1001.zap19")));
     EXPECT_EQ(shown().mid(1),
-              QStringList{QStringLiteral("Error archiving project: Failed to archive ") + failing});
+              QStringList{QStringLiteral("Error archiving project: Failed to archive ") + failing +
+                          QStringLiteral("\n\nDisk full")});
 }
 
 struct MeanwhileCase

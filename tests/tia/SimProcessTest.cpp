@@ -135,7 +135,8 @@ TEST_F(SimProcess, RenameSaveAndDumpScriptOnThePortalOfAnotherProcess)
           QStringLiteral("save"), QStringLiteral("GoOffline"), QStringLiteral("Export")})
         EXPECT_TRUE(calls.contains(call))
             << call.toStdString() << " in " << calls.join(u' ').toStdString();
-    EXPECT_EQ(calls.count(QStringLiteral("Attach")), 4) << "two attachments, seen from each side";
+    EXPECT_EQ(calls.count(QStringLiteral("Attach")), 8)
+        << "two commands, each looking before it attaches, seen from each side";
 
     const CliResult stop = sim(QStringLiteral("stop"));
     EXPECT_EQ(stop.status, 0) << stop.err.toStdString();
@@ -173,6 +174,64 @@ TEST_F(SimProcess, StopEndsEveryPortalWithoutSavingAndAttachFindsTheRightOne)
     EXPECT_EQ(nothing.err, QStringLiteral("dorvik-tia-sim: no simulated TIA Portal is running\n"));
     EXPECT_EQ(run({QStringLiteral("rename"), QStringLiteral("1002"), QStringLiteral("1007")}).err,
               QStringLiteral("dorvik-cli: Tia portal not running\n"));
+}
+
+TEST_F(SimProcess, RenameAndDumpScriptActOnTheProjectThatThePathNames)
+{
+    // Two projects 1007 whose CPUs hold the data block DbParam.
+    const auto write = [this](const QString& folder) {
+        QJsonObject station = plcDevice(QStringLiteral("PLC_1007"), QStringLiteral("172.17.5.11"));
+        QJsonArray items = station[QStringLiteral("items")].toArray();
+        QJsonObject cpu = items[1].toObject();
+        const QJsonObject block{
+            {QStringLiteral("name"), QStringLiteral("DbParam")},
+            {QStringLiteral("type"), QStringLiteral("GlobalDB")},
+            {QStringLiteral("number"), 1},
+            {QStringLiteral("members"),
+             QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Speed")},
+                                    {QStringLiteral("datatype"), QStringLiteral("Int")}}}}};
+        cpu.insert(QStringLiteral("software"),
+                   QJsonObject{{QStringLiteral("blocks"), QJsonArray{block}}});
+        items[1] = cpu;
+        station.insert(QStringLiteral("items"), items);
+        return writeProject(folder + QStringLiteral("/1007/1007.ap19"),
+                            projectJson(QStringLiteral("1007"), {station}));
+    };
+    const QString first = write(QStringLiteral("a"));
+    const QString second = write(QStringLiteral("b"));
+    startPortal({first});
+    startPortal({second});
+
+    const CliResult shared =
+        run({QStringLiteral("rename"), QStringLiteral("1007"), QStringLiteral("1008")});
+    EXPECT_EQ(shared.status, 1);
+    EXPECT_EQ(shared.err.count(QLatin1Char('\n')), 1) << shared.err.toStdString();
+    EXPECT_TRUE(shared.err.contains(first) && shared.err.contains(second))
+        << shared.err.toStdString();
+
+    const CliResult byFolder = run({QStringLiteral("rename"), QStringLiteral("1007"),
+                                    QStringLiteral("1008"), QFileInfo(second).path()});
+    EXPECT_EQ(byFolder.status, 0) << byFolder.err.toStdString();
+    // Now no device name of the second holds 1007.
+    const CliResult again =
+        run({QStringLiteral("rename"), QStringLiteral("1007"), QStringLiteral("1008"), second});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_TRUE(again.err.contains(QStringLiteral(" 1007 "))) << again.err.toStdString();
+    EXPECT_EQ(sim(QStringLiteral("save")).status, 0);
+    EXPECT_EQ(devicesIn(first), QStringList{QStringLiteral("PLC_1007 PLC_1007 172.17.5.11")});
+    EXPECT_EQ(devicesIn(second), QStringList{QStringLiteral("PLC_1008 PLC_1008 172.17.5.11")});
+
+    const QString dumpFolder = path(QStringLiteral("dump"));
+    QDir().mkpath(dumpFolder);
+    const CliResult refused = run({QStringLiteral("dump-script"), QStringLiteral("1007"),
+                                   dumpFolder, QStringLiteral("DbParam")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains(second)) << refused.err.toStdString();
+    const CliResult dumped =
+        run({QStringLiteral("dump-script"), second, dumpFolder, QStringLiteral("DbParam")});
+    EXPECT_EQ(dumped.status, 0) << dumped.err.toStdString();
+    EXPECT_EQ(QDir(dumpFolder).entryList(QDir::Files),
+              QStringList{QStringLiteral("PLC_1008_DbParam.txt")});
 }
 
 TEST_F(SimProcess, RunRefusesWhatAPersonCouldNotOpen)

@@ -3,6 +3,7 @@
 #include "TiaCliTest.h"
 #include "CliOutput.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -80,21 +81,30 @@ TEST_F(TiaCli, ABoxOfTheToolboxIsOneLineOnStandardErrorAndExitStatusOne)
     {
         QStringList arguments;
         QString line;
+        QString reason; // TIA Portal's, after the line
     } cases[] = {
         {{QStringLiteral("open-online"), missing},
-         QStringLiteral("Error Opening Tia project: ") + missing +
-             QStringLiteral("Failed to open")},
+         QStringLiteral("Error Opening Tia project: ") + missing + QStringLiteral("Failed to open"),
+         {}},
         {{QStringLiteral("retrieve"), neither, path(QStringLiteral("out")), QStringLiteral("1001"),
           QStringLiteral("--background")},
-         QStringLiteral("Error retrieving archive: Failed to retrieve ") + neither},
+         QStringLiteral("Error retrieving archive: Failed to retrieve ") + neither,
+         {}},
         {{QStringLiteral("archive"), missing, path(QStringLiteral("9) Archive")),
           QStringLiteral("1001")},
-         QStringLiteral("Error archiving project: Failed to archive ") + missing},
+         QStringLiteral("Error archiving project: Failed to archive ") + missing,
+         missing + QStringLiteral(" cannot be opened")},
     };
     for (const auto& entry : cases) {
         const CliResult result = run(entry.arguments);
         EXPECT_EQ(result.status, 1) << entry.arguments.join(u' ').toStdString();
-        EXPECT_EQ(result.err, entry.line + QLatin1Char('\n'));
+        if (entry.reason.isEmpty()) {
+            EXPECT_EQ(result.err, entry.line + QLatin1Char('\n'));
+        } else {
+            EXPECT_TRUE(result.err.startsWith(entry.line + QStringLiteral("  ") + entry.reason))
+                << result.err.toStdString();
+            EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
+        }
         EXPECT_EQ(result.out, QString());
     }
     for (const QStringList& wrong :
@@ -125,18 +135,29 @@ TEST_F(TiaCli, BackgroundRetrieveIsDoneWhenTheCommandEnds)
     EXPECT_EQ(leftInTempDir(), QStringList());
 }
 
-TEST_F(TiaCli, ArchiveReplacesAnArchiveOfTheSameName)
+TEST_F(TiaCli, ArchiveKeepsAnArchiveOfTheSameName)
 {
     const QString file = writeProject(QStringLiteral("plant/1001/1001.ap19"),
                                       projectJson(QStringLiteral("1001"), OnePlc));
     const QString archivePath = path(QStringLiteral("plant/9) Archive"));
-    for (int time = 0; time < 2; ++time) {
-        const CliResult result =
-            run({QStringLiteral("archive"), file, archivePath, QStringLiteral("1001")});
-        EXPECT_EQ(result.status, 0) << result.err.toStdString();
-    }
-    EXPECT_TRUE(QFileInfo::exists(archivePath + QStringLiteral("/1001.zap19")));
-    EXPECT_EQ(journalCalls().count(QStringLiteral("archive")), 2);
+    QDir().mkpath(archivePath);
+    QFile old(archivePath + QStringLiteral("/1001.zap19"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an older archive");
+    old.flush();
+    ASSERT_TRUE(old.setFileTime(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58)),
+                                QFileDevice::FileModificationTime));
+    old.close();
+
+    const CliResult result =
+        run({QStringLiteral("archive"), file, archivePath, QStringLiteral("1001")});
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    EXPECT_EQ(QDir(archivePath).entryList(QDir::Files),
+              (QStringList{QStringLiteral("1001.zap19"),
+                           QStringLiteral("1001_2023-12-31_235958.zap19")}));
+    QFile kept(archivePath + QStringLiteral("/1001_2023-12-31_235958.zap19"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("an older archive"));
 }
 
 TEST_F(TiaCli, CopyStandardMakesTheRenamedCopyOnItsOwn)

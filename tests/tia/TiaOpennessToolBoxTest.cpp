@@ -188,8 +188,8 @@ TEST_F(OpennessToolBox, RenameWritesTheNewNumberIntoCpuAndPanelNamesAfterTheirSt
                                                       QStringLiteral("item X512_512 = X733_733"),
                                                       QStringLiteral("device Double = X733_733"),
                                                       QStringLiteral("item PLC_512 = PLC_733"),
-                                                      QStringLiteral("device Both = PLC_733"),
-                                                      QStringLiteral("item HMI_512 = HMI_733")}));
+                                                      QStringLiteral("item HMI_512 = HMI_733"),
+                                                      QStringLiteral("device Both = HMI_733")}));
     EXPECT_EQ(output, QString());
 }
 
@@ -259,4 +259,129 @@ TEST_F(OpennessToolBox, OnlineWalksStopAtTheirFirstFailure)
     EXPECT_EQ(journalCalls().count(QStringLiteral("GoOnline")), 1) << "stops at PLC_2";
     EXPECT_EQ(output.count(QLatin1Char('\n')), 1);
     EXPECT_TRUE(output.contains(QStringLiteral("PLC_2"))) << output.toStdString();
+}
+
+TEST_F(OpennessToolBox, RenameGivesEachNameTheNewNumberOnceEvenWhenItHoldsTheOldOne)
+{
+    const struct
+    {
+        const char* oldNr;
+        const char* newNr;
+        QJsonObject device;
+        QStringList names;
+    } cases[] = {
+        {"1002",
+         "10020002",
+         device(QStringLiteral("Station"),
+                {rack(), item(QStringLiteral("PLC_1002"), QStringLiteral("CPU"))}),
+         {QStringLiteral("item PLC_1002 = PLC_10020002"),
+          QStringLiteral("device Station = PLC_10020002")}},
+        {"1002",
+         "10020002",
+         device(QStringLiteral("PLC_1002"),
+                {rack(), item(QStringLiteral("PLC_1002"), QStringLiteral("CPU")),
+                 item(QStringLiteral("HMI_1002"), QStringLiteral("HM"))}),
+         {QStringLiteral("item PLC_1002 = PLC_10020002"),
+          QStringLiteral("item HMI_1002 = HMI_10020002"),
+          QStringLiteral("device PLC_1002 = HMI_10020002")}},
+        {"1002",
+         "10020002",
+         device(QStringLiteral("IO_1002"),
+                {rack(), item(QStringLiteral("DI_1002"), QStringLiteral("None"))}),
+         {QStringLiteral("device IO_1002 = IO_10020002")}},
+        {"7",
+         "77",
+         device(QStringLiteral("S7_7"), {rack()}),
+         {QStringLiteral("device S7_7 = S77_77")}},
+    };
+    for (const auto& c : cases) {
+        control().closeAllPortals();
+        QFile::remove(path(QStringLiteral("journal.jsonl")));
+        runProject(projectJson(QStringLiteral("P"), {c.device}));
+        const auto attached = toolbox.PortalAttach(QStringLiteral("P"));
+        toolbox.TiaRenameDevice(*attached, QString::fromLatin1(c.oldNr),
+                                QString::fromLatin1(c.newNr));
+        EXPECT_EQ(setAttributes(), c.names)
+            << c.device[QStringLiteral("name")].toString().toStdString();
+    }
+    EXPECT_EQ(output, QString());
+}
+
+TEST_F(OpennessToolBox, OpenProjectsAreToldApartByPathAndPortal)
+{
+    const QString first =
+        writeProject(QStringLiteral("a/1007/1007.ap19"), projectJson(QStringLiteral("1007")));
+    const QString second =
+        writeProject(QStringLiteral("b/1007/1007.ap19"), projectJson(QStringLiteral("1007")));
+    const QString other =
+        writeProject(QStringLiteral("c/9/9.ap19"), projectJson(QStringLiteral("9")));
+    const QString lone =
+        writeProject(QStringLiteral("c/8/8.ap19"), projectJson(QStringLiteral("8")));
+    EXPECT_THROW(toolbox.ListOpenProjects(), tia::Error);
+    run({first});
+    run({other, lone}); // a portal with two projects lists both
+    run({second});
+
+    const QList<OpenProject> open = toolbox.ListOpenProjects();
+    QStringList shown;
+    for (const OpenProject& project : open)
+        shown.append(project.name + QLatin1Char(' ') + QDir::fromNativeSeparators(project.path));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("1007 ") + first, QStringLiteral("9 ") + other,
+                                  QStringLiteral("8 ") + lone, QStringLiteral("1007 ") + second}));
+    ASSERT_EQ(open.size(), 4);
+    EXPECT_NE(open[0].portal, open[3].portal);
+    EXPECT_EQ(open[1].portal, open[2].portal);
+    EXPECT_TRUE(open[3].shown().contains(QDir::toNativeSeparators(second)));
+    EXPECT_TRUE(open[3].shown().contains(QString::number(open[3].portal)));
+
+    const auto found = [&](const QString& project) -> QString {
+        try {
+            const OpenProject chosen = toolbox.FindOpenProject(project);
+            return QDir::fromNativeSeparators(chosen.path);
+        } catch (const tia::Error& error) {
+            return error.text();
+        }
+    };
+    EXPECT_EQ(found(QStringLiteral("8")), lone);
+    EXPECT_EQ(found(second), second);
+    EXPECT_EQ(found(QDir::toNativeSeparators(QFileInfo(second).path())), second) << "its folder";
+    EXPECT_EQ(found(path(QStringLiteral("b/1007/../1007/1007.ap19"))), second);
+    EXPECT_EQ(found(QStringLiteral("10")), QStringLiteral("project not found"));
+    EXPECT_EQ(found(path(QStringLiteral("b"))), QStringLiteral("project not found"));
+    const QString shared = found(QStringLiteral("1007"));
+    EXPECT_TRUE(shared.startsWith(QStringLiteral("Several open projects are named 1007")))
+        << shared.toStdString();
+    EXPECT_TRUE(shared.contains(QDir::toNativeSeparators(first))) << shared.toStdString();
+    EXPECT_TRUE(shared.contains(QDir::toNativeSeparators(second))) << shared.toStdString();
+
+    // The chosen entry is reached in its own portal, whatever the other one holds.
+    const auto attached = toolbox.AttachOpenProject(open[3]);
+    EXPECT_EQ(QDir::fromNativeSeparators(attached->Path()), second);
+    OpenProject gone = open[3];
+    gone.portal = open[0].portal;
+    EXPECT_THROW(toolbox.AttachOpenProject(gone), tia::Error);
+}
+
+TEST_F(OpennessToolBox, RenameInAChosenProjectRefusesAnOldNumberNoNameHolds)
+{
+    runProject(projectJson(QStringLiteral("1007"),
+                           {plcDevice(QStringLiteral("PLC_1007"), QStringLiteral("172.17.5.11")),
+                            plcDevice(QStringLiteral("1002_PLC"), QStringLiteral("172.17.5.21"))}));
+    const OpenProject chosen = toolbox.FindOpenProject(QStringLiteral("1007"));
+    for (const QString& oldNr : {QStringLiteral("1002"), QStringLiteral("9999"), QString()}) {
+        try {
+            toolbox.RenameDevicesIn(chosen, oldNr, QStringLiteral("1008"), QStringLiteral("9"));
+            ADD_FAILURE() << "renamed with " << oldNr.toStdString();
+        } catch (const tia::Error& error) {
+            EXPECT_TRUE(error.text().contains(QStringLiteral(" holds %1 ").arg(oldNr)))
+                << error.text().toStdString();
+        }
+    }
+    EXPECT_EQ(setAttributes(), QStringList()) << "neither names nor addresses";
+    const QStringList calls = journalCalls();
+    EXPECT_EQ(calls.count(QStringLiteral("Attach")), calls.count(QStringLiteral("Dispose")));
+
+    toolbox.RenameDevicesIn(chosen, QStringLiteral("1007"), QStringLiteral("1008"));
+    EXPECT_EQ(setAttributes(), (QStringList{QStringLiteral("item PLC_1007 = PLC_1008"),
+                                            QStringLiteral("device PLC_1007 = PLC_1008")}));
 }

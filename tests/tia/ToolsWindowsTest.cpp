@@ -131,13 +131,16 @@ TEST_F(ToolsWindows, CopyAsksBeforeRemovingAnExistingTargetFolder)
 
 TEST_F(ToolsWindows, RenameListsTheOpenProjectsAndRenamesTheChosenOne)
 {
-    runPortalWith(writeProject(QStringLiteral("1001/1001.ap19"), standard()));
+    const QString file = writeProject(QStringLiteral("1001/1001.ap19"), standard());
+    runPortalWith(file);
     auto* window = new RenameDevicesWindow(&m_main, openness(), QStringLiteral("1005"));
     settle(window);
     expectFits(window);
     auto* choice = window->findChild<QComboBox*>(QStringLiteral("projectChoice"));
     ASSERT_EQ(choice->count(), 1);
-    EXPECT_EQ(choice->currentText(), QStringLiteral("1001"));
+    EXPECT_TRUE(
+        choice->currentText().startsWith(QStringLiteral("1001 (") + QDir::toNativeSeparators(file)))
+        << choice->currentText().toStdString();
     EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("oldDrawingNrEntry"))->text(),
               QStringLiteral("1001"));
     entry(window, "octetEntry", QStringLiteral("9"));
@@ -177,6 +180,70 @@ TEST_F(ToolsWindows, RenameFailuresAreBoxesWithTheToolboxText)
     ASSERT_EQ(dialogs.messages.size(), 3);
     EXPECT_EQ(dialogs.messages[2].text, QStringLiteral("project not found"));
     delete window;
+}
+
+TEST_F(ToolsWindows, RenameActsOnTheChosenOfTwoProjectsOfTheSameName)
+{
+    const QString first = writeProject(
+        QStringLiteral("a/1007/1007.ap19"),
+        projectJson(QStringLiteral("1007"),
+                    {plcDevice(QStringLiteral("PLC_1007"), QStringLiteral("172.17.5.11"))}));
+    const QString second = writeProject(
+        QStringLiteral("b/1007/1007.ap19"),
+        projectJson(QStringLiteral("1007"),
+                    {plcDevice(QStringLiteral("PLC_1007"), QStringLiteral("172.17.6.11"))}));
+    runPortalWith(first);
+    runPortalWith(second);
+    const auto deviceIn = [this](const QString& file) {
+        for (const auto& process : openness().GetProcesses())
+            for (const auto& project : process->Attach()->Projects())
+                if (QDir::fromNativeSeparators(project->Path()) == file)
+                    return project->Devices()[0]->Name();
+        return QString();
+    };
+
+    auto* window = new RenameDevicesWindow(&m_main, openness(), QStringLiteral("1008"));
+    settle(window);
+    auto* choice = window->findChild<QComboBox*>(QStringLiteral("projectChoice"));
+    ASSERT_EQ(choice->count(), 2);
+    EXPECT_TRUE(choice->itemText(0).contains(QDir::toNativeSeparators(first)))
+        << choice->itemText(0).toStdString();
+    EXPECT_TRUE(choice->itemText(1).contains(QDir::toNativeSeparators(second)))
+        << choice->itemText(1).toStdString();
+    EXPECT_NE(choice->itemText(0).section(QStringLiteral(" in "), -1),
+              choice->itemText(1).section(QStringLiteral(" in "), -1))
+        << "each names its TIA Portal";
+
+    // A name that both have is no choice; nothing is renamed.
+    choice->setEditText(QStringLiteral("1007"));
+    press(window);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].kind, ui::MessageKind::Error);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QDir::toNativeSeparators(second)))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(deviceIn(first), QStringLiteral("PLC_1007"));
+    EXPECT_EQ(deviceIn(second), QStringLiteral("PLC_1007"));
+
+    // An old number that no device carries is named, and nothing is renamed.
+    choice->setCurrentIndex(1);
+    entry(window, "oldDrawingNrEntry", QStringLiteral("1002"));
+    press(window);
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[1].kind, ui::MessageKind::Error);
+    EXPECT_TRUE(dialogs.messages[1].text.contains(QStringLiteral("1002")))
+        << dialogs.messages[1].text.toStdString();
+    EXPECT_EQ(deviceIn(second), QStringLiteral("PLC_1007"));
+
+    choice->setCurrentIndex(0);
+    choice->setCurrentIndex(1);
+    EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("oldDrawingNrEntry"))->text(),
+              QStringLiteral("1007"));
+    press(window);
+    ASSERT_EQ(dialogs.messages.size(), 3);
+    EXPECT_EQ(dialogs.messages[2].kind, ui::MessageKind::Information)
+        << dialogs.messages[2].text.toStdString();
+    EXPECT_EQ(deviceIn(first), QStringLiteral("PLC_1007"));
+    EXPECT_EQ(deviceIn(second), QStringLiteral("PLC_1008"));
 }
 
 TEST_F(ToolsWindows, TheMenuStartsTheWindowsWithTheSelectedMachine)
