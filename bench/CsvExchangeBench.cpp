@@ -1,7 +1,8 @@
 // The CSV exchange's speed, as ratios to the bare work underneath, in one run:
 //   ExportMachineData of 10,000 machines  vs  the sqlite3 shell's own CSV export (.mode csv,
 //                                              .once) of the same table
-//   ImportMachineData of 2,000 records     vs  a bare loop of 2,000 single-row INSERT+COMMITs
+//   ImportMachineData of 10,000 records    vs  a bare insert of the same 10,000 rows in one
+//                                              transaction
 #include "register/CsvExchange.h"
 #include "register/MachineStore.h"
 
@@ -25,7 +26,7 @@
 namespace {
 
 constexpr int ExportMachines = 10000;
-constexpr int ImportRecords = 2000;
+constexpr int ImportRecords = 10000;
 
 QTemporaryDir& workDir()
 {
@@ -47,7 +48,8 @@ QString filled(const char* name, int machines)
     std::mt19937 random(42);
     const char* groups[] = {"Cold", "Transfer", "Chicks", "Washing", "Utility"};
     for (int i = 0; i < machines; ++i) {
-        insert.bind(1, "12A" + std::to_string(1000000 + random() % 9000000));
+        // Scattered but unique, as a register's numbers are.
+        insert.bind(1, "12A" + std::to_string(1000000 + (i * 7919LL) % 9000000));
         insert.bind(2, "Machine \"" + std::to_string(i) + "\", hall 2");
         insert.bind(3, static_cast<int>(random() % 256));
         insert.bind(4, groups[i % 5]);
@@ -102,33 +104,35 @@ const QString& importFile()
     return path;
 }
 
-void BareInsertCommitLoop(benchmark::State& state)
+void BareInsertInOneTransaction(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         const QString file = filled("bare.db", 0);
         state.ResumeTiming();
         SQLite::Database db(file.toStdString(), SQLite::OPEN_READWRITE, 5000);
+        SQLite::Transaction transaction(db);
         SQLite::Statement insert(db, "INSERT INTO tbMachines (DrawingNr, Name, ipAdres, "
                                      "Projectid, Extra1, Extra2, Extra3, Tags, SlaveNumber) "
                                      "VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?)");
         for (int i = 0; i < ImportRecords; ++i) {
             insert.bind(1, "12A" + std::to_string(1000000 + i));
-            insert.bind(2, "Machine " + std::to_string(i));
+            insert.bind(2, "Machine \"" + std::to_string(i) + "\", hall 2");
             insert.bind(3, std::to_string(i % 256));
             insert.bind(4, "Not started");
             insert.bind(5, "Not started");
             insert.bind(6, "Not started");
             insert.bind(7, "Cold");
             insert.bind(8, std::to_string(i % 10));
-            insert.exec(); // autocommit: one transaction per row
+            insert.exec();
             insert.reset();
         }
+        transaction.commit();
     }
 }
-BENCHMARK(BareInsertCommitLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BareInsertInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void ImportMachineDataOf2000(benchmark::State& state)
+void ImportMachineDataOf10000(benchmark::State& state)
 {
     const QString source = importFile();
     for (auto _ : state) {
@@ -139,7 +143,7 @@ void ImportMachineDataOf2000(benchmark::State& state)
             state.SkipWithError("import failed");
     }
 }
-BENCHMARK(ImportMachineDataOf2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ImportMachineDataOf10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
@@ -149,6 +153,6 @@ int main(int argc, char** argv)
     runWithRatios(
         &argc, argv,
         {{"ExportMachineDataOf10000", "SqliteShellCsvExport", 2},
-         {"ImportMachineDataOf2000/iterations:3", "BareInsertCommitLoop/iterations:3", 1.3}});
+         {"ImportMachineDataOf10000/iterations:5", "BareInsertInOneTransaction/iterations:5", 2}});
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/SettingsWindow.h"
+#include "register/EditMachineWindow.h"
 #include "tia/TiaBackend.h"
 #include "tia/TiaWorkers.h"
 
@@ -11,6 +12,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
@@ -359,6 +363,61 @@ TEST_F(StartupTest, ClosingHidesEveryWindowBeforeItWaitsForTiaWorkers)
     });
     closeApp();
     EXPECT_TRUE(allHidden);
+}
+
+TEST_F(StartupTest, SaveSettingsWritesBothFilesAtOnceAndRefusesAPassword)
+{
+    ASSERT_TRUE(startApp());
+    app->show_settings_window();
+    auto* window = root()->findChild<SettingsWindow*>();
+    ASSERT_NE(window, nullptr);
+    window->entry()->setText(QStringLiteral("/plant"));
+    window->serverButton()->setChecked(true);
+    window->connectionEntry()->setText(QStringLiteral("host=plant-db password=secret"));
+    auto* save = window->findChild<QPushButton*>(QStringLiteral("saveSettingsButton"));
+    save->click();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("PGPASSFILE")));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(paths().registerFile()));
+    EXPECT_FALSE(QFileInfo::exists(paths().settingsFile()));
+
+    window->connectionEntry()->setText(QStringLiteral("host=plant-db"));
+    save->click();
+    // On disk before any close: a crash or a power cut later loses nothing.
+    EXPECT_TRUE(settingsFile().contains("\"LocalProjectPath\": \"/plant\""))
+        << settingsFile().toStdString();
+    QFile registerFile(paths().registerFile());
+    ASSERT_TRUE(registerFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(registerFile.readAll(), QByteArray("host=plant-db\n"));
+}
+
+TEST_F(StartupTest, ClosingWithAChangedEditWindowAsksToSaveIt)
+{
+    addMachine("10000001", "Egg transfer", "5", "Transfer");
+    writeSettingsFile(R"({"LocalProjectPath": "/p"})");
+    ASSERT_TRUE(startApp());
+    root()->tree()->selectionModel()->select(root()->tree()->model()->index(0, 0),
+                                             QItemSelectionModel::Select |
+                                                 QItemSelectionModel::Rows);
+    EditMachineWindow* edit = EditRow(root(), root()->tree(), root()->machines(), app->store());
+    ASSERT_NE(edit, nullptr);
+    QSignalSpy quit(app.get(), &DorvikApplication::quitRequested);
+
+    // Unchanged: nothing to ask.
+    root()->close();
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    EXPECT_EQ(quit.count(), 1);
+
+    edit->nameEntry()->setText(QStringLiteral("Egg transfer 2"));
+    dialogs.answers = {true};
+    root()->close();
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_EQ(dialogs.questions[0].text,
+              QStringLiteral("Save the changes to machine 10000001 before closing?"));
+    EXPECT_EQ(quit.count(), 2);
+    EXPECT_EQ(store::textOf(app->store().SelectMachines().value(0).Name),
+              QStringLiteral("Egg transfer 2"));
 }
 
 TEST_F(StartupTest, UnwritableSettingsFileIsReportedAtClose)

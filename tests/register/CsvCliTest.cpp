@@ -2,6 +2,8 @@
 #include "register/CsvExchange.h"
 #include "register/MachineStore.h"
 
+#include <SQLiteCpp/Database.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -63,6 +65,61 @@ TEST_F(CsvCliTest, FailureIsOneLineOnStandardErrorAndStatusOne)
 
     EXPECT_EQ(run({QStringLiteral("export-csv")}).status, 2);
     EXPECT_EQ(run({QStringLiteral("import-csv"), path("a"), path("b")}).status, 2);
+}
+
+TEST_F(CsvCliTest, AFileWithABadRecordImportsNothingAndExitsWithOne)
+{
+    QFile in(path("in.csv"));
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    in.write("DrawingNr,Name,ipAdres,Extra1,Extra2,Extra3,Tags,SlaveNumber\r\n"
+             "10000001,Good,1,,,,Cold,0\r\n"
+             "10000002,Octet,999,,,,Cold,0\r\n");
+    in.close();
+    const CliResult imported = run({QStringLiteral("import-csv"), path("in.csv")});
+    EXPECT_EQ(imported.status, 1);
+    EXPECT_TRUE(imported.err.contains("line 3")) << imported.err.toStdString();
+    const CliResult listed = run({QStringLiteral("machines"), QStringLiteral("list")});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_TRUE(listed.out.isEmpty()) << listed.out.toStdString();
+}
+
+// Older versions stored a number twice: a number alone does not say which machine is meant.
+TEST_F(CsvCliTest, ANumberHeldTwiceIsRefusedByEditAndDeleteUnlessAllAreMeant)
+{
+    ASSERT_EQ(run({QStringLiteral("machines"), QStringLiteral("list")}).status, 0);
+    {
+        SQLite::Database db(path("Halvern/Dorvik/data/Dorvik.db").toStdString(),
+                            SQLite::OPEN_READWRITE);
+        db.exec("INSERT INTO tbMachines (DrawingNr, Name, ipAdres, Projectid, Tags, SlaveNumber) "
+                "VALUES ('10000001', 'One', 1, 1, 'Cold', 1), ('10000001', 'Two', 2, 1, 'Cold', "
+                "2)");
+    }
+    const CliResult edited =
+        run({QStringLiteral("machines"), QStringLiteral("edit"), QStringLiteral("10000001"),
+             QStringLiteral("--name"), QStringLiteral("Both")});
+    EXPECT_EQ(edited.status, 1);
+    EXPECT_TRUE(edited.err.contains("2 machines hold drawing number 10000001"))
+        << edited.err.toStdString();
+    const CliResult refused =
+        run({QStringLiteral("machines"), QStringLiteral("delete"), QStringLiteral("10000001")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains("--all")) << refused.err.toStdString();
+    EXPECT_EQ(run({QStringLiteral("machines"), QStringLiteral("list")}).out.count('\n'), 2);
+
+    const CliResult all = run({QStringLiteral("machines"), QStringLiteral("delete"),
+                               QStringLiteral("10000001"), QStringLiteral("--all")});
+    EXPECT_EQ(all.status, 0) << all.err.toStdString();
+    EXPECT_TRUE(run({QStringLiteral("machines"), QStringLiteral("list")}).out.isEmpty());
+}
+
+TEST_F(CsvCliTest, ARegisterConnectionWithAPasswordIsRefused)
+{
+    const CliResult refused =
+        run({QStringLiteral("--register"), QStringLiteral("host=plant-db password=secret"),
+             QStringLiteral("machines"), QStringLiteral("list")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains("PGPASSFILE")) << refused.err.toStdString();
+    EXPECT_FALSE(refused.err.contains("secret"));
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 #include "register/EditMachineWindow.h"
 #include "register/MachineListLoading.h"
 
+#include <SQLiteCpp/Database.h>
+
 #include <QApplication>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -421,6 +424,46 @@ TEST_F(MachineWindowsTest, DeleteAsksOnceNamingTheMachinesWithNoAsDefaultThenRem
     EXPECT_EQ(dialogs.questions.size(), 2);
     EXPECT_EQ(listDrawings(), QStringList{"30000000"});
     EXPECT_EQ(stored().size(), 1);
+}
+
+// Older versions stored a number twice; the window tells the rows apart and acts on the one
+// chosen.
+TEST_F(MachineWindowsTest, ANumberHeldTwiceIsMarkedAndEditAndDeleteActOnTheChosenRowAlone)
+{
+    {
+        SQLite::Database db(store.filePath().toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("INSERT INTO tbMachines (DrawingNr, Name, ipAdres, Projectid, Tags, SlaveNumber) "
+                "VALUES ('10000001', 'First', 1, 1, 'Cold', 1), ('10000001', 'Second', 2, 1, "
+                "'Cold', 2), ('10000001', 'Third', 3, 1, 'Cold', 3), ('20000000', 'Other', 4, "
+                "1, 'Cold', 4)");
+    }
+    loadMachineList(list, store);
+    ASSERT_EQ(list.rowCount(), 4);
+    EXPECT_TRUE(list.data(list.index(1, MachineListModel::DrawingNr), Qt::ToolTipRole)
+                    .toString()
+                    .startsWith(QStringLiteral("3 machines hold drawing number 10000001")));
+    EXPECT_TRUE(list.data(list.index(1, 0), Qt::FontRole).value<QFont>().italic());
+    EXPECT_FALSE(list.data(list.index(3, 0), Qt::FontRole).value<QFont>().italic());
+
+    select({1});
+    EditMachineWindow* window = EditRow(&mainWindow, tree, &list, store);
+    ASSERT_NE(window, nullptr);
+    type(window, "10000001", "Second renamed", "2", "2");
+    window->save_settings();
+
+    dialogs.answers = {true};
+    select({2});
+    delete_machine(&mainWindow, tree, &list, store);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    QStringList names;
+    for (const QList<Value>& row : stored())
+        names << store::textOf(row[1]);
+    EXPECT_EQ(names, (QStringList{"First", "Second renamed", "Other"}));
+    QStringList listed;
+    for (int row = 0; row < list.rowCount(); ++row)
+        listed << list.cell(row, MachineListModel::MachineName);
+    EXPECT_EQ(listed, (QStringList{"First", "Second renamed", "Other"}));
 }
 
 TEST(DeleteQuestion, NamesTenMachinesAtMostAndCountsTheRest)
