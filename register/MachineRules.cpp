@@ -4,29 +4,34 @@
 
 namespace {
 
-bool matchesWhole(const QString& text, const char* pattern)
+// Explicit [0-9] and [a-zA-Z]: \d and \w would also take other scripts' digits and letters.
+// Compiled once: an import checks every record.
+QRegularExpression wholeMatch(const char* pattern)
 {
-    // Explicit [0-9] and [a-zA-Z]: \d and \w would also take other scripts' digits and letters.
-    const QRegularExpression expression(
+    QRegularExpression expression(
         QRegularExpression::anchoredPattern(QString::fromLatin1(pattern)));
-    return expression.match(text).hasMatch();
+    expression.optimize();
+    return expression;
 }
 
 } // namespace
 
 bool validate_drawingnr(const QString& text)
 {
-    return matchesWhole(text, "[0-9]{8}|[0-9]{2}[a-zA-Z][0-9]{7}");
+    static const QRegularExpression drawingNr = wholeMatch("[0-9]{8}|[0-9]{2}[a-zA-Z][0-9]{7}");
+    return drawingNr.match(text).hasMatch();
 }
 
 bool validate_ipadres(const QString& text)
 {
-    return text.isEmpty() || matchesWhole(text, "[01]?[0-9]{1,2}|2[0-4][0-9]|25[0-5]");
+    static const QRegularExpression octet = wholeMatch("[01]?[0-9]{1,2}|2[0-4][0-9]|25[0-5]");
+    return text.isEmpty() || octet.match(text).hasMatch();
 }
 
 bool validate_SlaveNr(const QString& text)
 {
-    return text.isEmpty() || matchesWhole(text, "[0-9]");
+    return text.isEmpty() ||
+           (text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9'));
 }
 
 QString machineInputProblem(const MachineInput& input)
