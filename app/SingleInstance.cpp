@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QThread>
 
@@ -68,6 +69,7 @@ bool SingleInstance::claim()
 
 bool SingleInstance::listen()
 {
+    QFile::setPermissions(m_lockPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // A socket file of a copy that died may still be there; the lock says it is ours now.
     QLocalServer::removeServer(m_serverName);
     m_server.listen(m_serverName);

@@ -127,6 +127,8 @@ TEST_F(ToolsWindows, CopyAsksBeforeRemovingAnExistingTargetFolder)
     ASSERT_EQ(dialogs.questions.size(), 2);
     EXPECT_TRUE(dialogs.questions[0].text.contains(
         QDir::toNativeSeparators(projects + QStringLiteral("/1005"))));
+    // Return alone keeps the folder.
+    EXPECT_EQ(dialogs.questions[0].defaultAnswer, ui::DefaultAnswer::No);
 }
 
 TEST_F(ToolsWindows, RenameListsTheOpenProjectsAndRenamesTheChosenOne)

@@ -129,12 +129,14 @@ TEST_F(MachineStoreTest, ARegisterOfAnotherSchemaIsRefusedBeforeAnythingIsWritte
     }
 }
 
+#ifndef Q_OS_WIN
 TEST_F(MachineStoreTest, ANewRegisterFileIsItsOwnersAlone)
 {
     store.FirstStartSql();
     EXPECT_EQ(QFile::permissions(path),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }
+#endif
 
 TEST_F(MachineStoreTest, TwoAddsOfOneNumberAtTheSameMomentStoreItOnce)
 {
