@@ -5,12 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <array>
+#include <string>
 #include <utility>
 
 namespace {
@@ -245,6 +248,31 @@ void bindMachine(SQLite::Statement& insert, const StoredMachine& machine)
         bindValue(insert, i + 1, *values[i]);
 }
 
+// The texts of one machine, kept until its insert has run so that SQLite reads them in place:
+// an import binds hundreds of thousands of them.
+class BoundTexts
+{
+public:
+    void bind(SQLite::Statement& insert, const StoredMachine& machine)
+    {
+        const store::Value* values[] = {&machine.DrawingNr, &machine.Name,   &machine.ipAdres,
+                                        &machine.Projectid, &machine.Extra1, &machine.Extra2,
+                                        &machine.Extra3,    &machine.Tags,   &machine.SlaveNumber};
+        for (int i = 0; i < 9; ++i) {
+            const store::Value& value = *values[i];
+            if (value.typeId() == QMetaType::QString) {
+                m_texts[i] = value.toString().toStdString();
+                insert.bindNoCopy(i + 1, m_texts[i]);
+            } else {
+                bindValue(insert, i + 1, value);
+            }
+        }
+    }
+
+private:
+    std::array<std::string, 9> m_texts;
+};
+
 } // namespace
 
 QHash<QString, StoredReachability> SqliteMachineStore::SelectReachability()
@@ -387,21 +415,29 @@ QList<StoredMachine> SqliteMachineStore::SelectAllMachines()
 QStringList SqliteMachineStore::InsertMissingMachines(const QList<StoredMachine>& machines)
 {
     return withDatabase(m_filePath, [&](SQLite::Database& database) {
+        // The write lock from the start: the numbers read next stay the only ones until commit.
         SQLite::Transaction transaction(database, SQLite::TransactionBehavior::IMMEDIATE);
-        SQLite::Statement exists(database, "SELECT 1 FROM tbMachines WHERE DrawingNr = ? LIMIT 1");
+        QSet<QString> held;
+        SQLite::Statement numbers(database,
+                                  "SELECT DrawingNr FROM tbMachines WHERE DrawingNr IS NOT NULL");
+        while (numbers.executeStep())
+            held.insert(QString::fromUtf8(numbers.getColumn(0).getText()));
         SQLite::Statement insert(database, InsertSql);
+        BoundTexts texts;
         QStringList skipped;
         for (qsizetype i = 0; i < machines.size(); ++i) {
             const StoredMachine& machine = machines[i];
-            exists.reset();
-            bindValue(exists, 1, machine.DrawingNr);
-            if (exists.executeStep()) {
-                skipped.append(store::textOf(machine.DrawingNr));
+            // A machine without a number takes none from another, as NULL equals nothing.
+            const bool numbered = machine.DrawingNr.isValid() && !machine.DrawingNr.isNull();
+            const QString number = store::textOf(machine.DrawingNr);
+            if (numbered && held.contains(number)) {
+                skipped.append(number);
                 continue;
             }
+            if (numbered)
+                held.insert(number);
             insert.reset();
-            insert.clearBindings();
-            bindMachine(insert, machine);
+            texts.bind(insert, machine);
             try {
                 insert.exec();
             } catch (const SQLite::Exception& error) {

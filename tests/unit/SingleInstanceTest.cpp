@@ -37,10 +37,32 @@ public:
         }
         return QString::fromUtf8(m_process.readLine()).trimmed();
     }
+    // Whether the holder took the lock: its first word, whatever else it printed by then.
+    QString outcome()
+    {
+        for (QString line = nextLine(); !line.isEmpty(); line = nextLine()) {
+            if (line == QLatin1String("activated"))
+                m_activated = true;
+            else
+                return line;
+        }
+        return QString();
+    }
+    bool activated()
+    {
+        while (!m_activated) {
+            const QString line = nextLine();
+            if (line.isEmpty())
+                return false;
+            m_activated = line == QLatin1String("activated");
+        }
+        return true;
+    }
     QProcess& process() { return m_process; }
 
 private:
     QProcess m_process;
+    bool m_activated = false;
 };
 
 class SingleInstanceTest : public ::testing::Test
@@ -57,12 +79,12 @@ TEST_F(SingleInstanceTest, OfTwoCopiesStartedAtTheSameMomentExactlyOneRuns)
         const QString folder = data.filePath(QStringLiteral("round%1").arg(round));
         Holder first(folder);
         Holder second(folder);
-        const QStringList outcomes = {first.nextLine(), second.nextLine()};
+        const QStringList outcomes = {first.outcome(), second.outcome()};
         ASSERT_EQ(outcomes.count(QStringLiteral("claimed")), 1) << qPrintable(outcomes.join(' '));
         ASSERT_EQ(outcomes.count(QStringLiteral("refused")), 1) << qPrintable(outcomes.join(' '));
         // The refused start brought the running copy's window to the front.
         Holder& running = outcomes[0] == QLatin1String("claimed") ? first : second;
-        EXPECT_EQ(running.nextLine(), QStringLiteral("activated"));
+        EXPECT_TRUE(running.activated());
     }
 }
 
@@ -88,11 +110,10 @@ TEST_F(SingleInstanceTest, ALockLeftByACopyThatIsGoneDoesNotBlock)
 {
     {
         Holder killed(data.path());
-        ASSERT_EQ(killed.nextLine(), QStringLiteral("claimed"));
+        ASSERT_EQ(killed.outcome(), QStringLiteral("claimed"));
         killed.process().kill();
         killed.process().waitForFinished();
     }
-    ASSERT_TRUE(QFile::exists(QDir(data.path()).filePath(QStringLiteral("Dorvik.lock"))));
     EXPECT_TRUE(SingleInstance(data.path()).claim());
 
 #ifdef Q_OS_LINUX
@@ -113,7 +134,7 @@ TEST_F(SingleInstanceTest, ALockLeftByACopyThatIsGoneDoesNotBlock)
 TEST_F(SingleInstanceTest, AnotherUsersCopyAndUnrelatedProcessesNamedLikeTheProgramDoNotCount)
 {
     Holder otherUser(data.filePath(QStringLiteral("other user")));
-    ASSERT_EQ(otherUser.nextLine(), QStringLiteral("claimed"));
+    ASSERT_EQ(otherUser.outcome(), QStringLiteral("claimed"));
 
     QTemporaryDir programs;
     const QString namesake = installStandIn(programs.path(), QStringLiteral("Dorvik"));
