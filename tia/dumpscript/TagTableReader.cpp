@@ -1,10 +1,10 @@
 #include "TagTableReader.h"
 
+#include "XmlLimits.h"
 #include "tia/TiaError.h"
 
 #include <QDir>
 #include <QFile>
-#include <QXmlStreamReader>
 
 namespace tia::dumpscript {
 
@@ -24,7 +24,8 @@ void readTagTableConstants(const QByteArray& xml, const QString& source, UserCon
         return Error(QStringLiteral("%1 is not a PLC tag table export: %2")
                          .arg(QDir::toNativeSeparators(source), why));
     };
-    QXmlStreamReader reader(xml);
+    BoundedXmlReader xmlReader(xml, source);
+    QXmlStreamReader& reader = xmlReader.reader();
     QStringList open;
     bool table = false;
     QString name;
@@ -32,7 +33,7 @@ void readTagTableConstants(const QByteArray& xml, const QString& source, UserCon
     bool hasName = false;
     bool hasValue = false;
     while (!reader.atEnd()) {
-        reader.readNext();
+        xmlReader.readNext();
         if (reader.isStartElement()) {
             open.append(reader.name().toString());
             if (open == TablePath)
@@ -43,11 +44,11 @@ void readTagTableConstants(const QByteArray& xml, const QString& source, UserCon
                                open.mid(0, ConstantPath.size()) == ConstantPath &&
                                open[ConstantPath.size()] == QLatin1String("AttributeList");
             if (field && open.last() == QLatin1String("Name")) {
-                name = reader.readElementText().trimmed();
+                name = xmlReader.readElementText().trimmed();
                 hasName = true;
                 open.removeLast();
             } else if (field && open.last() == QLatin1String("Value")) {
-                value = reader.readElementText().trimmed();
+                value = xmlReader.readElementText().trimmed();
                 hasValue = true;
                 open.removeLast();
             }
@@ -78,7 +79,7 @@ void readTagTableFile(const QString& path, UserConstants& constants)
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("cannot read the tag table %1: %2")
                         .arg(QDir::toNativeSeparators(path), file.errorString()));
-    readTagTableConstants(file.readAll(), path, constants);
+    readTagTableConstants(readXmlBytes(file, path), path, constants);
 }
 
 } // namespace tia::dumpscript

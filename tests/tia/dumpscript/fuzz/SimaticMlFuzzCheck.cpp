@@ -4,8 +4,6 @@
 #include "tia/dumpscript/DumpBlock.h"
 #include "tia/dumpscript/TagTableReader.h"
 
-#include <QDomDocument>
-
 namespace {
 
 using namespace tia::dumpscript;
@@ -52,13 +50,9 @@ QString simaticMlReaderProblem(const uint8_t* data, size_t size)
     }
     constants.insert(QStringLiteral("MAX"), QStringLiteral("3"));
 
-    QDomDocument document;
-    if (!document.setContent(bytes, true))
-        return QString();
     LineCheck sink;
     try {
-        const QList<LeafMember> leaves =
-            readBlock(document.documentElement(), QStringLiteral("fuzz.xml"), constants);
+        const QList<LeafMember> leaves = readBlock(bytes, QStringLiteral("fuzz.xml"), constants);
         dumpLeaves(leaves, QStringLiteral("Db"), constants, sink, FuzzLines);
     } catch (const tia::Error&) {
     }
@@ -66,5 +60,18 @@ QString simaticMlReaderProblem(const uint8_t* data, size_t size)
         return sink.problem;
     if (sink.lines > FuzzLines)
         return QStringLiteral("%1 lines, more than the limit").arg(sink.lines);
+    return QString();
+}
+
+QString tagTableReaderProblem(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    UserConstants constants;
+    try {
+        readTagTableConstants(bytes, QStringLiteral("fuzz.xml"), constants);
+    } catch (const tia::Error& error) {
+        if (!error.text().startsWith(QLatin1String("fuzz.xml ")))
+            return QStringLiteral("a refusal that does not name the file: ") + error.text();
+    }
     return QString();
 }
