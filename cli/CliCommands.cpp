@@ -54,11 +54,12 @@ const QList<CliCommand>& cliCommands()
                         "unless DIR is given) as the window does: the newest drawing's path, or "
                         "one project or archive a line, newest first: path, tab, time; exit "
                         "status 1 when nothing was found"),
-         &scanProjectFolderCommand},
+         &scanProjectFolderCommand,
+         false},
         {{QStringLiteral("export-csv")},
          QStringLiteral("FILE"),
          QStringLiteral("writes every machine to FILE as Export as csv does (FILE is replaced "
-                        "whole; no \".csv\" is appended)"),
+                        "whole; no \".csv\" is appended), or to standard output when FILE is -"),
          &exportCsv},
         {{QStringLiteral("import-csv")},
          QStringLiteral("FILE"),
@@ -71,25 +72,29 @@ const QList<CliCommand>& cliCommands()
                         "(its name up to \".xml\", then \".txt\"), with the tags of block "
                         "DBNAME; array bounds may name the user constants of PLC tag table "
                         "exports and of --const, which wins; the XML file stays; exit status 1, "
-                        "with the reason on standard output, when the export cannot be read"),
-         &dumpXmlCommand},
+                        "with the reason on standard error, when the export cannot be read"),
+         &dumpXmlCommand,
+         false},
         {{QStringLiteral("tia"), QStringLiteral("open-online")},
          QStringLiteral("PROJECT [INTERFACE ADDRESS]"),
          QStringLiteral("opens PROJECT in TIA Portal with its network editor, online with its "
                         "first PLC through the PG/PC INTERFACE at ADDRESS when both are given; "
                         "exit status 1 when it cannot be opened"),
-         &tiaOpenOnline},
+         &tiaOpenOnline,
+         false},
         {{QStringLiteral("tia"), QStringLiteral("retrieve")},
          QStringLiteral("ARCHIVE SAVEPATH DRAWINGNR [--background]"),
          QStringLiteral("retrieves ARCHIVE (or opens a project) and saves it as project DRAWINGNR "
                         "in SAVEPATH, shown in TIA Portal, or saved and closed with "
                         "--background; exit status 1 when it fails"),
-         &tiaRetrieve},
+         &tiaRetrieve,
+         false},
         {{QStringLiteral("tia"), QStringLiteral("archive")},
          QStringLiteral("PROJECT ARCHIVEPATH NAME"),
          QStringLiteral("archives PROJECT as NAME in ARCHIVEPATH, replacing an archive of that "
                         "name; exit status 1 when it fails"),
-         &tiaArchive},
+         &tiaArchive,
+         false},
         {{QStringLiteral("tia"), QStringLiteral("copy-standard")},
          QStringLiteral("SOURCE SAVEASPATH SAVEASNAME [OCTET] [--force]"),
          QStringLiteral("copies the standard project or archive SOURCE as project SAVEASNAME in "
@@ -97,20 +102,23 @@ const QList<CliCommand>& cliCommands()
                         "their nodes to subnet OCTET; an existing SAVEASNAME folder is removed "
                         "after asking at a terminal, or with --force; TIA Portal stays open with "
                         "the copy"),
-         &tiaCopyStandard},
+         &tiaCopyStandard,
+         false},
         {{QStringLiteral("tia"), QStringLiteral("rename")},
          QStringLiteral("OLD NEW [PROJECT] [OCTET]"),
          QStringLiteral("in the project open in TIA Portal named PROJECT (OLD when empty), puts "
                         "NEW for OLD in the device names and, with OCTET, moves the nodes to "
                         "subnet OCTET; the project is left unsaved; exit status 1 when no such "
                         "project is open"),
-         &tiaRename},
+         &tiaRename,
+         false},
         {{QStringLiteral("tia"), QStringLiteral("dump-script")},
          QStringLiteral("PROJECT FOLDER DBNAME"),
          QStringLiteral("in the project PROJECT open in TIA Portal, brings the CPUs offline, "
                         "exports data block DBNAME of each CPU into FOLDER and turns every export "
                         "of DBNAME there into a WinCC dump script; one script path a line"),
-         &tiaDumpScript},
+         &tiaDumpScript,
+         false},
     };
     return commands;
 }
