@@ -1,6 +1,7 @@
 #include "SqliteMachineStore.h"
 
 #include <QDir>
+#include <QSet>
 
 #include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Database.h>
@@ -309,16 +310,25 @@ QStringList SqliteMachineStore::InsertMissingMachines(const QList<StoredMachine>
 {
     return withDatabase(m_filePath, [&](SQLite::Database& database) {
         SQLite::Transaction transaction(database);
-        SQLite::Statement exists(database, "SELECT 1 FROM tbMachines WHERE DrawingNr = ? LIMIT 1");
+        // The numbers there already in one read: the column has no index, so a lookup per
+        // machine made a large copy take time in the square of its size.
+        QSet<QString> present;
+        SQLite::Statement numbers(database,
+                                  "SELECT DrawingNr FROM tbMachines WHERE DrawingNr IS NOT NULL");
+        while (numbers.executeStep())
+            present.insert(QString::fromUtf8(numbers.getColumn(0).getText()));
         SQLite::Statement insert(database, InsertSql);
         QStringList skipped;
         for (const StoredMachine& machine : machines) {
-            exists.reset();
-            bindValue(exists, 1, machine.DrawingNr);
-            if (exists.executeStep()) {
-                skipped.append(store::textOf(machine.DrawingNr));
+            // NULL equals nothing, not even another NULL.
+            const bool hasNumber = machine.DrawingNr.isValid() && !machine.DrawingNr.isNull();
+            const QString number = store::textOf(machine.DrawingNr);
+            if (hasNumber && present.contains(number)) {
+                skipped.append(number);
                 continue;
             }
+            if (hasNumber)
+                present.insert(number);
             insert.reset();
             insert.clearBindings();
             bindMachine(insert, machine);
