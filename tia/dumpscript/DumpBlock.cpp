@@ -40,8 +40,7 @@ void requireWritable(const QString& name, const QString& what)
 
 } // namespace
 
-QList<LeafMember> readBlock(const QByteArray& xml, const QString& source,
-                            const UserConstants& constants)
+QList<LeafMember> readBlock(QIODevice& xml, const QString& source, const UserConstants& constants)
 {
     BoundedXmlReader reader(xml, source);
     const BlockMembers block = blockMembers(reader);

@@ -5,7 +5,7 @@
 #include "UserConstants.h"
 #include "tia/TiaError.h"
 
-#include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 namespace tia::dumpscript {
@@ -20,13 +20,13 @@ public:
     using Error::Error;
 };
 
-// The leaf members of the global data block of the export xml (read from the file named by
-// source). Throws XmlSyntaxError for text that is not XML, and tia::Error for a text larger or
-// nested deeper than a SimaticML file may be, when the export holds no global data block, when
-// it has members but none in a block interface namespace, and for a bound of an enclosing array
-// that is neither a number nor a known constant.
-QList<LeafMember> readBlock(const QByteArray& xml, const QString& source,
-                            const UserConstants& constants);
+// The leaf members of the global data block of the export read from xml, an opened device (of
+// the file named by source), a piece at a time. Throws XmlSyntaxError for text that is not XML,
+// and tia::Error for a text larger or nested deeper than a SimaticML file may be, when the
+// export holds no global data block, when it has members but none in a block interface
+// namespace, and for a bound of an enclosing array that is neither a number nor a known
+// constant.
+QList<LeafMember> readBlock(QIODevice& xml, const QString& source, const UserConstants& constants);
 
 // Writes the dump script lines of leaves to sink, with the tags of block dbName. Throws
 // tia::Error for a bound that is neither a number nor a known constant, for a name that the

@@ -4,6 +4,7 @@
 #include "tia/TiaError.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -84,6 +85,8 @@ BlockMembers blockMembers(BoundedXmlReader& xml)
     };
     BlockMembers found;
     QList<Level> levels;
+    // A block repeats a few datatypes over and over; its members share one copy of each.
+    QSet<QString> datatypes;
     int open = 0;
     QXmlStreamReader& reader = xml.reader();
     while (!reader.atEnd()) {
@@ -110,9 +113,12 @@ BlockMembers blockMembers(BoundedXmlReader& xml)
             if (isInterfaceNamespace(uri)) {
                 if (parent.current == parent.base)
                     parent.current = parent.base + 1;
-                found.members.append({parent.current,
-                                      requiredAttribute(reader, QStringLiteral("Name")),
-                                      requiredAttribute(reader, QStringLiteral("Datatype"))});
+                const QString name = requiredAttribute(reader, QStringLiteral("Name"));
+                const QString datatype = requiredAttribute(reader, QStringLiteral("Datatype"));
+                const auto known = datatypes.constFind(datatype);
+                found.members.append(
+                    {parent.current, name,
+                     known != datatypes.cend() ? *known : *datatypes.insert(datatype)});
             } else if (found.foreignNamespace.isEmpty()) {
                 found.foreignNamespace = uri;
             }

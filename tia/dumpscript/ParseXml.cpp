@@ -49,9 +49,8 @@ bool parse_xml(const QString& filepath, const QString& File, const QString& DbNa
         if (!file.open(QIODevice::ReadOnly))
             throw Error(QStringLiteral("cannot read %1: %2")
                             .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
-        // The file's bytes are let go before the script is written.
-        const QList<LeafMember> leaves =
-            readBlock(readXmlBytes(file, file.fileName()), file.fileName(), constants);
+        XmlInput input(file, file.fileName());
+        const QList<LeafMember> leaves = readBlock(input.device(), file.fileName(), constants);
         file.close();
         writeDumpScript(dumpScriptPath(filepath, File), leaves, DbName, constants);
         return true;

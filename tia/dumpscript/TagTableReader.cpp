@@ -3,6 +3,7 @@
 #include "XmlLimits.h"
 #include "tia/TiaError.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
@@ -16,9 +17,7 @@ const QStringList ConstantPath = {QStringLiteral("Document"), QStringLiteral("SW
                                   QStringLiteral("ObjectList"),
                                   QStringLiteral("SW.Tags.PlcUserConstant")};
 
-} // namespace
-
-void readTagTableConstants(const QByteArray& xml, const QString& source, UserConstants& constants)
+void readConstants(QIODevice& xml, const QString& source, UserConstants& constants)
 {
     const auto failure = [&](const QString& why) {
         return Error(QStringLiteral("%1 is not a PLC tag table export: %2")
@@ -73,13 +72,24 @@ void readTagTableConstants(const QByteArray& xml, const QString& source, UserCon
         throw failure(QStringLiteral("no SW.Tags.PlcTagTable in its Document"));
 }
 
+} // namespace
+
+void readTagTableConstants(const QByteArray& xml, const QString& source, UserConstants& constants)
+{
+    QBuffer buffer;
+    buffer.setData(xml);
+    buffer.open(QIODevice::ReadOnly);
+    readConstants(buffer, source, constants);
+}
+
 void readTagTableFile(const QString& path, UserConstants& constants)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("cannot read the tag table %1: %2")
                         .arg(QDir::toNativeSeparators(path), file.errorString()));
-    readTagTableConstants(readXmlBytes(file, path), path, constants);
+    XmlInput input(file, path);
+    readConstants(input.device(), path, constants);
 }
 
 } // namespace tia::dumpscript

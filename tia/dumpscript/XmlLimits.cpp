@@ -17,26 +17,26 @@ Error tooLarge(const QString& source)
 
 } // namespace
 
-QByteArray readXmlBytes(QIODevice& device, const QString& source)
+XmlInput::XmlInput(QFile& file, const QString& source) : m_file(file)
 {
-    if (!device.isSequential() && device.size() > MaxXmlBytes)
-        throw tooLarge(source);
-    QByteArray bytes;
+    if (!file.isSequential())
+        return;
     while (true) {
-        const QByteArray piece = device.read(1024 * 1024);
+        const QByteArray piece = file.read(1024 * 1024);
         if (piece.isEmpty())
             break;
-        if (bytes.size() + piece.size() > MaxXmlBytes)
+        if (m_bytes.size() + piece.size() > MaxXmlBytes)
             throw tooLarge(source);
-        bytes += piece;
+        m_bytes += piece;
     }
-    return bytes;
+    m_piped.setBuffer(&m_bytes);
+    m_piped.open(QIODevice::ReadOnly);
 }
 
-BoundedXmlReader::BoundedXmlReader(const QByteArray& xml, const QString& source)
-    : m_reader(xml), m_source(source)
+BoundedXmlReader::BoundedXmlReader(QIODevice& device, const QString& source)
+    : m_reader(&device), m_source(source)
 {
-    if (xml.size() > MaxXmlBytes)
+    if (device.size() > MaxXmlBytes)
         throw tooLarge(source);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QIODevice>
 #include <QString>
 #include <QXmlStreamReader>
@@ -12,17 +14,28 @@ inline constexpr qint64 MaxXmlBytes = 64LL * 1024 * 1024;
 // Real exports nest their elements about 7 deep.
 inline constexpr int MaxXmlNesting = 256;
 
-// The whole of device, named source in messages. Throws tia::Error for more than MaxXmlBytes:
-// a file's size is looked at before reading, what a pipe sends is counted while reading.
-QByteArray readXmlBytes(QIODevice& device, const QString& source);
+// An opened SimaticML file to read within MaxXmlBytes: a file is read as it is, after a look at
+// its size; what a pipe sends is read first, up to the limit. Throws tia::Error naming source
+// when the file is larger.
+class XmlInput
+{
+public:
+    XmlInput(QFile& file, const QString& source);
+    QIODevice& device() { return m_piped.isOpen() ? static_cast<QIODevice&>(m_piped) : m_file; }
 
-// A QXmlStreamReader over one SimaticML text that refuses elements nested deeper than
-// MaxXmlNesting and texts larger than MaxXmlBytes.
+private:
+    QFile& m_file;
+    QByteArray m_bytes;
+    QBuffer m_piped;
+};
+
+// A QXmlStreamReader over one SimaticML text, read from its device a piece at a time, that
+// refuses texts larger than MaxXmlBytes and elements nested deeper than MaxXmlNesting.
 class BoundedXmlReader
 {
 public:
-    // source names the file in messages.
-    BoundedXmlReader(const QByteArray& xml, const QString& source);
+    // source names the file in messages; throws tia::Error when device is larger than the limit.
+    BoundedXmlReader(QIODevice& device, const QString& source);
 
     // The next token; throws tia::Error naming the file for nesting past the limit.
     QXmlStreamReader::TokenType readNext();

@@ -4,6 +4,8 @@
 #include "tia/dumpscript/DumpBlock.h"
 #include "tia/dumpscript/TagTableReader.h"
 
+#include <QBuffer>
+
 namespace {
 
 using namespace tia::dumpscript;
@@ -52,7 +54,10 @@ QString simaticMlReaderProblem(const uint8_t* data, size_t size)
 
     LineCheck sink;
     try {
-        const QList<LeafMember> leaves = readBlock(bytes, QStringLiteral("fuzz.xml"), constants);
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const QList<LeafMember> leaves = readBlock(buffer, QStringLiteral("fuzz.xml"), constants);
         dumpLeaves(leaves, QStringLiteral("Db"), constants, sink, FuzzLines);
     } catch (const tia::Error&) {
     }
