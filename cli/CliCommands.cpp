@@ -114,9 +114,11 @@ const QList<CliCommand>& cliCommands()
          false},
         {{QStringLiteral("tia"), QStringLiteral("dump-script")},
          QStringLiteral("PROJECT FOLDER DBNAME"),
-         QStringLiteral("in the project PROJECT open in TIA Portal, brings the CPUs offline, "
-                        "exports data block DBNAME of each CPU into FOLDER and turns every export "
-                        "of DBNAME there into a WinCC dump script; one script path a line"),
+         QStringLiteral(
+             "in the project PROJECT open in TIA Portal, brings the CPUs offline, "
+             "exports data block DBNAME of each CPU into FOLDER and turns every export "
+             "of DBNAME there into a WinCC dump script; one script path a line; an export "
+             "that cannot be read gives its reason on standard error and exit status 1"),
          &tiaDumpScript,
          false},
     };

@@ -35,8 +35,12 @@ int exportCsvToStandardOutput(CliContext& context)
         return 1;
     QFile file(path);
     QFile out;
-    if (!file.open(QIODevice::ReadOnly) || !out.open(stdout, QIODevice::WriteOnly))
-        throw std::runtime_error("cannot pass the export on: " + file.errorString().toStdString());
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the export back: " +
+                                 file.errorString().toStdString());
+    if (!out.open(stdout, QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write to standard output: " +
+                                 out.errorString().toStdString());
     context.out.flush();
 #ifdef Q_OS_WIN
     // The CSV's CR LF as they are, not made CR CR LF by text mode.
