@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unordered_map>
+#include <unordered_set>
+
 namespace {
 
 enum class Kind
@@ -101,6 +104,91 @@ void writeJson(const GlobalSettings::Json& value, std::string& out)
     }
 }
 
+// Builds the parsed value as nlohmann's own parser does, but finds an object's keys through a
+// hash: its ordered objects look a key up from their first one, which made reading a file with
+// many keys take time in the square of their number.
+class SettingsReader
+{
+public:
+    using Json = GlobalSettings::Json;
+
+    bool null() { return put(nullptr); }
+    bool boolean(bool value) { return put(value); }
+    bool number_integer(Json::number_integer_t value) { return put(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return put(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t&) { return put(value); }
+    bool string(Json::string_t& value) { return put(std::move(value)); }
+    bool binary(Json::binary_t& value) { return put(Json::binary(std::move(value))); }
+    bool start_object(std::size_t) { return open(Json::object()); }
+    bool start_array(std::size_t) { return open(Json::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(Json::string_t& key)
+    {
+        Open& object = m_open.back();
+        auto& members = object.value->get_ref<Json::object_t&>();
+        const auto [found, added] = object.keys.try_emplace(key, members.size());
+        if (added)
+            members.emplace_back(key, nullptr);
+        // A repeated key keeps its first place and takes the last value, as nlohmann's does.
+        m_slot = &(members.begin() + static_cast<std::ptrdiff_t>(found->second))->second;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&)
+    {
+        return false;
+    }
+
+    Json root;
+    bool tooDeep = false;
+
+private:
+    struct Open
+    {
+        Json* value;
+        std::unordered_map<std::string, std::size_t> keys;
+    };
+
+    Json* place(Json&& value)
+    {
+        if (m_open.empty()) {
+            root = std::move(value);
+            return &root;
+        }
+        Json& parent = *m_open.back().value;
+        if (parent.is_array()) {
+            parent.push_back(std::move(value));
+            return &parent.back();
+        }
+        *m_slot = std::move(value);
+        return m_slot;
+    }
+    bool put(Json&& value)
+    {
+        place(std::move(value));
+        return true;
+    }
+    // Copying, comparing and writing a value recurse once per level, so a deeper file would
+    // end the program on a stack overflow; its deep parts are not even built.
+    bool open(Json&& value)
+    {
+        if (m_open.size() >= GlobalSettings::MaxDepth) {
+            tooDeep = true;
+            return false;
+        }
+        m_open.push_back({place(std::move(value)), {}});
+        return true;
+    }
+    bool close()
+    {
+        m_open.pop_back();
+        return true;
+    }
+
+    std::vector<Open> m_open;
+    Json* m_slot = nullptr;
+};
+
 } // namespace
 
 GlobalSettings::GlobalSettings() : m_record(Json::object())
@@ -136,40 +224,39 @@ void GlobalSettings::setText(const char* key, const QString& value)
 GlobalSettings::MergeResult GlobalSettings::merge(const QByteArray& fileContents)
 {
     MergeResult result;
-    // Copying, comparing and writing a value recurse once per level, so a deeper file would
-    // end the program on a stack overflow; its deep parts are not even built.
-    bool tooDeep = false;
-    const auto limitDepth = [&tooDeep](int depth, Json::parse_event_t event, Json&) {
-        if ((event == Json::parse_event_t::object_start ||
-             event == Json::parse_event_t::array_start) &&
-            depth >= MaxDepth)
-            tooDeep = true;
-        return !tooDeep;
-    };
-    Json parsed =
-        Json::parse(fileContents.constBegin(), fileContents.constEnd(), limitDepth, false);
-    if (tooDeep) {
+    SettingsReader reader;
+    const bool parsed = Json::sax_parse(fileContents.constBegin(), fileContents.constEnd(), &reader,
+                                        nlohmann::json::input_format_t::json, true);
+    if (reader.tooDeep) {
         result.fileUsable = false;
         result.reason = QStringLiteral("its values nest deeper than %1 levels").arg(MaxDepth);
         return result;
     }
-    if (parsed.is_discarded()) {
+    if (!parsed) {
         result.fileUsable = false;
         result.reason = QStringLiteral("it is not valid JSON");
         return result;
     }
-    if (!parsed.is_object()) {
+    if (!reader.root.is_object()) {
         result.fileUsable = false;
         result.reason = QStringLiteral("it does not hold a JSON object");
         return result;
     }
-    for (auto& [key, value] : parsed.items()) {
+    auto& record = m_record.get_ref<Json::object_t&>();
+    std::unordered_set<std::string> present;
+    for (const auto& entry : record)
+        present.insert(entry.first);
+    for (auto& [key, value] : reader.root.get_ref<Json::object_t&>()) {
         const Default* known = findDefault(key);
         if (known && !hasKind(value, known->kind)) {
             result.badKeys.append(QString::fromStdString(key));
             continue;
         }
-        m_record[key] = value;
+        // The known keys come first, so looking them up stays short.
+        if (present.count(key))
+            m_record[key] = std::move(value);
+        else
+            record.emplace_back(key, std::move(value));
     }
     if (!result.badKeys.isEmpty())
         result.reason = QStringLiteral("these settings have a value of the wrong type: ") +
@@ -222,8 +309,16 @@ SettingsLoad loadSettingsFile(const QString& path, GlobalSettings& settings)
         load.merge.reason =
             QStringLiteral("it cannot be read (") + file.errorString() + QLatin1Char(')');
     } else {
-        load.merge = settings.merge(file.readAll());
+        // Read one byte past the limit, so that a pipe tells its size as a file does.
+        const QByteArray contents = file.read(GlobalSettings::MaxFileBytes + 1);
         file.close();
+        if (contents.size() > GlobalSettings::MaxFileBytes) {
+            load.merge.fileUsable = false;
+            load.merge.reason = QStringLiteral("it is larger than %1 MB")
+                                    .arg(GlobalSettings::MaxFileBytes / (1024 * 1024));
+        } else {
+            load.merge = settings.merge(contents);
+        }
     }
     if (!load.merge.clean()) {
         const QString copy = freeBadName(path);

@@ -14,6 +14,8 @@ public:
     using Json = nlohmann::ordered_json;
     // A file whose objects and arrays nest deeper than this is not used.
     static constexpr int MaxDepth = 64;
+    // Nor is a file larger than this: the program writes a few hundred bytes.
+    static constexpr qint64 MaxFileBytes = 1024 * 1024;
 
     GlobalSettings(); // the defaults
 

@@ -71,6 +71,17 @@ std::optional<QByteArray> fetchUpdateScript(const QUrl& url, std::chrono::millis
     QNetworkReply* reply = network.get(QNetworkRequest(url));
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // An update script is a few lines; what a server sends beyond that is no update script and
+    // is neither waited for nor kept.
+    reply->setReadBufferSize(MaxUpdateScriptBytes + 1);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [reply] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > MaxUpdateScriptBytes)
+            reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [reply] {
+        if (reply->bytesAvailable() > MaxUpdateScriptBytes)
+            reply->abort();
+    });
     // From the request's start: a server that trickles bytes never trips a transfer timeout.
     timer(limit, &loop, [reply] { reply->abort(); });
     loop.exec(QEventLoop::ExcludeUserInputEvents);

@@ -28,8 +28,12 @@ using DeadlineTimer = std::function<void(std::chrono::milliseconds after, QObjec
 void startQtDeadline(std::chrono::milliseconds after, QObject* context,
                      std::function<void()> expired);
 
+// The most of an update script that is read.
+inline constexpr qint64 MaxUpdateScriptBytes = 64 * 1024;
+
 // Fetches the update script; nothing when the server cannot be reached, answers with an
-// error or has not answered completely within `limit` of the request, whatever it sends.
+// error, sends more than MaxUpdateScriptBytes or has not answered completely within `limit` of
+// the request, whatever it sends.
 std::optional<QByteArray> fetchUpdateScript(const QUrl& url, std::chrono::milliseconds limit,
                                             const DeadlineTimer& timer = startQtDeadline);
 

@@ -1,6 +1,6 @@
 // The dump script's speed, as a ratio to the bare work underneath:
 //   parse_xml of an export with 50,000 members  vs  reading and parsing the same file with
-//   QDomDocument, the reader parse_xml uses
+//   QDomDocument
 //   parse_xml of a block giving 1,000,000 lines  vs  writing the same bytes with one buffered
 //   write; its peak memory over the resident size before it is printed as a counter
 #include "BenchRatios.h"

@@ -2,9 +2,12 @@
 // libpq work underneath, over the same kind of connection:
 //   load_data of 10,000 machines      vs  a bare read of the same rows
 //   CSV import of 2,000 machines      vs  bare INSERT, committed per row, on one connection
+// and the two directions of `register copy` with 50,000 machines, each into an empty register:
+//   from the server into a local file  vs  from a local file onto the server
 #include "register/CsvExchange.h"
 #include "register/MachineListLoading.h"
 #include "register/MachineStore.h"
+#include "register/RegisterCopy.h"
 #include "ui/MachineFilterModel.h"
 #include "ui/MachineListModel.h"
 
@@ -28,6 +31,7 @@ namespace {
 
 constexpr int Machines = 10000;
 constexpr int ImportRecords = 2000;
+constexpr int CopiedMachines = 50000;
 
 PostgresServer& server()
 {
@@ -181,6 +185,50 @@ void ImportToServerOf2000(benchmark::State& state)
 }
 BENCHMARK(ImportToServerOf2000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+QString copySource()
+{
+    static const QString connection = [] {
+        const QString c = server().connection(server().createDatabase());
+        MachineStore::forRegister(c, QString()).FirstStartSql();
+        Session session(c);
+        session.exec("BEGIN");
+        insertMachines(session.conn, CopiedMachines);
+        session.exec("COMMIT");
+        return c;
+    }();
+    return connection;
+}
+
+void CopyFromServerOf50000(benchmark::State& state)
+{
+    const MachineStore from = MachineStore::forRegister(copySource(), QString());
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        const MachineStore to(dir.filePath(QStringLiteral("Dorvik.db")));
+        state.ResumeTiming();
+        if (copyRegister(from, to).machines != CopiedMachines)
+            state.SkipWithError("not every machine was copied");
+    }
+}
+BENCHMARK(CopyFromServerOf50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void CopyToServerOf50000(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const MachineStore from(dir.filePath(QStringLiteral("Dorvik.db")));
+    copyRegister(MachineStore::forRegister(copySource(), QString()), from);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const MachineStore to =
+            MachineStore::forRegister(server().connection(server().createDatabase()), QString());
+        state.ResumeTiming();
+        if (copyRegister(from, to).machines != CopiedMachines)
+            state.SkipWithError("not every machine was copied");
+    }
+}
+BENCHMARK(CopyToServerOf50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -190,6 +238,7 @@ int main(int argc, char** argv)
     runWithRatios(
         &argc, argv,
         {{"LoadDataFromServer", "BareLibpqRead", 3},
-         {"ImportToServerOf2000/iterations:10", "BareServerInsertCommit/iterations:10", 1.3}});
+         {"ImportToServerOf2000/iterations:10", "BareServerInsertCommit/iterations:10", 1.3},
+         {"CopyFromServerOf50000/iterations:3", "CopyToServerOf50000/iterations:3", 2}});
     return 0;
 }

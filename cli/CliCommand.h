@@ -32,6 +32,9 @@ struct CliCommand
     // Returns the exit status; throws UsageError for a wrong call and StoreError or
     // std::runtime_error for a failure.
     int (*run)(CliContext& context, const QStringList& arguments);
+    // A command that never reads the register does not open it, so a locked, broken or
+    // unreachable register cannot stop or slow it.
+    bool usesRegister = true;
 };
 
 const QList<CliCommand>& cliCommands();

@@ -56,11 +56,12 @@ const QList<CliCommand>& cliCommands()
                         "unless DIR is given) as the window does: the newest drawing's path, or "
                         "one project or archive a line, newest first: path, tab, time; exit "
                         "status 1 when nothing was found"),
-         &scanProjectFolderCommand},
+         &scanProjectFolderCommand,
+         false},
         {{QStringLiteral("export-csv")},
          QStringLiteral("FILE"),
          QStringLiteral("writes every machine to FILE as Export as csv does (FILE is replaced "
-                        "whole; no \".csv\" is appended)"),
+                        "whole; no \".csv\" is appended), or to standard output when FILE is -"),
          &exportCsv},
         {{QStringLiteral("import-csv")},
          QStringLiteral("FILE"),
@@ -73,26 +74,30 @@ const QList<CliCommand>& cliCommands()
                         "(its name up to \".xml\", then \".txt\"), with the tags of block "
                         "DBNAME; array bounds may name the user constants of PLC tag table "
                         "exports and of --const, which wins; the XML file stays; exit status 1, "
-                        "with the reason on standard output, when the export cannot be read"),
-         &dumpXmlCommand},
+                        "with the reason on standard error, when the export cannot be read"),
+         &dumpXmlCommand,
+         false},
         {{QStringLiteral("tia"), QStringLiteral("open-online")},
          QStringLiteral("PROJECT [INTERFACE ADDRESS]"),
          QStringLiteral("opens PROJECT in TIA Portal with its network editor, online with its "
                         "first PLC through the PG/PC INTERFACE at ADDRESS when both are given; "
                         "exit status 1 when it cannot be opened"),
-         &tiaOpenOnline},
+         &tiaOpenOnline,
+         false},
         {{QStringLiteral("tia"), QStringLiteral("retrieve")},
          QStringLiteral("ARCHIVE SAVEPATH DRAWINGNR [--background]"),
          QStringLiteral("retrieves ARCHIVE (or opens a project) and saves it as project DRAWINGNR "
                         "in SAVEPATH, shown in TIA Portal, or saved and closed with "
                         "--background; exit status 1 when it fails"),
-         &tiaRetrieve},
+         &tiaRetrieve,
+         false},
         {{QStringLiteral("tia"), QStringLiteral("archive")},
          QStringLiteral("PROJECT ARCHIVEPATH NAME"),
          QStringLiteral("archives PROJECT as NAME in ARCHIVEPATH; an archive of that name there "
                         "is kept, renamed to NAME_<its modification time, yyyy-MM-dd_HHmmss>; "
                         "exit status 1 when it fails"),
-         &tiaArchive},
+         &tiaArchive,
+         false},
         {{QStringLiteral("tia"), QStringLiteral("copy-standard")},
          QStringLiteral("SOURCE SAVEASPATH SAVEASNAME [OCTET] [--force]"),
          QStringLiteral("copies the standard project or archive SOURCE as project SAVEASNAME in "
@@ -100,7 +105,8 @@ const QList<CliCommand>& cliCommands()
                         "their nodes to subnet OCTET; an existing SAVEASNAME folder is removed "
                         "after asking at a terminal, or with --force; TIA Portal stays open with "
                         "the copy"),
-         &tiaCopyStandard},
+         &tiaCopyStandard,
+         false},
         {{QStringLiteral("tia"), QStringLiteral("rename")},
          QStringLiteral("OLD NEW [PROJECT] [OCTET]"),
          QStringLiteral("in the project open in TIA Portal named PROJECT (OLD when empty), or "
@@ -109,15 +115,18 @@ const QList<CliCommand>& cliCommands()
                         "unsaved; exit status 1 when no such project is open, when several open "
                         "projects have that name (their paths are listed) or when no device name "
                         "holds OLD"),
-         &tiaRename},
+         &tiaRename,
+         false},
         {{QStringLiteral("tia"), QStringLiteral("dump-script")},
          QStringLiteral("PROJECT FOLDER DBNAME"),
          QStringLiteral("in the project open in TIA Portal named PROJECT, or kept in the file "
                         "or folder PROJECT (a name that several open projects have is refused), "
-                        "brings the CPUs offline, "
-                        "exports data block DBNAME of each CPU into FOLDER and turns every export "
-                        "of DBNAME there into a WinCC dump script; one script path a line"),
-         &tiaDumpScript},
+                        "brings the CPUs offline, exports data block DBNAME of each CPU into "
+                        "FOLDER and turns every export of DBNAME there into a WinCC dump script; "
+                        "one script path a line; an export that cannot be read gives its reason "
+                        "on standard error and exit status 1"),
+         &tiaDumpScript,
+         false},
     };
     return commands;
 }

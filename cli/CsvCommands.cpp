@@ -2,6 +2,17 @@
 
 #include "register/CsvExchange.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <stdexcept>
+
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 const QString& singleFile(const QStringList& arguments, const char* usage)
@@ -11,11 +22,49 @@ const QString& singleFile(const QStringList& arguments, const char* usage)
     return arguments.first();
 }
 
+// "-": the export is made whole in a file of its own first, so a failure leaves standard output
+// empty, as it leaves a file unchanged.
+int exportCsvToStandardOutput(CliContext& context)
+{
+    const QTemporaryDir folder;
+    if (!folder.isValid())
+        throw std::runtime_error("cannot make a temporary folder: " +
+                                 folder.errorString().toStdString());
+    const QString path = folder.filePath(QStringLiteral("-"));
+    if (!ExportMachineData(context.store, 1, path))
+        return 1;
+    QFile file(path);
+    QFile out;
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the export back: " +
+                                 file.errorString().toStdString());
+    if (!out.open(stdout, QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write to standard output: " +
+                                 out.errorString().toStdString());
+    context.out.flush();
+#ifdef Q_OS_WIN
+    // The CSV's CR LF as they are, not made CR CR LF by text mode.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    while (!file.atEnd()) {
+        const QByteArray piece = file.read(64 * 1024);
+        if (piece.isEmpty() || out.write(piece) != piece.size())
+            throw std::runtime_error("cannot write to standard output: " +
+                                     out.errorString().toStdString());
+    }
+    if (!out.flush())
+        throw std::runtime_error("cannot write to standard output: " +
+                                 out.errorString().toStdString());
+    return 0;
+}
+
 } // namespace
 
 int exportCsv(CliContext& context, const QStringList& arguments)
 {
     const QString& file = singleFile(arguments, "export-csv takes one FILE");
+    if (file == QLatin1String("-"))
+        return exportCsvToStandardOutput(context);
     return ExportMachineData(context.store, 1, file) ? 0 : 1;
 }
 

@@ -39,8 +39,8 @@ int dumpXmlCommand(CliContext& context, const QStringList& arguments)
         constants.insert(name, value);
 
     const QFileInfo xml(positional[0]);
-    const bool written = tia::dumpscript::parse_xml(xml.path(), xml.fileName(), positional[1],
-                                                    context.out, constants)
-                             .has_value();
-    return written ? 0 : 1;
+    return tia::dumpscript::parse_xml(xml.path(), xml.fileName(), positional[1], context.err,
+                                      constants)
+               ? 0
+               : 1;
 }

@@ -47,7 +47,13 @@ int tiaDumpScript(CliContext& context, const QStringList& arguments)
     TiaOpennessToolBox toolbox(*tia.backend->openness, context.out);
     OpennessExportSteps steps(toolbox);
     ScriptListing scripts(context.out);
+    // The run goes on past an export that cannot be read, as in the window; its line is an
+    // error all the same.
+    QString failures;
+    QTextStream failureLines(&failures);
     tia::dumpscript::CreateWriteScript(steps, arguments[0], arguments[1], arguments[2],
-                                       context.out);
-    return 0;
+                                       failureLines);
+    failureLines.flush();
+    context.err << failures;
+    return failures.isEmpty() ? 0 : 1;
 }

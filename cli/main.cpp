@@ -78,17 +78,19 @@ int main(int argc, char** argv)
 
     CliContext context{AppPaths::resolve(QCoreApplication::applicationDirPath(), environment),
                        MachineStore(QString()), out, err};
-    context.store = MachineStore::forRegister(
-        registerOption ? *registerOption
-                       : registerConnection(environment, context.paths.registerFile()),
-        context.paths.storeFile());
+    if (command->usesRegister)
+        context.store = MachineStore::forRegister(
+            registerOption ? *registerOption
+                           : registerConnection(environment, context.paths.registerFile()),
+            context.paths.storeFile());
     try {
         if (!context.paths.makeDataFolders())
             throw std::runtime_error(QString(QStringLiteral("cannot create the data folder ") +
                                              QDir::toNativeSeparators(context.paths.SettingPath))
                                          .toStdString());
         try {
-            context.store.FirstStartSql();
+            if (command->usesRegister)
+                context.store.FirstStartSql();
         } catch (const StoreError& error) {
             throw std::runtime_error(QStringLiteral("the machine store %1 cannot be opened: %2")
                                          .arg(context.store.location(), error.message())

@@ -53,9 +53,27 @@ $$
 // would otherwise race to create the same table.
 const char* const LockFirstStartSql = "SELECT pg_advisory_xact_lock(7306091)";
 
-const char* const InsertSql = R"sql(INSERT INTO "tbMachines" ("DrawingNr", "Name", "ipAdres",
-"Projectid", "Extra1", "Extra2", "Extra3", "Tags", "SlaveNumber")
-VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9))sql";
+const char* const InsertColumnsSql = R"sql(INSERT INTO "tbMachines" ("DrawingNr", "Name",
+"ipAdres", "Projectid", "Extra1", "Extra2", "Extra3", "Tags", "SlaveNumber"))sql";
+constexpr int ColumnsPerMachine = 9;
+
+// The VALUES list of count machines, their parameters numbered from $1 on.
+QByteArray valuesSql(qsizetype count)
+{
+    QByteArray sql(" VALUES ");
+    for (qsizetype row = 0; row < count; ++row) {
+        sql += row > 0 ? ", (" : "(";
+        for (int column = 1; column <= ColumnsPerMachine; ++column) {
+            if (column > 1)
+                sql += ", ";
+            sql += '$' + QByteArray::number(row * ColumnsPerMachine + column);
+        }
+        sql += ')';
+    }
+    return sql;
+}
+
+const QByteArray InsertSql = InsertColumnsSql + valuesSql(1);
 
 const char* const UniqueViolation = "23505";
 
@@ -296,7 +314,7 @@ bool PostgresMachineStore::DrawingNrExists(const QString& DrawingNr)
 void PostgresMachineStore::InsertMachine(const StoredMachine& machine)
 {
     const std::lock_guard lock(m_mutex);
-    run(InsertSql, Parameters().machine(machine));
+    run(InsertSql.constData(), Parameters().machine(machine));
 }
 
 int PostgresMachineStore::UpdateMachine(const QString& OldDrawingNr, const store::Value& DrawingNr,
@@ -388,15 +406,36 @@ QList<StoredMachine> PostgresMachineStore::SelectAllMachines()
 
 QStringList PostgresMachineStore::InsertMissingMachines(const QList<StoredMachine>& machines)
 {
+    // Many machines to a statement: one round trip each made a large copy take many seconds.
+    constexpr qsizetype MachinesPerStatement = 1000;
     const std::lock_guard lock(m_mutex);
-    const QByteArray insertOnce =
-        QByteArray(InsertSql) + R"sql( ON CONFLICT ("DrawingNr") DO NOTHING)sql";
     return inTransaction([&] {
         QStringList skipped;
-        for (const StoredMachine& machine : machines) {
-            const PgResultPtr result = run(insertOnce.constData(), Parameters().machine(machine));
-            if (QByteArray(PQcmdTuples(result.get())).toInt() == 0)
-                skipped.append(store::textOf(machine.DrawingNr));
+        for (qsizetype first = 0; first < machines.size(); first += MachinesPerStatement) {
+            const QList<StoredMachine> batch = machines.mid(first, MachinesPerStatement);
+            Parameters parameters;
+            for (const StoredMachine& machine : batch)
+                parameters.machine(machine);
+            const QByteArray sql =
+                InsertColumnsSql + valuesSql(batch.size()) +
+                R"sql( ON CONFLICT ("DrawingNr") DO NOTHING RETURNING "DrawingNr")sql";
+            const PgResultPtr result = run(sql.constData(), parameters);
+            // A number given twice is inserted once; the other is left out as being there.
+            QHash<QString, int> inserted;
+            for (int row = 0; row < PQntuples(result.get()); ++row) {
+                if (!PQgetisnull(result.get(), row, 0))
+                    ++inserted[QString::fromUtf8(PQgetvalue(result.get(), row, 0))];
+            }
+            for (const StoredMachine& machine : batch) {
+                if (!textParameter(machine.DrawingNr))
+                    continue;
+                const QString number = store::textOf(machine.DrawingNr);
+                int& left = inserted[number];
+                if (left > 0)
+                    --left;
+                else
+                    skipped.append(number);
+            }
         }
         return skipped;
     });

@@ -5,6 +5,7 @@
 
 #include "app/AboutWindow.h"
 #include "app/MainWindow.h"
+#include "app/Updates.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,6 +137,9 @@ TEST_F(UpdateFlowTest, ServerTroubleIsSilentAndBounded)
         {"not UTF-8", 200, "V9.9.9 \xc3\x28", false},
         {"no version", 200, "nothing to see", false},
         {"no answer", 200, "", true},
+        // Read whole, this one would ask for an update; the deadline never comes here.
+        {"larger than an update script", 200, QByteArray(MaxUpdateScriptBytes, ' ') + "V9.9.9",
+         false},
     };
     for (const Case& c : cases) {
         server.status = c.status;

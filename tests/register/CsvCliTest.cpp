@@ -50,6 +50,12 @@ TEST_F(CsvCliTest, ExportAndImportRunTheMenusFunctionsOnTheGivenFile)
     EXPECT_FALSE(QFileInfo::exists(path("out.csv")));
     EXPECT_EQ(read("out"), read("direct.csv"));
     EXPECT_TRUE(read("out").contains("\"a \\ \"\"b\"\"\""));
+
+    // "-" is standard output, with the same bytes.
+    const CliResult printed = run({QStringLiteral("export-csv"), QStringLiteral("-")});
+    EXPECT_EQ(printed.status, 0) << printed.err.toStdString();
+    EXPECT_EQ(printed.out, cliOutput(read("direct.csv")));
+    EXPECT_FALSE(QFileInfo::exists(path("-")));
 }
 
 TEST_F(CsvCliTest, FailureIsOneLineOnStandardErrorAndStatusOne)

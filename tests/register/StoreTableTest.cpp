@@ -156,13 +156,47 @@ TYPED_TEST(StoreTableTest, MissingMachinesGoInTogetherAndHeldOnesAreNamed)
          text("Utility"), text("3")},
         {text("H2"), Value(), integer(7), integer(2), Value(), Value(), Value(), Value(),
          integer(0)},
+        // A number given twice goes in once; a machine without one always goes in.
+        {text("H0"), text("second"), Value(), integer(1), Value(), Value(), Value(), Value(),
+         Value()},
+        {Value(), text("unnumbered"), Value(), integer(1), Value(), Value(), Value(), Value(),
+         Value()},
     };
-    EXPECT_EQ(this->store.InsertMissingMachines(incoming), QStringList{"H1"});
+    EXPECT_EQ(this->store.InsertMissingMachines(incoming), (QStringList{"H1", "H0"}));
     const QList<StoredMachine> all = this->store.SelectAllMachines();
-    ASSERT_EQ(all.size(), 3);
+    ASSERT_EQ(all.size(), 4);
     EXPECT_EQ(all[0].Name, text("kept"));
     EXPECT_EQ(all[1], incoming[0]);
     EXPECT_EQ(all[2], incoming[2]);
+    EXPECT_EQ(all[3].Name, text("unnumbered"));
+}
+
+// More machines than go into one statement: every one is looked at, in order.
+TYPED_TEST(StoreTableTest, ALargeCopyKeepsItsOrderAndNamesEveryHeldNumber)
+{
+    QList<StoredMachine> incoming;
+    QStringList held;
+    for (int n = 0; n < 2500; ++n) {
+        const QString number = QStringLiteral("N%1").arg(n);
+        if (n % 700 == 0) {
+            this->insert(number.toUtf8().constData(), text("1"), text("1"));
+            held.append(number);
+        }
+        incoming.append({Value(number), text("copied"), text("1"), integer(1), Value(), Value(),
+                         Value(), Value(), integer(1)});
+    }
+    EXPECT_EQ(this->store.InsertMissingMachines(incoming), held);
+    const QList<StoredMachine> all = this->store.SelectAllMachines();
+    ASSERT_EQ(all.size(), 2500);
+    QStringList copied;
+    for (const StoredMachine& machine : all.mid(held.size()))
+        copied.append(store::textOf(machine.DrawingNr));
+    QStringList expected;
+    for (const StoredMachine& machine : incoming) {
+        if (!held.contains(store::textOf(machine.DrawingNr)))
+            expected.append(store::textOf(machine.DrawingNr));
+    }
+    EXPECT_EQ(copied, expected);
 }
 
 TYPED_TEST(StoreTableTest, LastAnswersKeepTheLaterTimeAndFollowTheirMachine)

@@ -138,6 +138,20 @@ TEST_F(SimProcess, RenameSaveAndDumpScriptOnThePortalOfAnotherProcess)
     EXPECT_EQ(calls.count(QStringLiteral("Attach")), 8)
         << "two commands, each looking before it attaches, seen from each side";
 
+    // An export there that cannot be read is an error on standard error and in the exit status;
+    // the run goes on to the others.
+    QFile broken(dumpFolder + QStringLiteral("/PLC_9_DbParam.xml"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("<Document>");
+    broken.close();
+    const CliResult failed = run({QStringLiteral("dump-script"), QStringLiteral("1001"), dumpFolder,
+                                  QStringLiteral("DbParam")});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_TRUE(failed.err.startsWith(QStringLiteral("XML parse error: ")))
+        << failed.err.toStdString();
+    EXPECT_TRUE(failed.out.contains(QStringLiteral("PLC_1005_DbParam.txt")))
+        << failed.out.toStdString();
+
     const CliResult stop = sim(QStringLiteral("stop"));
     EXPECT_EQ(stop.status, 0) << stop.err.toStdString();
     EXPECT_TRUE(portal->waitForFinished(30000));

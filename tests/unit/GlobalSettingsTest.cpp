@@ -1,6 +1,8 @@
 #include "app/GlobalSettings.h"
 #include "app/MonitorCheck.h"
+#include "fuzz/SettingsFuzzCheck.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -114,6 +116,51 @@ TEST_F(SettingsFileTest, UnusableFilesAreKeptBesideWithoutOverwriting)
     }
     EXPECT_EQ(kept, (QStringList{path + ".bad", path + ".bad.1", path + ".bad.2", path + ".bad.3",
                                  path + ".bad.4", path + ".bad.5"}));
+}
+
+// Up to the limit the file is read, in time that grows with its size (many unknown keys once took
+// minutes); past it the file is not used, whatever it holds.
+TEST_F(SettingsFileTest, AFileLargerThanTheLimitIsKeptAndTheDefaultsUsed)
+{
+    QByteArray keys = "{\"Width\": 1200";
+    for (int n = 0; keys.size() < GlobalSettings::MaxFileBytes - 32; ++n)
+        keys += ", \"k" + QByteArray::number(n) + "\": " + QByteArray::number(n);
+    keys += '}';
+    write(keys);
+    GlobalSettings settings;
+    SettingsLoad load = loadSettingsFile(path, settings);
+    EXPECT_TRUE(load.merge.clean()) << qPrintable(load.merge.reason);
+    EXPECT_EQ(settings.integer("Width"), 1200);
+    EXPECT_TRUE(settings.fileText().endsWith(keys.mid(keys.lastIndexOf(", \"k") + 2)));
+
+    keys.insert(1, QByteArray(GlobalSettings::MaxFileBytes, ' '));
+    write(keys);
+    GlobalSettings large;
+    load = loadSettingsFile(path, large);
+    EXPECT_FALSE(load.merge.fileUsable);
+    EXPECT_EQ(load.problem(), QStringLiteral("The Settings file could not be used completely: it "
+                                             "is larger than 1 MB.\nDorvik starts with the "
+                                             "default settings.\nThe file was kept as ") +
+                                  path + QStringLiteral(".bad."));
+    EXPECT_TRUE(read(load.keptCopy) == keys);
+    EXPECT_EQ(large.integer("Width"), 1050);
+}
+
+// The fuzz target's seeds and findings, replayed on every test run.
+TEST(GlobalSettings, FuzzCorpusKeepsTheReadersInvariants)
+{
+    const QDir corpus(QStringLiteral(DORVIK_SOURCE_DIR "/tests/unit/fuzz/corpus"));
+    const QStringList files = corpus.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        QFile file(corpus.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(name);
+        const QByteArray bytes = file.readAll();
+        EXPECT_EQ(settingsReaderProblem(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                        static_cast<size_t>(bytes.size())),
+                  QString())
+            << qPrintable(name);
+    }
 }
 
 TEST_F(SettingsFileTest, MissingFileLeavesDefaultsAndSaveWritesExactBytes)

@@ -40,10 +40,15 @@ void requireWritable(const QString& name, const QString& what)
 
 } // namespace
 
-QList<LeafMember> readBlock(const QDomElement& root, const QString& source,
-                            const UserConstants& constants)
+QList<LeafMember> readBlock(QIODevice& xml, const QString& source, const UserConstants& constants)
 {
-    const BlockMembers block = blockMembers(root);
+    BoundedXmlReader reader(xml, source);
+    const BlockMembers block = blockMembers(reader);
+    if (reader.reader().hasError())
+        throw XmlSyntaxError(QStringLiteral("XML parse error: %1: line %2, column %3")
+                                 .arg(reader.reader().errorString())
+                                 .arg(reader.reader().lineNumber())
+                                 .arg(reader.reader().columnNumber()));
     if (!block.globalDb)
         throw Error(QStringLiteral("%1 holds no global data block (SW.Blocks.GlobalDB)")
                         .arg(QDir::toNativeSeparators(source)));

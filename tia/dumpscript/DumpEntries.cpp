@@ -4,7 +4,9 @@
 #include "tia/TiaError.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 #include <limits>
 
@@ -21,48 +23,13 @@ bool isInterfaceNamespace(const QString& uri)
     return match.hasMatch() && match.captured(1).toInt() >= 3;
 }
 
-QString requiredAttribute(QDomElement member, const QString& name)
+QString requiredAttribute(const QXmlStreamReader& reader, const QString& name)
 {
-    const QDomAttr attribute = member.attributeNode(name);
-    if (attribute.isNull())
+    const QXmlStreamAttributes attributes = reader.attributes();
+    if (!attributes.hasAttribute(name))
         throw Error(
-            QStringLiteral("Member without \"%1\" at line %2").arg(name).arg(member.lineNumber()));
-    return attribute.value();
-}
-
-// Walks the element tree without recursion, so a deeply nested file cannot exhaust the stack.
-// A level's depth rises by one at its first Member; everything below follows that depth.
-void walkMembers(const QDomElement& start, BlockMembers& found)
-{
-    struct Level
-    {
-        QDomElement next;
-        int base;
-        int current;
-    };
-    QList<Level> levels{{start.firstChildElement(), 0, 0}};
-    while (!levels.isEmpty()) {
-        Level& level = levels.last();
-        if (level.next.isNull()) {
-            levels.removeLast();
-            continue;
-        }
-        const QDomElement child = level.next;
-        level.next = child.nextSiblingElement();
-        if (child.localName() == QLatin1String("Member")) {
-            if (isInterfaceNamespace(child.namespaceURI())) {
-                if (level.current == level.base)
-                    level.current = level.base + 1;
-                found.members.append({level.current,
-                                      requiredAttribute(child, QStringLiteral("Name")),
-                                      requiredAttribute(child, QStringLiteral("Datatype"))});
-            } else if (found.foreignNamespace.isEmpty()) {
-                found.foreignNamespace = child.namespaceURI();
-            }
-        }
-        const int depth = level.current;
-        levels.append({child.firstChildElement(), depth, depth});
-    }
+            QStringLiteral("Member without \"%1\" at line %2").arg(name).arg(reader.lineNumber()));
+    return attributes.value(name).toString();
 }
 
 bool isArray(const QString& datatype)
@@ -107,16 +74,57 @@ qint64 boundValue(const QString& text, const QString& datatype, const UserConsta
 
 } // namespace
 
-BlockMembers blockMembers(const QDomElement& root)
+BlockMembers blockMembers(BoundedXmlReader& xml)
 {
+    // Per open element inside a data block: a level's depth rises by one at its first Member;
+    // everything below follows that depth.
+    struct Level
+    {
+        int base;
+        int current;
+    };
     BlockMembers found;
-    for (QDomElement block = root.firstChildElement(); !block.isNull();
-         block = block.nextSiblingElement()) {
-        if (block.namespaceURI().isEmpty() &&
-            block.localName() == QLatin1String("SW.Blocks.GlobalDB")) {
-            found.globalDb = true;
-            walkMembers(block, found);
+    QList<Level> levels;
+    // A block repeats a few datatypes over and over; its members share one copy of each.
+    QSet<QString> datatypes;
+    int open = 0;
+    QXmlStreamReader& reader = xml.reader();
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --open;
+            if (!levels.isEmpty())
+                levels.removeLast();
         }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        ++open;
+        if (levels.isEmpty()) {
+            if (open == 2 && reader.namespaceUri().isEmpty() &&
+                reader.name() == QLatin1String("SW.Blocks.GlobalDB")) {
+                found.globalDb = true;
+                levels.append({0, 0});
+            }
+            continue;
+        }
+        Level& parent = levels.last();
+        if (reader.name() == QLatin1String("Member")) {
+            const QString uri = reader.namespaceUri().toString();
+            if (isInterfaceNamespace(uri)) {
+                if (parent.current == parent.base)
+                    parent.current = parent.base + 1;
+                const QString name = requiredAttribute(reader, QStringLiteral("Name"));
+                const QString datatype = requiredAttribute(reader, QStringLiteral("Datatype"));
+                const auto known = datatypes.constFind(datatype);
+                found.members.append(
+                    {parent.current, name,
+                     known != datatypes.cend() ? *known : *datatypes.insert(datatype)});
+            } else if (found.foreignNamespace.isEmpty()) {
+                found.foreignNamespace = uri;
+            }
+        }
+        const int depth = parent.current;
+        levels.append({depth, depth});
     }
     return found;
 }

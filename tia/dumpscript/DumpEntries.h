@@ -1,8 +1,8 @@
 #pragma once
 
 #include "UserConstants.h"
+#include "XmlLimits.h"
 
-#include <QDomElement>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -50,8 +50,11 @@ struct LeafMember
     MemberEntry member;
 };
 
-// The Member elements of every SW.Blocks.GlobalDB under root, in any interface version.
-BlockMembers blockMembers(const QDomElement& root);
+// The Member elements of every SW.Blocks.GlobalDB under the document element, in any interface
+// version, read to the document's end. Throws tia::Error for a Member without its name or
+// datatype and for nesting past the reader's limit; stops at an XML error, which the reader
+// then holds.
+BlockMembers blockMembers(BoundedXmlReader& xml);
 
 // The leaves of the member tree. Reads the bounds of every array that encloses members, so a
 // bound that is neither a number nor a known constant fails here (tia::Error).

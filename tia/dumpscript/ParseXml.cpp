@@ -2,10 +2,10 @@
 
 #include "DumpBlock.h"
 #include "ScriptFile.h"
+#include "XmlLimits.h"
 #include "tia/TiaError.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 
 #include <exception>
@@ -32,38 +32,32 @@ QString dumpScriptPath(const QString& folder, const QString& xmlFileName)
     return QDir(folder).filePath(base + QStringLiteral(".txt"));
 }
 
-std::optional<QDomElement> parse_xml(const QString& filepath, const QString& File,
-                                     const QString& DbName, QTextStream& out,
-                                     const UserConstants& constants)
+bool parse_xml(const QString& filepath, const QString& File, const QString& DbName,
+               QTextStream& out, const UserConstants& constants)
 {
     try {
         QFile file(QDir(filepath).filePath(File));
         if (!file.exists()) {
-            out << "File not found: " << filepath << Qt::endl;
-            return std::nullopt;
+            out << "File not found: " << QDir::toNativeSeparators(file.fileName()) << Qt::endl;
+            return false;
         }
         if (!file.open(QIODevice::ReadOnly))
             throw Error(QStringLiteral("cannot read %1: %2")
                             .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
-        QDomDocument document;
-        QString message;
-        int line = 0;
-        int column = 0;
-        if (!document.setContent(file.readAll(), true, &message, &line, &column)) {
-            out << "XML parse error: " << message << ": line " << line << ", column " << column
-                << Qt::endl;
-            return std::nullopt;
-        }
-        const QDomElement root = document.documentElement();
-        writeDumpScript(dumpScriptPath(filepath, File), readBlock(root, file.fileName(), constants),
-                        DbName, constants);
-        return root;
+        XmlInput input(file, file.fileName());
+        const QList<LeafMember> leaves = readBlock(input.device(), file.fileName(), constants);
+        file.close();
+        writeDumpScript(dumpScriptPath(filepath, File), leaves, DbName, constants);
+        return true;
+    } catch (const XmlSyntaxError& error) {
+        out << error.text() << Qt::endl;
+        return false;
     } catch (const std::bad_alloc&) {
         out << "An error occurred: out of memory" << Qt::endl;
-        return std::nullopt;
+        return false;
     } catch (const std::exception& error) {
         out << "An error occurred: " << QString::fromUtf8(error.what()) << Qt::endl;
-        return std::nullopt;
+        return false;
     }
 }
 

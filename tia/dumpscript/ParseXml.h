@@ -2,11 +2,8 @@
 
 #include "UserConstants.h"
 
-#include <QDomElement>
 #include <QString>
 #include <QTextStream>
-
-#include <optional>
 
 namespace tia::dumpscript {
 
@@ -15,11 +12,10 @@ namespace tia::dumpscript {
 QString dumpScriptPath(const QString& folder, const QString& xmlFileName);
 
 // Writes the dump script of the export xmlFileName in folder, with the tags of block dbName,
-// array bounds named by constants taken from constants, and returns the document's root
-// element. On failure writes one line to out and returns nothing; lines written before the
-// failure stay in the script.
-std::optional<QDomElement> parse_xml(const QString& filepath, const QString& File,
-                                     const QString& DbName, QTextStream& out,
-                                     const UserConstants& constants = {});
+// array bounds named by constants taken from constants, and returns
+// true. On failure writes one line to out and returns false; lines written before the failure
+// stay in the script.
+bool parse_xml(const QString& filepath, const QString& File, const QString& DbName,
+               QTextStream& out, const UserConstants& constants = {});
 
 } // namespace tia::dumpscript

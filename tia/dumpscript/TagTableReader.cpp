@@ -1,10 +1,11 @@
 #include "TagTableReader.h"
 
+#include "XmlLimits.h"
 #include "tia/TiaError.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QXmlStreamReader>
 
 namespace tia::dumpscript {
 
@@ -16,15 +17,14 @@ const QStringList ConstantPath = {QStringLiteral("Document"), QStringLiteral("SW
                                   QStringLiteral("ObjectList"),
                                   QStringLiteral("SW.Tags.PlcUserConstant")};
 
-} // namespace
-
-void readTagTableConstants(const QByteArray& xml, const QString& source, UserConstants& constants)
+void readConstants(QIODevice& xml, const QString& source, UserConstants& constants)
 {
     const auto failure = [&](const QString& why) {
         return Error(QStringLiteral("%1 is not a PLC tag table export: %2")
                          .arg(QDir::toNativeSeparators(source), why));
     };
-    QXmlStreamReader reader(xml);
+    BoundedXmlReader xmlReader(xml, source);
+    QXmlStreamReader& reader = xmlReader.reader();
     QStringList open;
     bool table = false;
     QString name;
@@ -32,7 +32,7 @@ void readTagTableConstants(const QByteArray& xml, const QString& source, UserCon
     bool hasName = false;
     bool hasValue = false;
     while (!reader.atEnd()) {
-        reader.readNext();
+        xmlReader.readNext();
         if (reader.isStartElement()) {
             open.append(reader.name().toString());
             if (open == TablePath)
@@ -43,11 +43,11 @@ void readTagTableConstants(const QByteArray& xml, const QString& source, UserCon
                                open.mid(0, ConstantPath.size()) == ConstantPath &&
                                open[ConstantPath.size()] == QLatin1String("AttributeList");
             if (field && open.last() == QLatin1String("Name")) {
-                name = reader.readElementText().trimmed();
+                name = xmlReader.readElementText().trimmed();
                 hasName = true;
                 open.removeLast();
             } else if (field && open.last() == QLatin1String("Value")) {
-                value = reader.readElementText().trimmed();
+                value = xmlReader.readElementText().trimmed();
                 hasValue = true;
                 open.removeLast();
             }
@@ -72,13 +72,24 @@ void readTagTableConstants(const QByteArray& xml, const QString& source, UserCon
         throw failure(QStringLiteral("no SW.Tags.PlcTagTable in its Document"));
 }
 
+} // namespace
+
+void readTagTableConstants(const QByteArray& xml, const QString& source, UserConstants& constants)
+{
+    QBuffer buffer;
+    buffer.setData(xml);
+    buffer.open(QIODevice::ReadOnly);
+    readConstants(buffer, source, constants);
+}
+
 void readTagTableFile(const QString& path, UserConstants& constants)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("cannot read the tag table %1: %2")
                         .arg(QDir::toNativeSeparators(path), file.errorString()));
-    readTagTableConstants(file.readAll(), path, constants);
+    XmlInput input(file, path);
+    readConstants(input.device(), path, constants);
 }
 
 } // namespace tia::dumpscript

@@ -1,6 +1,6 @@
 // libFuzzer target for the CSV reader (clang only). Build and run it for a minute:
-//   cmake --preset dev -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DDORVIK_BUILD_BENCH=OFF
-//   cmake --build build/fuzz --target dorvik_csv_fuzz
+//   cmake --preset fuzz
+//   cmake --build --preset fuzz --target dorvik_csv_fuzz
 //   mkdir -p build/fuzz/corpus
 //   build/fuzz/bin/dorvik_csv_fuzz -max_total_time=60 build/fuzz/corpus tests/register/fuzz/corpus
 // A finding is written as crash-*; add it to tests/register/fuzz/corpus once mended, so the

@@ -86,14 +86,15 @@ TEST(DumpXmlCli, WritesTheScriptBesideTheExportAndKeepsTheExport)
                                     lineEnd);
 }
 
-TEST(DumpXmlCli, AFailedDumpPrintsItsLineAndExitsWithOne)
+TEST(DumpXmlCli, AFailedDumpNamesTheMissingFileOnStandardErrorAndExitsWithOne)
 {
     QTemporaryDir home;
     const QString missing = home.filePath(QStringLiteral("missing/PLC_1_Db.xml"));
     CliRun run = runCli(home, {"tia", "dump-xml", missing, "Db"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, QStringLiteral("File not found: ") +
-                           home.filePath(QStringLiteral("missing")) + QLatin1Char('\n'));
+    EXPECT_EQ(run.err,
+              QStringLiteral("File not found: ") + QDir::toNativeSeparators(missing) + u'\n');
+    EXPECT_TRUE(run.out.isEmpty()) << qPrintable(run.out);
 
     EXPECT_EQ(runCli(home, {"tia", "dump-xml", missing}).status, 2);
 }
@@ -111,7 +112,7 @@ TEST(DumpXmlCli, BoundsNameConstantsOfTagTablesAndOfTheCommandLine)
         QStringList options;
         int status;
         QStringList tags;
-        const char* out;
+        const char* err;
     };
     const QStringList fromTable = {"\"Db.P.Zones\"",          "\"Db.P.Zones\"",
                                    "\"Db.P.Zones\"",          "\"Db.P.Zones\"",
@@ -146,7 +147,8 @@ TEST(DumpXmlCli, BoundsNameConstantsOfTagTablesAndOfTheCommandLine)
         QFile::remove(home.filePath(QStringLiteral("PLC_1_Db.txt")));
         const CliRun run = runCli(home, QStringList{"tia", "dump-xml", xml, "Db"} + c.options);
         EXPECT_EQ(run.status, c.status) << c.what << qPrintable(run.err);
-        EXPECT_EQ(run.out, QString::fromUtf8(c.out)) << c.what;
+        EXPECT_EQ(run.err, QString::fromUtf8(c.err)) << c.what;
+        EXPECT_TRUE(run.out.isEmpty()) << c.what;
         if (c.status == 0) {
             EXPECT_EQ(scriptTags(home), c.tags) << c.what;
         }
@@ -177,7 +179,7 @@ TEST(DumpXmlCli, UnreadableInputEndsWithExitStatusOne)
     noBlock.close();
     run = runCli(home, {"tia", "dump-xml", noBlock.fileName(), "Db"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, QStringLiteral("An error occurred: ") +
+    EXPECT_EQ(run.err, QStringLiteral("An error occurred: ") +
                            QDir::toNativeSeparators(noBlock.fileName()) +
                            QStringLiteral(" holds no global data block (SW.Blocks.GlobalDB)\n"));
 
@@ -193,8 +195,27 @@ TEST(DumpXmlCli, AHugeBoundFailsWithTheCountAndExitStatusOne)
     const QString xml = writeExport(home, {{"Big", "Array[0..2147483647] of Int", {}}});
     const CliRun run = runCli(home, {"tia", "dump-xml", xml, "Db"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, QStringLiteral("An error occurred: P.Big gives 2147483648 lines, which "
+    EXPECT_EQ(run.err, QStringLiteral("An error occurred: P.Big gives 2147483648 lines, which "
                                       "makes 2147483648 in all; a dump script holds at most "
                                       "1000000\n"));
     EXPECT_EQ(QFileInfo(home.filePath(QStringLiteral("PLC_1_Db.txt"))).size(), 0);
+}
+
+// dump-xml never reads the register, so a register that cannot be opened does not stop it.
+TEST(DumpXmlCli, ARegisterThatCannotBeOpenedIsNotOpened)
+{
+    QTemporaryDir home;
+    const QString data = home.filePath(QStringLiteral("local/Halvern/Dorvik/data"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    QFile broken(data + QStringLiteral("/Dorvik.db"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(4096, 'x'));
+    broken.close();
+
+    const CliRun run =
+        runCli(home, {"tia", "dump-xml", writeExport(home, {{"A", "Int", {}}}), "Db"});
+    EXPECT_EQ(run.status, 0) << qPrintable(run.err);
+    EXPECT_EQ(scriptTags(home), QStringList{"\"Db.P.A\""});
+    // The same register stops a command that reads it.
+    EXPECT_EQ(runCli(home, {"machines", "list"}).status, 1);
 }

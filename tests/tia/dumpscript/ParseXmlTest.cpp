@@ -1,5 +1,6 @@
 #include "tia/dumpscript/ParseXml.h"
 #include "SimaticMlBuilder.h"
+#include "tia/dumpscript/XmlLimits.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,8 +54,7 @@ protected:
         console.clear();
         QTextStream out(&console);
         return parse_xml(folder.isEmpty() ? dir.path() : folder, file, QStringLiteral("DbParam"),
-                         out)
-            .has_value();
+                         out);
     }
 
     void writeOlderScript()
@@ -276,11 +276,49 @@ TEST_F(ParseXmlTest, BoundsMayNameTheUserConstantsGiven)
                                      F("Arr[1].A", "Param.Arr[1].A")}));
 }
 
-TEST_F(ParseXmlTest, AMissingFileNamesTheFolder)
+TEST_F(ParseXmlTest, AMissingFileIsNamed)
 {
     const QString folder = dir.filePath(QStringLiteral("sub"));
     EXPECT_FALSE(parse(QStringLiteral("PLC_1_DbParam.xml"), folder));
-    EXPECT_EQ(console, QStringLiteral("File not found: ") + folder + QLatin1Char('\n'));
+    EXPECT_EQ(console, QStringLiteral("File not found: ") +
+                           QDir::toNativeSeparators(folder + QStringLiteral("/PLC_1_DbParam.xml")) +
+                           u'\n');
+}
+
+// Members nested in Structs, depth levels deep from the block's own members.
+QByteArray nestedExport(int depth)
+{
+    QList<Member> members = {{"Leaf", "Int", {}}};
+    for (int level = 1; level < depth; ++level)
+        members = {{"S", "Struct", members}};
+    return simaticMl(members);
+}
+
+TEST_F(ParseXmlTest, FilesPastTheLimitsAreRefusedNamingFileAndLimit)
+{
+    const QString path =
+        QDir::toNativeSeparators(dir.filePath(QStringLiteral("PLC_1_DbParam.xml")));
+    // The members start 6 elements below the document's own; each has its attributes 2 below.
+    const int deepest = MaxXmlNesting - 8;
+    writeExport(nestedExport(deepest));
+    EXPECT_TRUE(parse()) << qPrintable(console);
+    EXPECT_EQ(script().size(), 1);
+
+    writeExport(nestedExport(deepest + 1));
+    EXPECT_FALSE(parse());
+    EXPECT_EQ(console, QStringLiteral("An error occurred: %1 nests its elements deeper than 256 "
+                                      "levels, more than any export holds\n")
+                           .arg(path));
+
+    // A sparse file: its size alone must refuse it, before anything is read.
+    {
+        QFile file(dir.filePath(QStringLiteral("PLC_1_DbParam.xml")));
+        ASSERT_TRUE(file.resize(MaxXmlBytes + 1));
+    }
+    EXPECT_FALSE(parse());
+    EXPECT_EQ(console, QStringLiteral("An error occurred: %1 is larger than 64 MB, the most a "
+                                      "SimaticML file may hold\n")
+                           .arg(path));
 }
 
 TEST_F(ParseXmlTest, ScriptIsNamedFromTheFirstXmlOfTheExportName)

@@ -1,7 +1,11 @@
 #include "tia/dumpscript/TagTableReader.h"
+#include "fuzz/SimaticMlFuzzCheck.h"
 #include "tia/TiaError.h"
+#include "tia/dumpscript/XmlLimits.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace tia::dumpscript;
@@ -58,4 +62,55 @@ TEST(TagTableReader, WhatIsNoTagTableExportFailsNamingTheFile)
     }
     UserConstants constants;
     EXPECT_THROW(readTagTableFile(Fixtures + QStringLiteral("none.xml"), constants), tia::Error);
+}
+
+TEST(TagTableReader, TablesPastTheLimitsAreRefusedNamingFileAndLimit)
+{
+    const QString source = QStringLiteral("/t/Tags.xml");
+    const QByteArray deep =
+        "<Document><SW.Tags.PlcTagTable>" + QByteArray("<a>").repeated(MaxXmlNesting - 1) +
+        QByteArray("</a>").repeated(MaxXmlNesting - 1) + "</SW.Tags.PlcTagTable></Document>";
+    UserConstants constants;
+    try {
+        readTagTableConstants(deep, source, constants);
+        ADD_FAILURE() << "nesting past the limit was read";
+    } catch (const tia::Error& error) {
+        EXPECT_EQ(error.text(), QDir::toNativeSeparators(source) +
+                                    QStringLiteral(" nests its elements deeper than 256 levels, "
+                                                   "more than any export holds"));
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tags.xml"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(MaxXmlBytes + 1)); // sparse: its size alone must refuse it
+    }
+    try {
+        readTagTableFile(path, constants);
+        ADD_FAILURE() << "a file past the size limit was read";
+    } catch (const tia::Error& error) {
+        EXPECT_EQ(error.text(), QDir::toNativeSeparators(path) +
+                                    QStringLiteral(" is larger than 64 MB, the most a SimaticML "
+                                                   "file may hold"));
+    }
+}
+
+// The fuzz target's seeds and findings, replayed on every test run.
+TEST(TagTableReader, FuzzCorpusKeepsTheReadersInvariants)
+{
+    const QDir corpus(
+        QStringLiteral(DORVIK_SOURCE_DIR "/tests/tia/dumpscript/fuzz/tagtable-corpus"));
+    const QStringList files = corpus.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        QFile file(corpus.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(name);
+        const QByteArray bytes = file.readAll();
+        EXPECT_EQ(tagTableReaderProblem(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                        static_cast<size_t>(bytes.size())),
+                  QString())
+            << qPrintable(name);
+    }
 }

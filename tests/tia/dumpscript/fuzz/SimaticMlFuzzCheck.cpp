@@ -4,7 +4,7 @@
 #include "tia/dumpscript/DumpBlock.h"
 #include "tia/dumpscript/TagTableReader.h"
 
-#include <QDomDocument>
+#include <QBuffer>
 
 namespace {
 
@@ -52,13 +52,12 @@ QString simaticMlReaderProblem(const uint8_t* data, size_t size)
     }
     constants.insert(QStringLiteral("MAX"), QStringLiteral("3"));
 
-    QDomDocument document;
-    if (!document.setContent(bytes, true))
-        return QString();
     LineCheck sink;
     try {
-        const QList<LeafMember> leaves =
-            readBlock(document.documentElement(), QStringLiteral("fuzz.xml"), constants);
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const QList<LeafMember> leaves = readBlock(buffer, QStringLiteral("fuzz.xml"), constants);
         dumpLeaves(leaves, QStringLiteral("Db"), constants, sink, FuzzLines);
     } catch (const tia::Error&) {
     }
@@ -66,5 +65,18 @@ QString simaticMlReaderProblem(const uint8_t* data, size_t size)
         return sink.problem;
     if (sink.lines > FuzzLines)
         return QStringLiteral("%1 lines, more than the limit").arg(sink.lines);
+    return QString();
+}
+
+QString tagTableReaderProblem(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    UserConstants constants;
+    try {
+        readTagTableConstants(bytes, QStringLiteral("fuzz.xml"), constants);
+    } catch (const tia::Error& error) {
+        if (!error.text().startsWith(QLatin1String("fuzz.xml ")))
+            return QStringLiteral("a refusal that does not name the file: ") + error.text();
+    }
     return QString();
 }

@@ -10,3 +10,7 @@
 // each reader either refuses with tia::Error or succeeds, the script stays within its limit and
 // every line is one whole WinCC line. Returns what went wrong, or the empty text.
 QString simaticMlReaderProblem(const uint8_t* data, size_t size);
+
+// Runs bytes through the tag table reader alone: it either refuses with tia::Error naming the
+// file or succeeds. Returns what went wrong, or the empty text.
+QString tagTableReaderProblem(const uint8_t* data, size_t size);
