@@ -92,8 +92,7 @@ protected:
                  QString console;
                  QTextStream out(&console);
                  return tia::dumpscript::parse_xml(script.path(), xml, QStringLiteral("DB_GLOBAL"),
-                                                   out)
-                     .has_value();
+                                                   out);
              }},
         };
     }
