@@ -232,6 +232,9 @@ bool ImportMachineData(const MachineStore& store, qint64 Project, const QString&
     QStringList refused;
     QStringList repeated;
     QHash<QString, qsizetype> lineOfNumber;
+    machines.reserve(records.size());
+    lines.reserve(records.size());
+    lineOfNumber.reserve(records.size());
     for (qsizetype r = 1; r < records.size(); ++r) {
         const QStringList& fields = records[r].fields;
         const qsizetype line = records[r].line;

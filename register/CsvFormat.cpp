@@ -42,6 +42,8 @@ private:
     {
         CsvRecord result;
         result.line = m_line;
+        // Records of a file mostly have as many fields as the one before.
+        result.fields.reserve(m_fieldsBefore);
         for (;;) {
             result.fields.append(field());
             if (atEnd() || current() != Comma)
@@ -50,6 +52,7 @@ private:
         }
         if (!atEnd())
             skipLineEnd();
+        m_fieldsBefore = result.fields.size();
         return result;
     }
 
@@ -93,6 +96,7 @@ private:
     QStringView m_text;
     qsizetype m_pos = 0;
     qsizetype m_line = 1;
+    qsizetype m_fieldsBefore = 0;
 };
 
 } // namespace

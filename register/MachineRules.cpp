@@ -24,8 +24,17 @@ bool validate_drawingnr(const QString& text)
 
 bool validate_ipadres(const QString& text)
 {
-    static const QRegularExpression octet = wholeMatch("[01]?[0-9]{1,2}|2[0-4][0-9]|25[0-5]");
-    return text.isEmpty() || octet.match(text).hasMatch();
+    if (text.isEmpty())
+        return true;
+    if (text.size() > 3)
+        return false;
+    int value = 0;
+    for (const QChar digit : text) {
+        if (digit < QLatin1Char('0') || digit > QLatin1Char('9'))
+            return false;
+        value = value * 10 + (digit.unicode() - u'0');
+    }
+    return value <= 255;
 }
 
 bool validate_SlaveNr(const QString& text)

@@ -261,7 +261,8 @@ public:
         for (int i = 0; i < 9; ++i) {
             const store::Value& value = *values[i];
             if (value.typeId() == QMetaType::QString) {
-                m_texts[i] = value.toString().toStdString();
+                const QByteArray utf8 = value.toString().toUtf8();
+                m_texts[i].assign(utf8.constData(), static_cast<size_t>(utf8.size()));
                 insert.bindNoCopy(i + 1, m_texts[i]);
             } else {
                 bindValue(insert, i + 1, value);
@@ -418,6 +419,7 @@ QStringList SqliteMachineStore::InsertMissingMachines(const QList<StoredMachine>
         // The write lock from the start: the numbers read next stay the only ones until commit.
         SQLite::Transaction transaction(database, SQLite::TransactionBehavior::IMMEDIATE);
         QSet<QString> held;
+        held.reserve(machines.size());
         SQLite::Statement numbers(database,
                                   "SELECT DrawingNr FROM tbMachines WHERE DrawingNr IS NOT NULL");
         while (numbers.executeStep())
