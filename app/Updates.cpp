@@ -1,13 +1,13 @@
 #include "Updates.h"
 
+#include "SmallHttpGet.h"
+
 #include "ui/Desktop.h"
 #include "ui/Dialogs.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTimer>
@@ -67,28 +67,17 @@ void startQtDeadline(std::chrono::milliseconds after, QObject* context,
 std::optional<QByteArray> fetchUpdateScript(const QUrl& url, std::chrono::milliseconds limit,
                                             const DeadlineTimer& timer)
 {
-    QNetworkAccessManager network;
-    QNetworkReply* reply = network.get(QNetworkRequest(url));
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     // An update script is a few lines; what a server sends beyond that is no update script and
     // is neither waited for nor kept.
-    reply->setReadBufferSize(MaxUpdateScriptBytes + 1);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [reply] {
-        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > MaxUpdateScriptBytes)
-            reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [reply] {
-        if (reply->bytesAvailable() > MaxUpdateScriptBytes)
-            reply->abort();
-    });
+    SmallHttpGet get(MaxUpdateScriptBytes);
+    QEventLoop loop;
+    QObject::connect(&get, &SmallHttpGet::finished, &loop, &QEventLoop::quit);
     // From the request's start: a server that trickles bytes never trips a transfer timeout.
-    timer(limit, &loop, [reply] { reply->abort(); });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError)
-        return std::nullopt;
-    return reply->readAll();
+    timer(limit, &loop, [&get] { get.abort(); });
+    get.start(url);
+    if (!get.isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return get.result();
 }
 
 UpdateFolders updateFoldersFor(const QString& bundleDir)

@@ -9,7 +9,8 @@
 
 // A one-answer HTTP server on 127.0.0.1 for tests: every request gets the same status and
 // body, or no answer at all when silent. A trickling server sends the headers at once and then
-// one byte of the body at each sendNextByte().
+// one byte of the body at each sendNextByte(). A raw answer is sent as it stands, and the
+// connection is left open when it is endless, as a server that never stops sending would.
 class LoopbackHttpServer final : public QObject
 {
 public:
@@ -46,6 +47,8 @@ public:
     QByteArray body;
     bool silent = false;
     bool trickle = false;
+    QByteArray raw;
+    bool endless = false;
     int bytesSent = 0;
     std::function<void()> onRequest;
     QStringList requestedPaths;
@@ -61,6 +64,13 @@ private:
             onRequest();
         if (silent)
             return;
+        if (!raw.isEmpty()) {
+            socket->write(raw);
+            bytesSent += raw.size();
+            if (!endless)
+                socket->disconnectFromHost();
+            return;
+        }
         socket->write("HTTP/1.1 " + QByteArray::number(status) +
                       " X\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " +
                       QByteArray::number(body.size()) + "\r\n\r\n");
