@@ -10,6 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+
+#include <sys/stat.h>
+#endif
+
 using namespace tia::dumpscript;
 
 namespace {
@@ -320,6 +328,28 @@ TEST_F(ParseXmlTest, FilesPastTheLimitsAreRefusedNamingFileAndLimit)
                                       "SimaticML file may hold\n")
                            .arg(path));
 }
+
+#ifdef Q_OS_LINUX
+// An export that never ends (a pipe here; /dev/zero or a device alike) is cut off at the limit.
+TEST_F(ParseXmlTest, AnExportWithoutEndIsCutOffAtTheLimit)
+{
+    const QString pipe = dir.filePath(QStringLiteral("PLC_1_DbParam.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ::signal(SIGPIPE, SIG_IGN);
+    std::thread writer([&pipe] {
+        QFile out(pipe);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return;
+        out.write("<?xml version=\"1.0\" encoding=\"utf-8\"?><Document><!--");
+        const QByteArray comment(64 * 1024, 'x');
+        while (out.write(comment) == comment.size()) {
+        }
+    });
+    EXPECT_FALSE(parse());
+    writer.join();
+    EXPECT_TRUE(console.contains(QStringLiteral("64 MB"))) << qPrintable(console);
+}
+#endif
 
 TEST_F(ParseXmlTest, ScriptIsNamedFromTheFirstXmlOfTheExportName)
 {
