@@ -43,6 +43,10 @@ BoundedXmlReader::BoundedXmlReader(QIODevice& device, const QString& source)
 QXmlStreamReader::TokenType BoundedXmlReader::readNext()
 {
     const QXmlStreamReader::TokenType token = m_reader.readNext();
+    // Entities would let a few bytes stand for gigabytes, or name files elsewhere.
+    if (token == QXmlStreamReader::DTD)
+        throw Error(QStringLiteral("%1 holds a document type declaration, which no export has")
+                        .arg(QDir::toNativeSeparators(m_source)));
     if (token == QXmlStreamReader::StartElement && ++m_depth > MaxXmlNesting)
         throw Error(QStringLiteral("%1 nests its elements deeper than %2 levels, more than any "
                                    "export holds")

@@ -30,14 +30,16 @@ private:
 };
 
 // A QXmlStreamReader over one SimaticML text, read from its device a piece at a time, that
-// refuses texts larger than MaxXmlBytes and elements nested deeper than MaxXmlNesting.
+// refuses texts larger than MaxXmlBytes, elements nested deeper than MaxXmlNesting and any
+// document type declaration (and so every entity of one).
 class BoundedXmlReader
 {
 public:
     // source names the file in messages; throws tia::Error when device is larger than the limit.
     BoundedXmlReader(QIODevice& device, const QString& source);
 
-    // The next token; throws tia::Error naming the file for nesting past the limit.
+    // The next token; throws tia::Error naming the file for nesting past the limit or a
+    // document type declaration.
     QXmlStreamReader::TokenType readNext();
     // The text of the element just started, to its end.
     QString readElementText();

@@ -329,6 +329,25 @@ TEST_F(ParseXmlTest, FilesPastTheLimitsAreRefusedNamingFileAndLimit)
                            .arg(path));
 }
 
+TEST_F(ParseXmlTest, EntitiesAreRefusedBeforeAnyIsExpanded)
+{
+    const QByteArray laughs =
+        "<?xml version=\"1.0\"?><!DOCTYPE Document [<!ENTITY a \"aaaaaaaaaa\">"
+        "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c "
+        "\"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+        "]><Document><Comment>&c;&c;&c;&c;</Comment></Document>";
+    const QByteArray external = "<?xml version=\"1.0\"?><!DOCTYPE Document [<!ENTITY x SYSTEM "
+                                "\"file:///etc/passwd\">]><Document>&x;</Document>";
+    for (const QByteArray& xml : {laughs, external}) {
+        writeOlderScript();
+        writeExport(xml);
+        EXPECT_FALSE(parse());
+        EXPECT_TRUE(console.contains(QStringLiteral("document type declaration")))
+            << qPrintable(console);
+        EXPECT_EQ(scriptBytes(), QByteArray(OlderScript));
+    }
+}
+
 #ifdef Q_OS_LINUX
 // An export that never ends (a pipe here; /dev/zero or a device alike) is cut off at the limit.
 TEST_F(ParseXmlTest, AnExportWithoutEndIsCutOffAtTheLimit)
