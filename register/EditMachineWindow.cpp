@@ -44,10 +44,20 @@ EditMachineWindow* EditRow(QWidget* mainWindow, QTreeView* tree, MachineListMode
                         list->cell(row, MachineListModel::IpAdres), QStringLiteral("0"),
                         QStringLiteral("Transfer")};
     try {
-        if (const auto slave = store.GetSlaveNumber(drawingNr))
-            values.slaveNr = store::textOf(*slave);
-        if (const auto tags = store.GetTags(drawingNr))
-            values.group = store::textOf(*tags);
+        if (list->row(row).sharedBy > 1) {
+            // The number names several machines: this row's own values, not the first one's.
+            for (const MachineRecord& machine : store.SelectMachines()) {
+                if (machine.id == list->row(row).storeId) {
+                    values.slaveNr = store::textOf(machine.SlaveNumber);
+                    values.group = store::textOf(machine.Tags);
+                }
+            }
+        } else {
+            if (const auto slave = store.GetSlaveNumber(drawingNr))
+                values.slaveNr = store::textOf(*slave);
+            if (const auto tags = store.GetTags(drawingNr))
+                values.group = store::textOf(*tags);
+        }
     } catch (const StoreError& error) {
         showStoreError(mainWindow, store, error);
         return nullptr;

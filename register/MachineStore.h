@@ -22,6 +22,7 @@ struct MachineRecord
     store::Value Extra2;
     store::Value Extra3;
     store::Value Tags;
+    store::Value SlaveNumber;
     qint64 id = 0; // the stored row's identity
 };
 

@@ -266,7 +266,8 @@ QList<MachineRecord> PostgresMachineStore::SelectMachines()
 {
     const std::lock_guard lock(m_mutex);
     const PgResultPtr result = run(R"sql(SELECT "DrawingNr", "Name", "ipAdres", "Extra1",
-"Extra2", "Extra3", "Tags", "id" FROM "tbMachines" WHERE "Projectid" = '1' ORDER BY "id")sql",
+"Extra2", "Extra3", "Tags", "SlaveNumber", "id" FROM "tbMachines" WHERE "Projectid" = '1'
+ORDER BY "id")sql",
                                    {});
     const PGresult* rows = result.get();
     QList<MachineRecord> machines;
@@ -275,7 +276,8 @@ QList<MachineRecord> PostgresMachineStore::SelectMachines()
     for (int r = 0; r < count; ++r) {
         machines.append({textValue(rows, r, 0), textValue(rows, r, 1), numericValue(rows, r, 2),
                          textValue(rows, r, 3), textValue(rows, r, 4), textValue(rows, r, 5),
-                         textValue(rows, r, 6), QByteArray(PQgetvalue(rows, r, 7)).toLongLong()});
+                         textValue(rows, r, 6), numericValue(rows, r, 7),
+                         QByteArray(PQgetvalue(rows, r, 8)).toLongLong()});
     }
     return machines;
 }

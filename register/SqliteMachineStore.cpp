@@ -181,8 +181,8 @@ QList<MachineRecord> SqliteMachineStore::SelectMachines()
 {
     return withDatabase(m_filePath, [](SQLite::Database& database) {
         SQLite::Statement query(database,
-                                "SELECT DrawingNr, Name, ipAdres, Extra1, Extra2, Extra3, Tags, id "
-                                "FROM tbMachines WHERE Projectid = ? ORDER BY id");
+                                "SELECT DrawingNr, Name, ipAdres, Extra1, Extra2, Extra3, Tags, "
+                                "SlaveNumber, id FROM tbMachines WHERE Projectid = ? ORDER BY id");
         query.bind(1, static_cast<int64_t>(1));
         QList<MachineRecord> machines;
         while (query.executeStep()) {
@@ -190,7 +190,8 @@ QList<MachineRecord> SqliteMachineStore::SelectMachines()
                 MachineRecord{readValue(query.getColumn(0)), readValue(query.getColumn(1)),
                               readValue(query.getColumn(2)), readValue(query.getColumn(3)),
                               readValue(query.getColumn(4)), readValue(query.getColumn(5)),
-                              readValue(query.getColumn(6)), query.getColumn(7).getInt64()});
+                              readValue(query.getColumn(6)), readValue(query.getColumn(7)),
+                              query.getColumn(8).getInt64()});
         }
         return machines;
     });

@@ -448,7 +448,9 @@ TEST_F(MachineWindowsTest, ANumberHeldTwiceIsMarkedAndEditAndDeleteActOnTheChose
     select({1});
     EditMachineWindow* window = EditRow(&mainWindow, tree, &list, store);
     ASSERT_NE(window, nullptr);
-    type(window, "10000001", "Second renamed", "2", "2");
+    // The chosen row's own slave number, not the first machine's of that number.
+    EXPECT_EQ(window->input().slaveNr, QStringLiteral("2"));
+    window->nameEntry()->setText(QStringLiteral("Second renamed"));
     window->save_settings();
 
     dialogs.answers = {true};
@@ -460,6 +462,7 @@ TEST_F(MachineWindowsTest, ANumberHeldTwiceIsMarkedAndEditAndDeleteActOnTheChose
     for (const QList<Value>& row : stored())
         names << store::textOf(row[1]);
     EXPECT_EQ(names, (QStringList{"First", "Second renamed", "Other"}));
+    EXPECT_EQ(stored()[1][7], store::Value(QVariant::fromValue<qint64>(2)));
     QStringList listed;
     for (int row = 0; row < list.rowCount(); ++row)
         listed << list.cell(row, MachineListModel::MachineName);
