@@ -240,15 +240,6 @@ const char* const InsertSql = "INSERT INTO tbMachines (DrawingNr, Name, ipAdres,
                               "Extra1, Extra2, Extra3, Tags, SlaveNumber) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
-void bindMachine(SQLite::Statement& insert, const StoredMachine& machine)
-{
-    const store::Value* values[] = {&machine.DrawingNr, &machine.Name,   &machine.ipAdres,
-                                    &machine.Projectid, &machine.Extra1, &machine.Extra2,
-                                    &machine.Extra3,    &machine.Tags,   &machine.SlaveNumber};
-    for (int i = 0; i < 9; ++i)
-        bindValue(insert, i + 1, *values[i]);
-}
-
 // The texts of one machine, kept until its insert has run so that SQLite reads them in place:
 // an import binds hundreds of thousands of them.
 class BoundTexts
@@ -306,7 +297,8 @@ void SqliteMachineStore::InsertMachine(const StoredMachine& machine)
                                          .arg(store::textOf(machine.DrawingNr))
                                          .toStdString());
         SQLite::Statement insert(database, InsertSql);
-        bindMachine(insert, machine);
+        BoundTexts texts;
+        texts.bind(insert, machine);
         insert.exec();
         transaction.commit();
     });

@@ -1,4 +1,5 @@
 #include "register/CsvFormat.h"
+#include "FuzzCorpus.h"
 
 #include "fuzz/CsvFuzzCheck.h"
 
@@ -73,18 +74,7 @@ TEST(CsvFormatTest, WriterQuotesEveryFieldAndKeepsBackslashes)
 // The fuzz target's findings and seeds, replayed on every test run.
 TEST(CsvFormatTest, FuzzCorpusHoldsTheReadersInvariants)
 {
-    const QDir corpus(QStringLiteral(DORVIK_SOURCE_DIR "/tests/register/fuzz/corpus"));
-    const QStringList files = corpus.entryList(QDir::Files);
-    ASSERT_FALSE(files.isEmpty());
-    for (const QString& name : files) {
-        QFile file(corpus.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-        const QByteArray bytes = file.readAll();
-        EXPECT_EQ(csvReaderProblem(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                                   static_cast<size_t>(bytes.size())),
-                  QString())
-            << name.toStdString();
-    }
+    expectCorpusKeepsInvariants("/tests/register/fuzz/corpus", csvReaderProblem);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/GlobalSettings.h"
+#include "FuzzCorpus.h"
 #include "app/MonitorCheck.h"
 #include "fuzz/SettingsFuzzCheck.h"
 
@@ -149,18 +150,7 @@ TEST_F(SettingsFileTest, AFileLargerThanTheLimitIsKeptAndTheDefaultsUsed)
 // The fuzz target's seeds and findings, replayed on every test run.
 TEST(GlobalSettings, FuzzCorpusKeepsTheReadersInvariants)
 {
-    const QDir corpus(QStringLiteral(DORVIK_SOURCE_DIR "/tests/unit/fuzz/corpus"));
-    const QStringList files = corpus.entryList(QDir::Files);
-    ASSERT_FALSE(files.isEmpty());
-    for (const QString& name : files) {
-        QFile file(corpus.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(name);
-        const QByteArray bytes = file.readAll();
-        EXPECT_EQ(settingsReaderProblem(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                                        static_cast<size_t>(bytes.size())),
-                  QString())
-            << qPrintable(name);
-    }
+    expectCorpusKeepsInvariants("/tests/unit/fuzz/corpus", settingsReaderProblem);
 }
 
 TEST_F(SettingsFileTest, MissingFileLeavesDefaultsAndSaveWritesExactBytes)

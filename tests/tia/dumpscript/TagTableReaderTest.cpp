@@ -1,4 +1,5 @@
 #include "tia/dumpscript/TagTableReader.h"
+#include "FuzzCorpus.h"
 #include "fuzz/SimaticMlFuzzCheck.h"
 #include "tia/TiaError.h"
 #include "tia/dumpscript/XmlLimits.h"
@@ -100,17 +101,6 @@ TEST(TagTableReader, TablesPastTheLimitsAreRefusedNamingFileAndLimit)
 // The fuzz target's seeds and findings, replayed on every test run.
 TEST(TagTableReader, FuzzCorpusKeepsTheReadersInvariants)
 {
-    const QDir corpus(
-        QStringLiteral(DORVIK_SOURCE_DIR "/tests/tia/dumpscript/fuzz/tagtable-corpus"));
-    const QStringList files = corpus.entryList(QDir::Files);
-    ASSERT_FALSE(files.isEmpty());
-    for (const QString& name : files) {
-        QFile file(corpus.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(name);
-        const QByteArray bytes = file.readAll();
-        EXPECT_EQ(tagTableReaderProblem(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                                        static_cast<size_t>(bytes.size())),
-                  QString())
-            << qPrintable(name);
-    }
+    expectCorpusKeepsInvariants("/tests/tia/dumpscript/fuzz/tagtable-corpus",
+                                tagTableReaderProblem);
 }
