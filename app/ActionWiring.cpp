@@ -16,6 +16,7 @@
 #include "tia/ProjectActions.h"
 #include "tia/TiaBackend.h"
 #include "tia/TiaToolsMenu.h"
+#include "ui/SelectedRows.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -46,9 +47,9 @@ void wireActions(DorvikApplication& app)
     QObject::connect(root->deleteRowAction, &QAction::triggered, root, deleteSelected);
     QObject::connect(root->deleteKeyAction, &QAction::triggered, root, deleteSelected);
     QObject::connect(root->exportCsvAction, &QAction::triggered, root,
-                     [&app, root] { ExportMenu(root, app.store()); });
+                     [&app] { ExportMenu(app.store()); });
     QObject::connect(root->importCsvAction, &QAction::triggered, root,
-                     [&app, root] { ImportMenu(root, app.store(), [&app] { app.load_data(); }); });
+                     [&app] { ImportMenu(app.store(), [&app] { app.load_data(); }); });
 
     auto* pingAll = new PingAllCommand(root, root->tree(), root->machines(), app.store(), root);
     QObject::connect(root->pingAllAction, &QAction::triggered, pingAll, [pingAll] {
@@ -64,10 +65,11 @@ void wireActions(DorvikApplication& app)
     QObject::connect(root->stopPingAction, &QAction::triggered, pingAll, &PingAllCommand::cancel);
     QObject::connect(pingAll, &PingAllCommand::runningChanged, root, &MainWindow::showPingRunning);
     QObject::connect(&app, &DorvikApplication::quitRequested, pingAll, &PingAllCommand::cancel);
-    QObject::connect(root->toolbar()->GetSettingbutton, &QToolButton::clicked, root,
-                     [&app, root] { OpenHmiWebserver(root, root->tree(), app.store()); });
+    QObject::connect(root->toolbar()->GetSettingbutton, &QToolButton::clicked, root, [&app, root] {
+        OpenHmiWebserver(root, chosenMachine(root->tree()), app.store());
+    });
     QObject::connect(root->toolbar()->OpenSCbutton, &QToolButton::clicked, root, [&app, root] {
-        OpenSmartClient(root, root->tree(), app.store(), &probeInUse);
+        OpenSmartClient(selectedMachines(root->tree()), app.store(), &probeInUse);
     });
 
     const ProjectFolderSource projectFolder = [&app] {
@@ -88,10 +90,11 @@ void wireActions(DorvikApplication& app)
     auto* itemMenu = new ItemMenu(root->tree()->itemMenu(), root->machines(), projectFolder, root);
     QObject::connect(root->tree(), &MachineTreeView::itemMenuAboutToShow, itemMenu,
                      &ItemMenu::on_RightClick);
-    QObject::connect(itemMenu->getHmiSettingsAction, &QAction::triggered, root,
-                     [&app, root] { OpenHmiWebserver(root, root->tree(), app.store()); });
+    QObject::connect(itemMenu->getHmiSettingsAction, &QAction::triggered, root, [&app, root] {
+        OpenHmiWebserver(root, chosenMachine(root->tree()), app.store());
+    });
     QObject::connect(itemMenu->openSmartClientAction, &QAction::triggered, root, [&app, root] {
-        OpenSmartClient(root, root->tree(), app.store(), &probeInUse);
+        OpenSmartClient(selectedMachines(root->tree()), app.store(), &probeInUse);
     });
     QObject::connect(itemMenu->openDrawingAction, &QAction::triggered, root,
                      [] { OpenDrawingNetwork(); });
@@ -102,7 +105,8 @@ void wireActions(DorvikApplication& app)
         auto toolbox = std::make_shared<const KestoToolBoxTia>(*backend->scripting,
                                                                app.paths().TempDir, root, root);
         auto tiaActions = std::make_shared<const ProjectActions>(
-            root, root->tree(), root->machines(), app.store(), projectFolder, toolbox, &probeInUse);
+            root, [root] { return selectedMachines(root->tree()); }, app.store(), projectFolder,
+            toolbox, &probeInUse);
         QObject::connect(bar->OpenTiabutton, &QToolButton::clicked, root,
                          [tiaActions] { tiaActions->OpenTIALocal(); });
         QObject::connect(itemMenu->openPlcProgramAction, &QAction::triggered, root,

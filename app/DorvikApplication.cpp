@@ -8,6 +8,7 @@
 #include "SingleInstance.h"
 #include "Updates.h"
 #include "Version.h"
+#include "jobs/JobRunner.h"
 #include "projectfiles/MultipleChoice.h"
 #include "register/CopyRegisterWindow.h"
 #include "register/EditMachineWindow.h"
@@ -16,11 +17,11 @@
 #include "register/RegisterLocation.h"
 #include "tia/TiaBackend.h"
 #include "tia/TiaTempDir.h"
-#include "tia/TiaWorkers.h"
 #include "ui/Desktop.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
+#include <QStatusBar>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -140,6 +141,26 @@ bool DorvikApplication::unsavedEditsSettled()
     return true;
 }
 
+bool DorvikApplication::jobsSettled()
+{
+    const int running = jobRunner().runningCount();
+    if (running == 0)
+        return true;
+    const QString count = running == 1 ? QStringLiteral("1 job is running")
+                                       : QStringLiteral("%1 jobs are running").arg(running);
+    if (ui::dialogs().question(
+            m_root, QStringLiteral("Jobs running"),
+            count + QStringLiteral(": cancel them and close, or wait?\n\nYes cancels them and "
+                                   "closes Dorvik; No waits, and Dorvik closes when they end."),
+            ui::DefaultAnswer::No)) {
+        jobRunner().cancelAll();
+        return true;
+    }
+    m_closeWhenJobsEnd = true;
+    m_root->statusBar()->showMessage(QStringLiteral("Dorvik closes when the jobs end"));
+    return false;
+}
+
 void DorvikApplication::bringWindowToFront()
 {
     if (!m_root)
@@ -216,9 +237,17 @@ bool DorvikApplication::start()
                         .arg(m_store.location(), error.message()));
     }
 
+    m_queries = std::make_unique<WindowQueries>(m_root, jobRunner());
     connect(m_root, &MainWindow::closeRequested, this, [this] {
-        if (unsavedEditsSettled())
+        if (unsavedEditsSettled() && jobsSettled())
             Q_EMIT quitRequested();
+    });
+    // Waiting for the jobs: the last one to end closes the window.
+    connect(&jobRunner(), &JobRunner::jobsChanged, this, [this] {
+        if (m_closeWhenJobsEnd && jobRunner().runningCount() == 0) {
+            m_closeWhenJobsEnd = false;
+            Q_EMIT quitRequested();
+        }
     });
     // A chooser's wait would otherwise hold the event loop open after the window closed.
     connect(this, &DorvikApplication::quitRequested, m_root, [this] { cancelChoosers(m_root); });
@@ -381,13 +410,16 @@ void DorvikApplication::on_closing()
 
     saveSettings();
 
-    // Every window goes at once, before the wait; a Retrieve or Archive still working in
-    // TempDir is let finish before the folder is removed.
+    // Every window goes at once, before the wait. Jobs were cancelled or waited for; a TIA
+    // Portal call that cannot be interrupted is given a moment to return and then left
+    // behind, and the process ends without it.
     for (QWidget* window : QApplication::topLevelWidgets())
         window->hide();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    tiaWorkers().waitForAll();
+    jobRunner().cancelAll();
+    m_jobsLeftBehind = !jobRunner().waitForThreads(JobsReturnWait);
     tia::removeOwnFolder(m_paths.TempDir);
+    m_queries.reset();
     delete m_root;
 }
 

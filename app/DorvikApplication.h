@@ -4,6 +4,7 @@
 #include "GlobalSettings.h"
 #include "Theme.h"
 #include "Updates.h"
+#include "WindowQueries.h"
 #include "register/MachineStore.h"
 #ifdef DORVIK_WITH_POSTGRESQL
 #include "register/RegisterWatcher.h"
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 
 class QSplashScreen;
@@ -28,6 +30,8 @@ class DorvikApplication final : public QObject
 
 public:
     static constexpr int SettingsWindowDelayMs = 50;
+    // How long closing waits for cancelled jobs to return before it leaves them behind.
+    static constexpr std::chrono::milliseconds JobsReturnWait{1500};
 
     explicit DorvikApplication(AppPaths paths);
     ~DorvikApplication() override;
@@ -38,6 +42,9 @@ public:
     int exitCode() const { return m_exitCode; }
     // start(), the event loop, on_closing(); the process's exit status.
     int run();
+    // After run(): cancelled jobs had not returned; the process must end without waiting for
+    // their threads.
+    bool jobsLeftBehind() const { return m_jobsLeftBehind; }
     void on_closing();
     // Writes the Settings file now; false after telling the user why it could not.
     bool saveSettings();
@@ -73,6 +80,8 @@ private:
     void bringWindowToFront();
     // Asks about each Edit window with changes; false when closing is to wait.
     bool unsavedEditsSettled();
+    // Asks whether running jobs are cancelled or waited for; false when closing is to wait.
+    bool jobsSettled();
     // Pending update and update check; false when the process is to end.
     bool runUpdateSteps();
     void closeSplash();
@@ -95,4 +104,7 @@ private:
     QUrl m_updateServer;
     DeadlineTimer m_updateDeadline = startQtDeadline;
     int m_exitCode = 0;
+    std::unique_ptr<WindowQueries> m_queries;
+    bool m_closeWhenJobsEnd = false;
+    bool m_jobsLeftBehind = false;
 };

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "MachineFilterField.h"
+#include "JobsStatus.h"
 #include "MachineStatusBar.h"
 #include "Version.h"
 #include "ui/MachineFilterModel.h"
@@ -85,6 +86,7 @@ void MainWindow::buildContents(const ToolbarIcons& icons)
         setTabOrder(previous, next);
     }
     m_status = new MachineStatusBar(m_shown, this);
+    m_status->addPermanentWidget(new JobsStatus(jobRunner(), m_status));
     setStatusBar(m_status);
 
     m_tree->headerMenu()->addAction(hideColumnAction);

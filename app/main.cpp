@@ -3,6 +3,9 @@
 #include "GuardedApplication.h"
 #include "ui/QtDialogs.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char** argv)
 {
     GuardedApplication application(argc, argv);
@@ -10,5 +13,11 @@ int main(int argc, char** argv)
     ui::setDialogs(&dialogs);
     DorvikApplication dorvik(AppPaths::resolve(QCoreApplication::applicationDirPath(),
                                                QProcessEnvironment::systemEnvironment()));
-    return dorvik.run();
+    const int exitCode = dorvik.run();
+    // A TIA Portal call that outlived its cancelled job holds a thread no one can end.
+    if (dorvik.jobsLeftBehind()) {
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
+    return exitCode;
 }

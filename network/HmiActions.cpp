@@ -6,78 +6,77 @@
 #include "register/StoreErrorBox.h"
 #include "ui/Desktop.h"
 #include "ui/Dialogs.h"
-#include "ui/MachineListModel.h"
-#include "ui/SelectedRows.h"
-
-#include <QTreeView>
-
+#include <memory>
 #include <optional>
 
 namespace {
 
 const QString InfoTitle = QStringLiteral("Info");
 
-// What the actions need of a row, taken before any box can let the list change.
-struct HmiMachine
-{
-    QString drawingNr;
-    QString octet;
-};
-
-HmiMachine hmiMachineAt(const MachineListModel& list, int row)
-{
-    return {list.cell(row, MachineListModel::DrawingNr), list.cell(row, MachineListModel::IpAdres)};
-}
-
-// The HMI address of one machine, or the box that says why there is none. Throws
-// StoreError when the store cannot be read.
-std::optional<QString> hmiAddressOrTell(QWidget* parent, const HmiMachine& machine,
-                                        const MachineStore& store)
+// The HMI address of one machine, or why there is none. Throws StoreError when the store
+// cannot be read.
+std::optional<QString> hmiAddress(const Machine& machine, const MachineStore& store,
+                                  QString* whyNone)
 {
     if (!subnetOctetOf(machine.octet)) {
-        ui::showInformation(parent, InfoTitle, QStringLiteral("No Ip adres"));
+        *whyNone = QStringLiteral("No Ip adres");
         return std::nullopt;
     }
     const std::optional<store::Value> slave = store.GetSlaveNumber(machine.drawingNr);
     const std::optional<QString> address = deviceAddress(machine.octet, slave, DeviceKind::HMI);
     if (!address)
-        ui::showInformation(parent, InfoTitle, QStringLiteral("No slave number"));
+        *whyNone = QStringLiteral("No slave number");
     return address;
 }
 
 } // namespace
 
-void OpenHmiWebserver(QWidget* parent, const QTreeView* tree, const MachineStore& store)
+void OpenHmiWebserver(QWidget* parent, const std::optional<Machine>& machine,
+                      const MachineStore& store)
 {
-    const MachineListModel* list = machineListOf(tree);
-    const std::optional<int> row = chosenMachineRow(tree);
-    if (!list || !row)
+    if (!machine)
         return;
     try {
-        if (const std::optional<QString> address =
-                hmiAddressOrTell(parent, hmiMachineAt(*list, *row), store))
+        QString whyNone;
+        if (const std::optional<QString> address = hmiAddress(*machine, store, &whyNone))
             ui::desktop().openUrl(hmiWebPage(*address));
+        else
+            ui::showInformation(parent, InfoTitle, whyNone);
     } catch (const StoreError& error) {
         showStoreError(parent, store, error);
     }
 }
 
-void OpenSmartClient(QWidget* parent, const QTreeView* tree, const MachineStore& store,
-                     const Probe& probe)
+void OpenSmartClient(const Machines& machines, const MachineStore& store, const Probe& probe,
+                     JobRunner& runner)
 {
-    const MachineListModel* list = machineListOf(tree);
-    if (!list)
-        return;
-    QList<HmiMachine> machines;
-    for (const int row : selectedRows(tree))
-        machines.append(hmiMachineAt(*list, row));
-    try {
-        for (const HmiMachine& machine : machines) {
-            const std::optional<QString> address = hmiAddressOrTell(parent, machine, store);
-            if (address && probe(*address))
-                ui::desktop().startDetached(smartClientProgram(), {*address}, nullptr);
-        }
-    } catch (const StoreError& error) {
-        showStoreError(parent, store, error);
+    for (const Machine& machine : machines) {
+        // Filled by the job, used on the runner's thread: the viewer is started from there.
+        auto answering = std::make_shared<QString>();
+        const QString title = QStringLiteral("Sm@rt Client ") + machine.label();
+        runner.start({title, QStringLiteral("smart-client:") + machine.drawingNr,
+                      [machine, store, probe, answering](JobContext& context) {
+                          QString whyNone;
+                          std::optional<QString> address;
+                          try {
+                              address = hmiAddress(machine, store, &whyNone);
+                          } catch (const StoreError& error) {
+                              context.tell({Notice::Kind::Error, QStringLiteral("Error"),
+                                            storeErrorText(store, error)});
+                              return;
+                          }
+                          if (!address) {
+                              context.tell({Notice::Kind::Information, InfoTitle, whyNone});
+                              return;
+                          }
+                          context.progress(QStringLiteral("Probing the HMI at ") + *address);
+                          if (probe(*address))
+                              *answering = *address;
+                      },
+                      [answering] {
+                          if (!answering->isEmpty())
+                              ui::desktop().startDetached(smartClientProgram(), {*answering},
+                                                          nullptr);
+                      }});
     }
 }

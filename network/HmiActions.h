@@ -1,15 +1,18 @@
 #pragma once
 
 #include "ReachabilitySweep.h"
+#include "jobs/JobRunner.h"
+#include "ui/Machine.h"
+
+#include <optional>
 
 class MachineStore;
-class QTreeView;
 class QWidget;
 
-// Opens the HMI's web page of the one selected row in the browser; with no or several
-// selected rows it does nothing.
-void OpenHmiWebserver(QWidget* parent, const QTreeView* tree, const MachineStore& store);
+// Opens the HMI's web page of the chosen machine in the browser; without one it does nothing.
+void OpenHmiWebserver(QWidget* parent, const std::optional<Machine>& machine,
+                      const MachineStore& store);
 
-// Starts one viewer for each selected row, top to bottom, whose HMI answers a probe.
-void OpenSmartClient(QWidget* parent, const QTreeView* tree, const MachineStore& store,
-                     const Probe& probe);
+// A job for each machine: probes its HMI and starts a viewer when it answers.
+void OpenSmartClient(const Machines& machines, const MachineStore& store, const Probe& probe,
+                     JobRunner& runner = jobRunner());

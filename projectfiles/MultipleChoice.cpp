@@ -13,48 +13,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace {
 
 // Marks a window whose choosers are cancelled as soon as they open.
 const char* const ChoosersCancelled = "dorvikChoosersCancelled";
 
-// Return submits; Escape or closing it cancels.
+// Return submits; Escape or closing it cancels. Answers once, then goes.
 class Chooser final : public QWidget
 {
 public:
-    explicit Chooser(QWidget* window) : QWidget(window, Qt::Window | Qt::FramelessWindowHint)
+    Chooser(QWidget* window, std::function<void(std::optional<int>)> answered)
+        : QWidget(window, Qt::Window | Qt::FramelessWindowHint), m_answered(std::move(answered))
     {
+        setAttribute(Qt::WA_DeleteOnClose);
         openChoosers().append(this);
     }
-    ~Chooser() override { openChoosers().removeAll(this); }
-
-    // Ends the wait with the radio button's position, or nothing when cancelled.
-    std::optional<int> wait(const QButtonGroup& group)
+    ~Chooser() override
     {
-        QEventLoop loop;
-        m_loop = &loop;
-        m_group = &group;
-        show();
-        raise();
-        activateWindow();
-        loop.exec();
-        m_loop = nullptr;
-        hide();
-        return m_answer;
+        openChoosers().removeAll(this);
+        answer(std::nullopt);
     }
 
-    void submit()
-    {
-        m_answer = std::max(0, m_group ? m_group->checkedId() : 0);
-        end();
-    }
-    void cancel()
-    {
-        m_answer.reset();
-        end();
-    }
+    void setGroup(const QButtonGroup* group) { m_group = group; }
+    void submit() { answer(std::max(0, m_group ? m_group->checkedId() : 0)); }
+    void cancel() { answer(std::nullopt); }
 
     static QList<Chooser*>& openChoosers()
     {
@@ -85,16 +71,18 @@ protected:
 
 private:
     // Gone at once, even while a chooser opened after it still waits.
-    void end()
+    void answer(std::optional<int> chosen)
     {
+        if (!m_answered)
+            return;
+        const auto answered = std::exchange(m_answered, {});
         hide();
-        if (m_loop)
-            m_loop->quit();
+        deleteLater();
+        answered(chosen);
     }
 
-    QEventLoop* m_loop = nullptr;
     const QButtonGroup* m_group = nullptr;
-    std::optional<int> m_answer;
+    std::function<void(std::optional<int>)> m_answered;
 };
 
 // Top-left corner at the window's centre, moved into the available area of the screen that
@@ -116,35 +104,57 @@ QPoint chooserPosition(const QWidget& window, const QSize& size)
 
 std::optional<int> chooseOption(QWidget* window, const QString& prompt, const QStringList& texts)
 {
-    if (window && window->property(ChoosersCancelled).toBool())
-        return std::nullopt;
-    Chooser chooser(window);
-    chooser.setObjectName(QStringLiteral("chooser"));
-    auto* layout = new QVBoxLayout(&chooser);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    if (!prompt.isEmpty())
-        layout->addWidget(new QLabel(prompt, &chooser), 0, Qt::AlignHCenter);
-    QButtonGroup group;
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        auto* radio = new QRadioButton(texts[i], &chooser);
-        group.addButton(radio, static_cast<int>(i));
-        layout->addWidget(radio, 0, Qt::AlignLeft);
-    }
-    if (QAbstractButton* first = group.button(0))
-        first->setChecked(true);
-    auto* submit = new QPushButton(QStringLiteral("Submit"), &chooser);
-    submit->setObjectName(QStringLiteral("submit"));
-    layout->addWidget(submit, 0, Qt::AlignHCenter);
-    QObject::connect(submit, &QPushButton::clicked, &chooser, [&chooser] { chooser.submit(); });
-
-    if (window) {
-        chooser.adjustSize();
-        chooser.move(chooserPosition(*window, chooser.size()));
-    }
-    return chooser.wait(group);
+    std::optional<int> chosen;
+    QEventLoop loop;
+    bool answered = false;
+    openChooser(window, QString(), prompt, texts, [&](std::optional<int> answer) {
+        chosen = answer;
+        answered = true;
+        loop.quit();
+    });
+    if (!answered)
+        loop.exec();
+    return chosen;
 }
 
 } // namespace
+
+QWidget* openChooser(QWidget* window, const QString& title, const QString& prompt,
+                     const QStringList& options, std::function<void(std::optional<int>)> answered)
+{
+    if (options.isEmpty() || (window && window->property(ChoosersCancelled).toBool())) {
+        answered(std::nullopt);
+        return nullptr;
+    }
+    auto* chooser = new Chooser(window, std::move(answered));
+    chooser->setObjectName(QStringLiteral("chooser"));
+    chooser->setWindowTitle(title);
+    auto* layout = new QVBoxLayout(chooser);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    if (!prompt.isEmpty())
+        layout->addWidget(new QLabel(prompt, chooser), 0, Qt::AlignHCenter);
+    auto* group = new QButtonGroup(chooser);
+    for (qsizetype i = 0; i < options.size(); ++i) {
+        auto* radio = new QRadioButton(options[i], chooser);
+        group->addButton(radio, static_cast<int>(i));
+        layout->addWidget(radio, 0, Qt::AlignLeft);
+    }
+    group->button(0)->setChecked(true);
+    chooser->setGroup(group);
+    auto* submit = new QPushButton(QStringLiteral("Submit"), chooser);
+    submit->setObjectName(QStringLiteral("submit"));
+    layout->addWidget(submit, 0, Qt::AlignHCenter);
+    QObject::connect(submit, &QPushButton::clicked, chooser, [chooser] { chooser->submit(); });
+
+    if (window) {
+        chooser->adjustSize();
+        chooser->move(chooserPosition(*window, chooser->size()));
+    }
+    chooser->show();
+    chooser->raise();
+    chooser->activateWindow();
+    return chooser;
+}
 
 ProjectFileEntry ask_multiple_choice_question(QWidget* window, const QString& prompt,
                                               const ProjectFileEntries& options)
@@ -153,7 +163,7 @@ ProjectFileEntry ask_multiple_choice_question(QWidget* window, const QString& pr
         return {};
     QStringList texts;
     for (const ProjectFileEntry& option : options)
-        texts.append(option.path + QStringLiteral(" (") + option.timeText() + QLatin1Char(')'));
+        texts.append(option.choiceText());
     const std::optional<int> chosen = chooseOption(window, prompt, texts);
     return chosen ? options.at(*chosen) : ProjectFileEntry{};
 }

@@ -4,7 +4,16 @@
 
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 class QWidget;
+
+// Opens a chooser (as below) and returns at once; `answered` is called once, with the
+// option's position or nothing when cancelled (or at once, without a chooser, when there are
+// no options or the window is closing). Null when no chooser was opened.
+QWidget* openChooser(QWidget* window, const QString& title, const QString& prompt,
+                     const QStringList& options, std::function<void(std::optional<int>)> answered);
 
 // Lets the user pick one option in a frameless chooser whose top-left corner sits at the
 // window's centre, moved inside the screen when it would stick out: the prompt (when not

@@ -17,3 +17,8 @@ QString ProjectFileEntry::timeText() const
         text += QStringLiteral(".%1").arg(fraction, 6, 10, QLatin1Char('0'));
     return text;
 }
+
+QString ProjectFileEntry::choiceText() const
+{
+    return path + QStringLiteral(" (") + timeText() + QLatin1Char(')');
+}

@@ -4,18 +4,21 @@
 #include "MachineRules.h"
 #include "MachineStore.h"
 #include "StoreErrorBox.h"
-#include "ui/Dialogs.h"
+#include "ui/DialogsJobContext.h"
 #include "ui/SystemCodePage.h"
 #include "ui/WholeFileSave.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <array>
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -30,15 +33,18 @@ const std::array<QString, 8> ImportColumns = {
     QStringLiteral("Extra1"),    QStringLiteral("Extra2"),     QStringLiteral("Extra3"),
     QStringLiteral("Tags"),      QStringLiteral("SlaveNumber")};
 
+// Records checked between two looks at the cancel and two progress reports.
+constexpr qsizetype ProgressEvery = 500;
+
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
 }
 
-bool exportFailed(QWidget* parent, const QString& filePath, const QString& reason)
+bool exportFailed(JobContext& context, const QString& filePath, const QString& reason)
 {
-    ui::showError(parent, ExportTitle,
-                  QStringLiteral("%1 was not written:\n%2").arg(native(filePath), reason));
+    context.tell({Notice::Kind::Error, ExportTitle,
+                  QStringLiteral("%1 was not written:\n%2").arg(native(filePath), reason)});
     return false;
 }
 
@@ -52,35 +58,35 @@ QString listedAtMost(const QStringList& items)
     return text;
 }
 
-bool importFailed(QWidget* parent, const QString& filePath, const QString& reason)
+bool importFailed(JobContext& context, const QString& filePath, const QString& reason)
 {
-    ui::showError(parent, ImportTitle,
-                  QStringLiteral("%1: %2.\nNothing was imported.").arg(native(filePath), reason));
+    context.tell({Notice::Kind::Error, ImportTitle,
+                  QStringLiteral("%1: %2.\nNothing was imported.").arg(native(filePath), reason)});
     return false;
 }
 
 // The file's text, or the empty optional after an error box.
-std::optional<QString> readImportText(QWidget* parent, const QString& filePath)
+std::optional<QString> readImportText(JobContext& context, const QString& filePath)
 {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly)) {
-        importFailed(parent, filePath, file.errorString());
+        importFailed(context, filePath, file.errorString());
         return std::nullopt;
     }
     const QByteArray bytes = file.read(MaxImportBytes + 1);
     if (file.error() != QFileDevice::NoError) {
-        importFailed(parent, filePath, file.errorString());
+        importFailed(context, filePath, file.errorString());
         return std::nullopt;
     }
     if (bytes.size() > MaxImportBytes) {
-        importFailed(parent, filePath,
+        importFailed(context, filePath,
                      QStringLiteral("the file is larger than %1 MB").arg(MaxImportBytes >> 20));
         return std::nullopt;
     }
     QStringDecoder decoder(QStringConverter::System);
     QString text = decoder(bytes);
     if (decoder.hasError()) {
-        importFailed(parent, filePath,
+        importFailed(context, filePath,
                      QStringLiteral("the file is not text in the system's character set"));
         return std::nullopt;
     }
@@ -153,14 +159,15 @@ private:
 
 } // namespace
 
-bool ExportMachineData(const MachineStore& store, qint64 Project, const QString& filePath,
-                       QWidget* parent)
+bool exportMachineData(const MachineStore& store, qint64 Project, const QString& filePath,
+                       JobContext& context)
 {
+    context.progress(QStringLiteral("Reading the register"));
     ExportRows machines;
     try {
         machines = store.SelectExportRows(Project);
     } catch (const StoreError& error) {
-        showStoreError(parent, store, error);
+        context.tell({Notice::Kind::Error, QStringLiteral("Error"), storeErrorText(store, error)});
         return false;
     }
 
@@ -168,9 +175,9 @@ bool ExportMachineData(const MachineStore& store, qint64 Project, const QString&
     const auto failed = [&] {
         const qsizetype record = writer.unencodable();
         if (record < 0)
-            return exportFailed(parent, filePath, writer.errorString());
+            return exportFailed(context, filePath, writer.errorString());
         // Record 0 is the header, whose names are ASCII; the others are machines.
-        return exportFailed(parent, filePath,
+        return exportFailed(context, filePath,
                             QStringLiteral("machine %1 (record %2) holds characters that the "
                                            "system's character set cannot represent")
                                 .arg(store::textOf(machines.rows.value(record - 1).value(0)))
@@ -198,17 +205,35 @@ bool ExportMachineData(const MachineStore& store, qint64 Project, const QString&
     return true;
 }
 
-bool ImportMachineData(const MachineStore& store, qint64 Project, const QString& filePath,
-                       const std::function<void()>& reload, QWidget* parent)
+bool ExportMachineData(const MachineStore& store, qint64 Project, const QString& filePath,
+                       QWidget* parent)
 {
-    const std::optional<QString> text = readImportText(parent, filePath);
+    DialogsJobContext context(parent);
+    return exportMachineData(store, Project, filePath, context);
+}
+
+Job exportJob(const MachineStore& store, qint64 Project, const QString& filePath)
+{
+    return {ExportTitle + QStringLiteral(" ") + QFileInfo(filePath).fileName(),
+            QStringLiteral("export:") + filePath,
+            [store, Project, filePath](JobContext& context) {
+                exportMachineData(store, Project, filePath, context);
+            },
+            {}};
+}
+
+bool importMachineData(const MachineStore& store, qint64 Project, const QString& filePath,
+                       JobContext& context)
+{
+    context.progress(QStringLiteral("Reading the file"));
+    const std::optional<QString> text = readImportText(context, filePath);
     if (!text)
         return false;
     QList<CsvRecord> records;
     try {
         records = readCsv(*text);
     } catch (const CsvError& error) {
-        return importFailed(parent, filePath,
+        return importFailed(context, filePath,
                             QStringLiteral("line %1: %2").arg(error.line()).arg(error.what()));
     }
 
@@ -221,7 +246,7 @@ bool ImportMachineData(const MachineStore& store, qint64 Project, const QString&
             missing.append(ImportColumns[i]);
     }
     if (!missing.isEmpty()) {
-        return importFailed(parent, filePath,
+        return importFailed(context, filePath,
                             QStringLiteral("the header lacks the column(s) %1")
                                 .arg(missing.join(QStringLiteral(", "))));
     }
@@ -236,6 +261,12 @@ bool ImportMachineData(const MachineStore& store, qint64 Project, const QString&
     lines.reserve(records.size());
     lineOfNumber.reserve(records.size());
     for (qsizetype r = 1; r < records.size(); ++r) {
+        if (r % ProgressEvery == 0) {
+            if (context.isCancelled())
+                return false;
+            context.progress(QStringLiteral("Checking the records"),
+                             static_cast<double>(r) / static_cast<double>(records.size()));
+        }
         const QStringList& fields = records[r].fields;
         const qsizetype line = records[r].line;
         // More fields than names: a stray quote or comma has shifted them.
@@ -273,43 +304,71 @@ bool ImportMachineData(const MachineStore& store, qint64 Project, const QString&
                          values[4], values[5], values[6], values[7]});
     }
     if (!refused.isEmpty())
-        return importFailed(parent, filePath,
+        return importFailed(context, filePath,
                             QStringLiteral("%1 of %2 records cannot become machines:\n%3")
                                 .arg(refused.size())
                                 .arg(machineCount)
                                 .arg(listedAtMost(refused)));
 
+    if (context.isCancelled())
+        return false;
+    context.progress(QStringLiteral("Storing %1 machines").arg(machines.size()));
     QStringList alreadyStored;
     try {
         alreadyStored = store.InsertMissingMachines(machines);
     } catch (const MachineNotStored& error) {
-        return importFailed(parent, filePath,
+        return importFailed(context, filePath,
                             QStringLiteral("the register could not store the machine of line "
                                            "%1:\n%2")
                                 .arg(lines.value(error.index()))
                                 .arg(error.message()));
     } catch (const StoreError& error) {
         return importFailed(
-            parent, filePath,
+            context, filePath,
             QStringLiteral("the register could not store the machines:\n%1").arg(error.message()));
     }
-    if (reload)
-        reload();
     const qsizetype stored = machines.size() - alreadyStored.size();
     QStringList skipped;
     for (const QString& number : alreadyStored)
         skipped.append(QStringLiteral("%1 (already in the register)").arg(number));
     skipped.append(repeated);
     if (!skipped.isEmpty())
-        ui::showWarning(parent, ImportTitle,
-                        QStringLiteral("%1: %2 of %3 machines were stored. The register keeps one "
-                                       "machine per drawing number; these records were left "
-                                       "out:\n%4")
-                            .arg(native(filePath))
-                            .arg(stored)
-                            .arg(machineCount)
-                            .arg(listedAtMost(skipped)));
+        context.tell({Notice::Kind::Warning, ImportTitle,
+                      QStringLiteral("%1: %2 of %3 machines were stored. The register keeps one "
+                                     "machine per drawing number; these records were left "
+                                     "out:\n%4")
+                          .arg(native(filePath))
+                          .arg(stored)
+                          .arg(machineCount)
+                          .arg(listedAtMost(skipped))});
     return true;
+}
+
+bool ImportMachineData(const MachineStore& store, qint64 Project, const QString& filePath,
+                       const std::function<void()>& reload, QWidget* parent)
+{
+    DialogsJobContext context(parent);
+    if (!importMachineData(store, Project, filePath, context))
+        return false;
+    if (reload)
+        reload();
+    return true;
+}
+
+Job importJob(const MachineStore& store, qint64 Project, const QString& filePath,
+              std::function<void()> reload)
+{
+    // Set by the job when the register took the file; the list is reloaded only then.
+    auto stored = std::make_shared<std::atomic<bool>>(false);
+    return {ImportTitle + QStringLiteral(" ") + QFileInfo(filePath).fileName(),
+            QStringLiteral("import"),
+            [store, Project, filePath, stored](JobContext& context) {
+                *stored = importMachineData(store, Project, filePath, context);
+            },
+            [stored, reload = std::move(reload)] {
+                if (*stored && reload)
+                    reload();
+            }};
 }
 
 QString withCsvExtension(const QString& path)

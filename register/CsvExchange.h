@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/Job.h"
+
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -16,6 +18,16 @@ class QWidget;
 // a file that cannot be written completely is left as it was.
 bool ExportMachineData(const MachineStore& store, qint64 Project, const QString& filePath,
                        QWidget* parent = nullptr);
+
+// The same as jobs, telling the user through their context; the import's job reloads the
+// list through reload (on the runner's thread) when the register took the file.
+bool exportMachineData(const MachineStore& store, qint64 Project, const QString& filePath,
+                       JobContext& context);
+Job exportJob(const MachineStore& store, qint64 Project, const QString& filePath);
+bool importMachineData(const MachineStore& store, qint64 Project, const QString& filePath,
+                       JobContext& context);
+Job importJob(const MachineStore& store, qint64 Project, const QString& filePath,
+              std::function<void()> reload);
 
 // Stores the records of filePath as machines of project `Project`, taking the columns by name,
 // all in one transaction, then calls reload (when given). The whole file is checked first: a

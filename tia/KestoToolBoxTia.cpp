@@ -55,6 +55,17 @@ std::optional<QString> keepArchive(const QString& archive)
     return kept;
 }
 
+// Thrown past the portal's steps once the caller has given the work up.
+struct GivenUp
+{
+};
+
+void stopWhenAbandoned(const KestoToolBoxTia::Abandoned& abandoned)
+{
+    if (abandoned && abandoned())
+        throw GivenUp{};
+}
+
 } // namespace
 
 void KestoToolBoxTia::sleep(std::chrono::milliseconds duration)
@@ -74,13 +85,15 @@ QString KestoToolBoxTia::libraryPath(const QString& path)
 }
 
 void KestoToolBoxTia::OpenOnline(const QString& ProjectPath, const QString& pgInterface,
-                                 const QString& adres) const
+                                 const QString& adres, const Abandoned& abandoned) const
 {
     m_wait(StartWait);
+    std::shared_ptr<Portal> portal;
     try {
-        std::shared_ptr<Portal> portal =
-            m_library.open_portal(portal_mode_gui, versionOf(ProjectPath));
+        stopWhenAbandoned(abandoned);
+        portal = m_library.open_portal(portal_mode_gui, versionOf(ProjectPath));
         std::shared_ptr<Project> project = portal->open_project(libraryPath(ProjectPath));
+        stopWhenAbandoned(abandoned);
         const QList<std::shared_ptr<Plc>> plcs = project->get_plcs();
         // Without a PLC, or when it cannot be reached, the project is shown offline.
         if (!pgInterface.isEmpty() && !adres.isEmpty() && !plcs.isEmpty()) {
@@ -89,8 +102,12 @@ void KestoToolBoxTia::OpenOnline(const QString& ProjectPath, const QString& pgIn
             } catch (...) {
             }
         }
+        stopWhenAbandoned(abandoned);
         project->open_network_editor();
         portal->detach();
+    } catch (const GivenUp&) {
+        if (portal)
+            closeAfterFailure(*portal);
     } catch (...) {
         m_errors.show(QStringLiteral("Error Opening Tia project"),
                       ProjectPath + QStringLiteral("Failed to open"));
@@ -121,12 +138,14 @@ std::shared_ptr<Project> KestoToolBoxTia::retrieveOrOpen(Portal& portal, const Q
 }
 
 void KestoToolBoxTia::OpenArchive(const QString& archive, const QString& SavePath,
-                                  const QString& DrawingNr, bool InForeground) const
+                                  const QString& DrawingNr, bool InForeground,
+                                  const Abandoned& abandoned) const
 {
     m_wait(StartWait);
     QDir().mkpath(SavePath);
     std::shared_ptr<Portal> portal;
     try {
+        stopWhenAbandoned(abandoned);
         // The retrieved project is needed only until it is saved as DrawingNr in SavePath.
         std::unique_ptr<QTemporaryDir> target =
             archive.contains(QLatin1String(".zap")) ? retrievalFolder() : nullptr;
@@ -134,6 +153,7 @@ void KestoToolBoxTia::OpenArchive(const QString& archive, const QString& SavePat
                                        versionOf(archive));
         const std::shared_ptr<Project> project =
             retrieveOrOpen(*portal, archive, target ? target->path() : QString());
+        stopWhenAbandoned(abandoned);
         project->save_as(libraryPath(SavePath), DrawingNr);
         target.reset();
         if (InForeground) {
@@ -144,6 +164,9 @@ void KestoToolBoxTia::OpenArchive(const QString& archive, const QString& SavePat
             project->close();
             portal->close_portal();
         }
+    } catch (const GivenUp&) {
+        if (portal)
+            closeAfterFailure(*portal);
     } catch (...) {
         if (portal)
             closeAfterFailure(*portal);
@@ -153,14 +176,18 @@ void KestoToolBoxTia::OpenArchive(const QString& archive, const QString& SavePat
 }
 
 void KestoToolBoxTia::ArchiveProject(const QString& ProjectPath, const QString& ArchivePath,
-                                     const QString& ArchiveName) const
+                                     const QString& ArchiveName, const Abandoned& abandoned) const
 {
     m_wait(StartWait);
+    if (abandoned && abandoned())
+        return;
     QDir().mkpath(ArchivePath);
     std::shared_ptr<Portal> portal =
         m_library.open_portal(portal_mode_Background, versionOf(ProjectPath));
     try {
+        stopWhenAbandoned(abandoned);
         std::shared_ptr<Project> project = portal->open_project(libraryPath(ProjectPath));
+        stopWhenAbandoned(abandoned);
         // TIA Portal names the archive after the version of the portal that writes it.
         const QString archive = ArchivePath + QLatin1Char('/') + ArchiveName +
                                 QStringLiteral(".zap") + ProjectPath.right(2);
@@ -175,6 +202,8 @@ void KestoToolBoxTia::ArchiveProject(const QString& ProjectPath, const QString& 
         project->save();
         project->close();
         portal->close_portal();
+    } catch (const GivenUp&) {
+        closeAfterFailure(*portal);
     } catch (...) {
         closeAfterFailure(*portal);
         throw;

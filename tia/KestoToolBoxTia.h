@@ -20,6 +20,9 @@ class KestoToolBoxTia
 {
 public:
     using Wait = std::function<void(std::chrono::milliseconds)>;
+    // Whether the caller gave the work up meanwhile: a portal call cannot be interrupted, so
+    // the work asks after each one, closes the portal it opened and reports nothing.
+    using Abandoned = std::function<bool()>;
     static constexpr std::chrono::milliseconds StartWait{1000};
 
     // tempDir: the program's TempDir. context: the object on whose thread error boxes are
@@ -30,15 +33,17 @@ public:
                     QWidget* parent = nullptr, Wait wait = sleep);
 
     void OpenOnline(const QString& ProjectPath, const QString& pgInterface = QString(),
-                    const QString& adres = QString()) const;
+                    const QString& adres = QString(), const Abandoned& abandoned = {}) const;
     // A failure is an error box; the portal it opened is closed, not left without a window.
     void OpenArchive(const QString& archive, const QString& SavePath, const QString& DrawingNr,
-                     bool InForeground = true) const;
+                     bool InForeground = true, const Abandoned& abandoned = {}) const;
     // An archive of that name is kept, renamed to ArchiveName_<its modification time,
     // yyyy-MM-dd_HHmmss>.zapNN beside it. Failures go to the caller as tia::Error, after the
     // portal has been closed and a kept archive given its name back.
+    // Abandoned before the archive is written, it writes none (the portal is closed, a kept
+    // archive given its name back) and returns quietly.
     void ArchiveProject(const QString& ProjectPath, const QString& ArchivePath,
-                        const QString& ArchiveName) const;
+                        const QString& ArchiveName, const Abandoned& abandoned = {}) const;
     // Makes project SaveAsName in SaveAsPath from a standard project or archive and renames
     // its devices to SaveAsName through `openness`, moving their nodes to the subnet Ipadres
     // when it is given. TIA Portal stays open with the copy. Failures go to the caller as

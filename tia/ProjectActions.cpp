@@ -2,13 +2,10 @@
 
 #include "network/MachineAddress.h"
 #include "projectfiles/MachineFolder.h"
-#include "projectfiles/MultipleChoice.h"
 #include "projectfiles/PathJoin.h"
 #include "projectfiles/ProjectFileResults.h"
 #include "register/StoreErrorBox.h"
 #include "ui/Dialogs.h"
-#include "ui/MachineListModel.h"
-#include "ui/SelectedRows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,140 +16,167 @@ const QString ProjectActions::ChooserPrompt =
     QStringLiteral("Multiple files found Please select the correct file");
 const QString ProjectActions::ArchiveFolderName = QStringLiteral("9) Archive");
 
-ProjectActions::ProjectActions(QWidget* window, QTreeView* tree, const MachineListModel* list,
-                               MachineStore store, std::function<QString()> projectFolder,
+ProjectActions::ProjectActions(QWidget* window, Selection selection, MachineStore store,
+                               std::function<QString()> projectFolder,
                                std::shared_ptr<const KestoToolBoxTia> toolbox, Probe probe,
-                               Chooser chooser, TiaWorkers& workers)
-    : m_window(window), m_tree(tree), m_list(list), m_store(std::move(store)),
+                               JobRunner& runner)
+    : m_window(window), m_selection(std::move(selection)), m_store(std::move(store)),
       m_projectFolder(std::move(projectFolder)), m_toolbox(std::move(toolbox)),
-      m_probe(std::move(probe)), m_chooser(std::move(chooser)), m_workers(workers),
-      m_errors(window, window)
+      m_probe(std::move(probe)), m_runner(runner)
 {}
 
-ProjectFileEntry ProjectActions::choose(const ProjectFileEntries& options) const
+std::optional<ProjectFileEntry> ProjectActions::choose(JobContext& context, const QString& title,
+                                                       const ProjectFileEntries& options)
 {
     if (options.size() == 1)
         return options.first();
-    if (m_chooser)
-        return m_chooser(options);
-    return ask_multiple_choice_question(m_window, ChooserPrompt, options);
+    QStringList texts;
+    for (const ProjectFileEntry& option : options)
+        texts.append(option.choiceText());
+    const std::optional<int> chosen =
+        context.choose({title + QStringLiteral(": choose the file"), ChooserPrompt, texts});
+    if (!chosen || *chosen < 0 || *chosen >= options.size())
+        return std::nullopt;
+    return options.at(*chosen);
 }
 
-QList<ProjectActions::Machine> ProjectActions::selectedMachines() const
+namespace {
+
+// Whether the register still holds the machine: one deleted while its chooser waited is left
+// alone.
+bool stillStored(const MachineStore& store, const Machine& machine)
 {
-    QList<Machine> machines;
-    if (!m_list)
-        return machines;
-    for (const int row : selectedRows(m_tree))
-        machines.append(machineAt(row));
-    return machines;
+    try {
+        return store.GetSlaveNumber(machine.drawingNr).has_value();
+    } catch (const StoreError&) {
+        return false;
+    }
 }
 
-ProjectActions::Machine ProjectActions::machineAt(int row) const
-{
-    return {m_list->cell(row, MachineListModel::DrawingNr),
-            m_list->cell(row, MachineListModel::MachineName),
-            m_list->cell(row, MachineListModel::IpAdres)};
-}
-
-bool ProjectActions::stillListed(const Machine& machine) const
-{
-    return m_list && m_list->rowOfDrawingNr(machine.drawingNr) >= 0;
-}
+} // namespace
 
 void ProjectActions::OpenTIALocal() const
 {
-    const std::optional<int> row = chosenMachineRow(m_tree);
-    if (!row || !m_list)
+    const Machines chosen = m_selection();
+    if (chosen.size() != 1)
         return;
-    const Machine machine = machineAt(*row);
-    std::optional<int> slave;
-    try {
-        slave = slaveNumberOf(m_store.GetSlaveNumber(machine.drawingNr));
-    } catch (const StoreError& error) {
-        showStoreError(m_window, m_store, error);
-        return;
-    }
-    if (!slave)
-        return;
-    const QString address = MachineAddress(machine.octet, *slave, DeviceKind::CPU);
-    // Searched again for this machine: a late check of another selection may have published
-    // another machine's projects meanwhile.
-    ProjectFileEntries projects;
-    if (!TIAV19Exists(m_projectFolder(), machine.drawingNr, &projects))
-        return;
-    const QString path = choose(projects).path;
-    if (path.isEmpty() || !stillListed(machine))
-        return;
-    if (m_probe(address))
-        m_toolbox->OpenOnline(path, PgPcInterface, address);
-    else
-        m_toolbox->OpenOnline(path);
+    const Machine machine = chosen.first();
+    const QString title = QStringLiteral("Tia portal ") + machine.label();
+    m_runner.start(
+        {title, QStringLiteral("tia-portal:") + machine.drawingNr,
+         [title, machine, store = m_store, projectFolder = m_projectFolder(), toolbox = m_toolbox,
+          probe = m_probe](JobContext& context) {
+             std::optional<int> slave;
+             try {
+                 slave = slaveNumberOf(store.GetSlaveNumber(machine.drawingNr));
+             } catch (const StoreError& error) {
+                 context.tell(
+                     {Notice::Kind::Error, QStringLiteral("Error"), storeErrorText(store, error)});
+                 return;
+             }
+             if (!slave)
+                 return;
+             const QString address = MachineAddress(machine.octet, *slave, DeviceKind::CPU);
+             context.progress(QStringLiteral("Searching the projects"));
+             ProjectFileEntries projects;
+             if (!TIAV19Exists(projectFolder, machine.drawingNr, &projects))
+                 return;
+             const std::optional<ProjectFileEntry> project = choose(context, title, projects);
+             if (!project || !stillStored(store, machine) || context.isCancelled())
+                 return;
+             context.progress(QStringLiteral("Probing the PLC at ") + address);
+             const bool online = probe(address);
+             context.progress(QStringLiteral("Opening in TIA Portal"));
+             const auto abandoned = [&context] {
+                 return context.isCancelled();
+             };
+             if (online)
+                 toolbox->OpenOnline(project->path, PgPcInterface, address, abandoned);
+             else
+                 toolbox->OpenOnline(project->path, QString(), QString(), abandoned);
+         }});
 }
 
 void ProjectActions::OpenTIADataSiemens() const
 {
     const QString projectFolder = m_projectFolder();
-    const QList<Machine> machines = selectedMachines();
+    const Machines machines = m_selection();
     const bool inForeground = machines.size() == 1;
     for (const Machine& machine : machines) {
-        if (!stillListed(machine))
-            continue;
-        const QString& drawingNr = machine.drawingNr;
-        ProjectFileEntries archives;
-        if (!TIAV19ZAPExists(projectFolder, drawingNr, &archives))
-            continue;
-        const QString machineFolder =
-            joinFolder(projectFolder, machineFolderName(drawingNr, machine.name));
-        const QString plcFolder = machineFolder + QStringLiteral("/PLC");
-        const std::optional<QString> problem = machineFolderProblem(drawingNr, machine.name);
-        if (problem || !QDir().mkpath(plcFolder) || !QFileInfo(plcFolder).isDir()) {
-            m_errors.show(QStringLiteral("Error retrieving archive"),
+        const QString title = QStringLiteral("Retrieve ") + machine.label();
+        m_runner.start(
+            {title, QStringLiteral("retrieve:") + machine.drawingNr,
+             [title, machine, inForeground, projectFolder, store = m_store,
+              toolbox = m_toolbox](JobContext& context) {
+                 context.progress(QStringLiteral("Searching the archives"));
+                 ProjectFileEntries archives;
+                 if (!TIAV19ZAPExists(projectFolder, machine.drawingNr, &archives))
+                     return;
+                 const QString machineFolder =
+                     joinFolder(projectFolder, machineFolderName(machine.drawingNr, machine.name));
+                 const QString plcFolder = machineFolder + QStringLiteral("/PLC");
+                 const std::optional<QString> problem =
+                     machineFolderProblem(machine.drawingNr, machine.name);
+                 if (problem || !QDir().mkpath(plcFolder) || !QFileInfo(plcFolder).isDir()) {
+                     context.tell(
+                         {Notice::Kind::Error, QStringLiteral("Error retrieving archive"),
                           QStringLiteral("The folder %1 cannot be created%2")
                               .arg(QDir::fromNativeSeparators(machineFolder),
-                                   problem ? QStringLiteral(": ") + *problem : QString()));
-            continue;
-        }
-        const QString archive = choose(archives).path;
-        if (archive.isEmpty() || !stillListed(machine))
-            continue;
-        m_workers.start([toolbox = m_toolbox, archive, plcFolder, drawingNr, inForeground] {
-            toolbox->OpenArchive(archive, plcFolder, drawingNr, inForeground);
-        });
+                                   problem ? QStringLiteral(": ") + *problem : QString())});
+                     return;
+                 }
+                 const std::optional<ProjectFileEntry> archive = choose(context, title, archives);
+                 if (!archive || !stillStored(store, machine) || context.isCancelled())
+                     return;
+                 context.progress(QStringLiteral("Retrieving in TIA Portal"));
+                 toolbox->OpenArchive(archive->path, plcFolder, machine.drawingNr, inForeground,
+                                      [&context] { return context.isCancelled(); });
+             }});
     }
 }
+
+namespace {
+
+void archiveOne(JobContext& context, const QString& title, const Machine& machine,
+                const QString& projectFolder, const QString& archiveFolder,
+                const MachineStore& store, const KestoToolBoxTia& toolbox)
+{
+    context.progress(QStringLiteral("Searching the projects"));
+    ProjectFileEntries projects;
+    if (!TIAV19Exists(projectFolder, machine.drawingNr, &projects))
+        return;
+    const std::optional<ProjectFileEntry> project =
+        ProjectActions::choose(context, title, projects);
+    if (!project || !stillStored(store, machine) || context.isCancelled())
+        return;
+    context.progress(QStringLiteral("Archiving in TIA Portal"));
+    try {
+        toolbox.ArchiveProject(project->path, archiveFolder, machine.drawingNr,
+                               [&context] { return context.isCancelled(); });
+    } catch (const std::exception& failure) {
+        context.tell({Notice::Kind::Error, QStringLiteral("Error archiving project"),
+                      QStringLiteral("Failed to archive %1\n\n%2")
+                          .arg(project->path, QString::fromUtf8(failure.what()))});
+    }
+}
+
+} // namespace
 
 void ProjectActions::ArchiveProject() const
 {
     const QString projectFolder = m_projectFolder();
     const QString archiveFolder = joinFolder(projectFolder, ArchiveFolderName);
     bool started = false;
-    bool cancelled = false;
-    for (const Machine& machine : selectedMachines()) {
-        if (!stillListed(machine))
-            continue;
-        const QString& drawingNr = machine.drawingNr;
-        ProjectFileEntries projects;
-        if (!TIAV19Exists(projectFolder, drawingNr, &projects))
-            continue;
-        const QString project = choose(projects).path;
-        cancelled = cancelled || project.isEmpty();
-        if (project.isEmpty() || !stillListed(machine))
-            continue;
-        started = true;
-        m_workers.start(
-            [toolbox = m_toolbox, errors = m_errors, project, archiveFolder, drawingNr] {
-                try {
-                    toolbox->ArchiveProject(project, archiveFolder, drawingNr);
-                } catch (const std::exception& failure) {
-                    errors.show(QStringLiteral("Error archiving project"),
-                                QStringLiteral("Failed to archive %1\n\n%2")
-                                    .arg(project, QString::fromUtf8(failure.what())));
-                }
-            });
+    for (const Machine& machine : m_selection()) {
+        const QString title = QStringLiteral("Archive ") + machine.label();
+        const auto job = [title, machine, projectFolder, archiveFolder, store = m_store,
+                          toolbox = m_toolbox](JobContext& context) {
+            archiveOne(context, title, machine, projectFolder, archiveFolder, store, *toolbox);
+        };
+        if (m_runner.start({title, QStringLiteral("archive:") + machine.drawingNr, job}))
+            started = true;
     }
-    // Nothing to report when the user cancelled every chooser (or the window is closing).
-    if (cancelled && !started)
+    if (!started)
         return;
     QString shown = archiveFolder;
     ui::showInformation(m_window, QStringLiteral("Archiving busy"),

@@ -52,3 +52,34 @@ std::optional<int> chosenMachineRow(const QAbstractItemView* view)
         return std::nullopt;
     return rows.first();
 }
+
+namespace {
+
+Machine machineAt(const MachineListModel& list, int row)
+{
+    return {list.cell(row, MachineListModel::DrawingNr),
+            list.cell(row, MachineListModel::MachineName),
+            list.cell(row, MachineListModel::IpAdres), list.row(row).storeId};
+}
+
+} // namespace
+
+Machines selectedMachines(const QAbstractItemView* view)
+{
+    Machines machines;
+    const MachineListModel* list = machineListOf(view);
+    if (!list)
+        return machines;
+    for (const int row : selectedRows(view))
+        machines.append(machineAt(*list, row));
+    return machines;
+}
+
+std::optional<Machine> chosenMachine(const QAbstractItemView* view)
+{
+    const MachineListModel* list = machineListOf(view);
+    const std::optional<int> row = chosenMachineRow(view);
+    if (!list || !row)
+        return std::nullopt;
+    return machineAt(*list, *row);
+}

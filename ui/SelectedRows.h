@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Machine.h"
+
 #include <QList>
 
 #include <optional>
@@ -23,3 +25,7 @@ QList<int> selectedRows(const QAbstractItemView* view);
 // The machine the user chose: the list row of the one selected row. Nothing when none or
 // several rows are selected; where the view's current index stands plays no part.
 std::optional<int> chosenMachineRow(const QAbstractItemView* view);
+
+// The same as machine values: the one place that turns the selection into machines.
+Machines selectedMachines(const QAbstractItemView* view);
+std::optional<Machine> chosenMachine(const QAbstractItemView* view);

@@ -2,11 +2,14 @@
 #include "PlantNetwork.h"
 #include "RecordingDesktop.h"
 #include "RecordingDialogs.h"
+#include "JobsInTests.h"
 #include "StoredMachines.h"
 #include "network/PingAddress.h"
 #include "network/SmartClient.h"
+#include "ui/SelectedRows.h"
 
 #include <QItemSelectionModel>
+#include <QMutex>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -42,6 +45,8 @@ protected:
     QTreeView tree;
     RecordingDialogs dialogs;
     RecordingDesktop desktop;
+    JobRunner runner;
+    TestAnswerer answerer{runner};
 };
 
 TEST_F(HmiActionsTest, WebPageOfTheOneSelectedRowOrTheBoxThatSaysWhyNot)
@@ -69,7 +74,7 @@ TEST_F(HmiActionsTest, WebPageOfTheOneSelectedRowOrTheBoxThatSaysWhyNot)
         desktop.urls.clear();
         dialogs.messages.clear();
         selectOnly({QString::fromLatin1(c.drawingNr)});
-        OpenHmiWebserver(&tree, &tree, machines.store);
+        OpenHmiWebserver(&tree, chosenMachine(&tree), machines.store);
         EXPECT_EQ(desktop.urls.size(), c.url ? 1 : 0) << c.drawingNr;
         if (c.url && !desktop.urls.isEmpty()) {
             EXPECT_EQ(desktop.urls.first().toString(), QLatin1String(c.url));
@@ -87,7 +92,7 @@ TEST_F(HmiActionsTest, WebPageWithNoOrSeveralSelectedRowsDoesNothing)
     start();
     for (const QStringList& selection : {QStringList(), QStringList{"1", "2"}}) {
         selectOnly(selection);
-        OpenHmiWebserver(&tree, &tree, machines.store);
+        OpenHmiWebserver(&tree, chosenMachine(&tree), machines.store);
     }
     EXPECT_TRUE(desktop.urls.isEmpty());
     EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -104,13 +109,21 @@ TEST_F(HmiActionsTest, SmartClientStartsOneViewerPerAnsweringHmiAndTellsOfRowsWi
     start();
     selectOnly({"1", "2", "3"});
     QStringList probed;
+    QMutex probing;
 
-    OpenSmartClient(&tree, &tree, machines.store, [&](const QString& address) {
-        probed.append(address);
-        return PingAddress(address);
-    });
+    OpenSmartClient(selectedMachines(&tree), machines.store,
+                    [&](const QString& address) {
+                        {
+                            QMutexLocker lock(&probing);
+                            probed.append(address);
+                        }
+                        return PingAddress(address);
+                    },
+                    runner);
+    waitForJobs(runner);
 
     EXPECT_EQ(messageTexts(), QStringList{"Info: No Ip adres"});
+    probed.sort();
     EXPECT_EQ(probed, (QStringList{"172.17.12.12", "172.17.12.32"}));
     ASSERT_EQ(desktop.started.size(), 1);
     EXPECT_EQ(desktop.started.first().program, smartClientProgram());
@@ -124,10 +137,12 @@ TEST_F(HmiActionsTest, SmartClientWithoutSelectionOrSlaveNumberStartsNothing)
     const auto answers = [](const QString&) {
         return true;
     };
-    OpenSmartClient(&tree, &tree, machines.store, answers);
+    OpenSmartClient(selectedMachines(&tree), machines.store, answers, runner);
+    waitForJobs(runner);
     EXPECT_TRUE(dialogs.messages.isEmpty());
     selectOnly({"1"});
-    OpenSmartClient(&tree, &tree, machines.store, answers);
+    OpenSmartClient(selectedMachines(&tree), machines.store, answers, runner);
+    waitForJobs(runner);
     EXPECT_EQ(messageTexts(), QStringList{"Info: No slave number"});
     EXPECT_TRUE(desktop.started.isEmpty());
 }

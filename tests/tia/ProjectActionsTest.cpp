@@ -3,14 +3,17 @@
 #include "SimFixture.h"
 
 #include "../network/StoredMachines.h"
+#include "JobsInTests.h"
 #include "RecordingDialogs.h"
 #include "projectfiles/PathJoin.h"
 #include "tia/ProjectActions.h"
+#include "ui/SelectedRows.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QMutex>
 #include <QTreeView>
 
 namespace {
@@ -30,8 +33,26 @@ protected:
         tree->setSelectionBehavior(QAbstractItemView::SelectRows);
         toolbox = std::make_shared<KestoToolBoxTia>(
             scripting(), path(QStringLiteral("TiaOpenness")), &window, &window, [](auto) {});
+        answerer.onChoice = [this](const Choice& choice) -> std::optional<int> {
+            QStringList paths;
+            for (const QString& option : choice.options)
+                paths.append(option.left(option.lastIndexOf(QStringLiteral(" ("))));
+            record(QStringLiteral("choose ") + paths.join(u'|'));
+            if (whileChoosing)
+                whileChoosing();
+            if (cancelChooser)
+                return std::nullopt;
+            return static_cast<int>(choice.options.size() - 1);
+        };
     }
-    ~ProjectActionsTest() override { workers.waitForAll(); }
+    ~ProjectActionsTest() override { waitForJobs(runner); }
+
+    // Probes come from the jobs' threads.
+    void record(const QString& event)
+    {
+        QMutexLocker lock(&recording);
+        events.append(event);
+    }
 
     void addMachine(const QString& drawingNr, const QString& octet, const store::Value& slave,
                     const QString& name = QStringLiteral("Washer"))
@@ -80,22 +101,13 @@ protected:
     {
         load();
         return ProjectActions(
-            &window, tree, &machines.list, machines.store,
+            &window, [this] { return selectedMachines(tree); }, machines.store,
             [this] { return path(QStringLiteral("plant")); }, toolbox,
             [this](const QString& address) {
-                events.append(QStringLiteral("probe ") + address);
+                record(QStringLiteral("probe ") + address);
                 return address == QStringLiteral("172.17.5.11");
             },
-            [this](const ProjectFileEntries& options) {
-                QStringList paths;
-                for (const auto& option : options)
-                    paths.append(option.path);
-                events.append(QStringLiteral("choose ") + paths.join(u'|'));
-                if (whileChoosing)
-                    whileChoosing();
-                return cancelChooser ? ProjectFileEntry{} : options.last();
-            },
-            workers);
+            runner);
     }
 
     void select(const QStringList& drawingNrs, const QString& focus = QString())
@@ -112,7 +124,7 @@ protected:
 
     void finishWorkers()
     {
-        workers.waitForAll();
+        waitForJobs(runner);
         QApplication::processEvents();
     }
 
@@ -138,7 +150,9 @@ protected:
     QTreeView* tree;
     StoredMachines machines;
     std::shared_ptr<KestoToolBoxTia> toolbox;
-    TiaWorkers workers;
+    JobRunner runner;
+    TestAnswerer answerer{runner};
+    QMutex recording;
     QStringList events;
     // What the user does while the chooser waits; then whether it was cancelled.
     std::function<void()> whileChoosing;
@@ -153,6 +167,7 @@ TEST_F(ProjectActionsTest, TiaPortalOpensTheProjectOnlineWhenThePlcAnswers)
     const QString project = plantFile(QStringLiteral("1001/1001.ap19"), QStringLiteral("1001"));
     select({QStringLiteral("1001")}, QStringLiteral("1001"));
     actions().OpenTIALocal();
+    finishWorkers();
 
     EXPECT_EQ(events, QStringList{QStringLiteral("probe 172.17.5.11")});
     EXPECT_EQ(lines(QStringLiteral("open_project")).value(0),
@@ -179,6 +194,7 @@ TEST_F(ProjectActionsTest, TiaPortalAsksBeforeItProbesAndOpensOfflineWithoutAnAn
 
     select({QStringLiteral("1002")}, QStringLiteral("1002"));
     act.OpenTIALocal();
+    finishWorkers();
     EXPECT_EQ(events, (QStringList{QStringLiteral("choose ") + newer + u'|' + older,
                                    QStringLiteral("probe 172.17.6.21")}));
     EXPECT_EQ(
@@ -188,6 +204,7 @@ TEST_F(ProjectActionsTest, TiaPortalAsksBeforeItProbesAndOpensOfflineWithoutAnAn
     events.clear();
     select({QStringLiteral("1003")}, QStringLiteral("1003"));
     act.OpenTIALocal();
+    finishWorkers();
     EXPECT_EQ(events, QStringList{QStringLiteral("probe 172.17..11")});
     EXPECT_TRUE(lines(QStringLiteral("go_online")).isEmpty());
     EXPECT_EQ(lines(QStringLiteral("open_network_editor")).size(), 2);
@@ -196,6 +213,7 @@ TEST_F(ProjectActionsTest, TiaPortalAsksBeforeItProbesAndOpensOfflineWithoutAnAn
     events.clear();
     select({QStringLiteral("1004")}, QStringLiteral("1004"));
     act.OpenTIALocal();
+    finishWorkers();
     EXPECT_TRUE(events.isEmpty());
     EXPECT_EQ(lines(QStringLiteral("open_portal")).size(), 2);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << shown().join(u'\n').toStdString();
@@ -316,8 +334,9 @@ TEST_F(ProjectActionsTest, ArchiveAsksOnceStartsEveryRowAndSaysSoOnce)
 
 struct MeanwhileCase
 {
-    const char* action; // "retrieve" or "archive"
-    bool cancel;        // the chooser is cancelled
+    const char* action;  // "retrieve" or "archive"
+    bool cancel;         // the chooser is cancelled
+    bool deleteWaiting;  // the machine whose chooser waits is deleted meanwhile
     QStringList reached;
 };
 
@@ -327,7 +346,7 @@ class ProjectActionsMeanwhileTest : public ProjectActionsTest,
 };
 
 // 1001, 1002 and 1004 selected; 1002 has two files, so its chooser waits. Meanwhile the
-// user sorts, 1004 is deleted and the list reloaded.
+// user sorts and reloads the list, and maybe deletes 1002.
 TEST_P(ProjectActionsMeanwhileTest, ReachesTheSelectedMachinesWhateverTheListDoes)
 {
     const bool retrieve = QLatin1String(GetParam().action) == QLatin1String("retrieve");
@@ -343,7 +362,8 @@ TEST_P(ProjectActionsMeanwhileTest, ReachesTheSelectedMachinesWhateverTheListDoe
     cancelChooser = GetParam().cancel;
     whileChoosing = [this] {
         machines.list.sortMachineView(MachineListModel::DrawingNr, true);
-        machines.store.DeleteMachine(QStringLiteral("1004"));
+        if (GetParam().deleteWaiting)
+            machines.store.DeleteMachine(QStringLiteral("1002"));
         machines.load();
         machines.list.sortMachineView(MachineListModel::DrawingNr, true);
     };
@@ -362,12 +382,15 @@ TEST_P(ProjectActionsMeanwhileTest, ReachesTheSelectedMachinesWhateverTheListDoe
     reached.sort();
     EXPECT_EQ(reached, GetParam().reached);
     EXPECT_EQ(events.size(), 1) << events.join(u'\n').toStdString();
-    // Archive says it is busy since 1001 was started; no row failed.
+    // Archive says once that it is busy; no machine failed.
     EXPECT_EQ(shown().size(), retrieve ? 0 : 1) << shown().join(u'\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, ProjectActionsMeanwhileTest,
-                         ::testing::Values(MeanwhileCase{"retrieve", false, {"1001", "1002"}},
-                                           MeanwhileCase{"archive", false, {"1001", "1002"}},
-                                           MeanwhileCase{"retrieve", true, {"1001"}},
-                                           MeanwhileCase{"archive", true, {"1001"}}));
+INSTANTIATE_TEST_SUITE_P(
+    Actions, ProjectActionsMeanwhileTest,
+    ::testing::Values(MeanwhileCase{"retrieve", false, false, {"1001", "1002", "1004"}},
+                      MeanwhileCase{"archive", false, false, {"1001", "1002", "1004"}},
+                      MeanwhileCase{"retrieve", false, true, {"1001", "1004"}},
+                      MeanwhileCase{"archive", false, true, {"1001", "1004"}},
+                      MeanwhileCase{"retrieve", true, false, {"1001", "1004"}},
+                      MeanwhileCase{"archive", true, false, {"1001", "1004"}}));

@@ -1,0 +1,97 @@
+#include "JobsStatus.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int BarSteps = 1000;
+
+QString jobText(const JobRunner::Status& job)
+{
+    const QString state = job.cancelled ? QStringLiteral("cancelling") : job.text;
+    return state.isEmpty() ? job.title : job.title + QStringLiteral(": ") + state;
+}
+
+void showProgress(QProgressBar& bar, double fraction)
+{
+    // An unknown fraction shows a busy bar.
+    bar.setRange(0, fraction < 0 ? 0 : BarSteps);
+    if (fraction >= 0)
+        bar.setValue(static_cast<int>(std::min(1.0, fraction) * BarSteps));
+}
+
+QWidget* jobWidget(JobRunner& runner, const JobRunner::Status& job, QWidget* parent)
+{
+    auto* widget = new QWidget(parent);
+    widget->setObjectName(QStringLiteral("job"));
+    auto* layout = new QHBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(jobText(job), widget);
+    label->setObjectName(QStringLiteral("jobText"));
+    layout->addWidget(label);
+    if (job.cancelled)
+        return widget;
+    auto* bar = new QProgressBar(widget);
+    bar->setObjectName(QStringLiteral("jobProgress"));
+    bar->setMaximumWidth(100);
+    bar->setTextVisible(false);
+    showProgress(*bar, job.fraction);
+    layout->addWidget(bar);
+    auto* cancel = new QToolButton(widget);
+    cancel->setObjectName(QStringLiteral("cancelJob"));
+    cancel->setText(QStringLiteral("Cancel"));
+    cancel->setToolTip(QStringLiteral("Cancel ") + job.title);
+    QObject::connect(cancel, &QToolButton::clicked, widget,
+                     [&runner, id = job.id] { runner.cancel(id); });
+    layout->addWidget(cancel);
+    return widget;
+}
+
+} // namespace
+
+JobsStatus::JobsStatus(JobRunner& runner, QWidget* parent)
+    : QWidget(parent), m_runner(runner), m_layout(new QHBoxLayout(this))
+{
+    setObjectName(QStringLiteral("jobs"));
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    connect(&runner, &JobRunner::jobsChanged, this, &JobsStatus::rebuild);
+    rebuild();
+}
+
+void JobsStatus::rebuild()
+{
+    const QList<JobRunner::Status> jobs = m_runner.jobs();
+    QList<QPair<JobId, bool>> shown;
+    for (const JobRunner::Status& job : jobs.mid(0, ShownJobs))
+        shown.append({job.id, job.cancelled});
+    // Progress alone changes texts and bars in place, so a Cancel being pressed stays.
+    if (shown == m_shown && jobs.size() == m_jobCount) {
+        const QList<QWidget*> widgets =
+            findChildren<QWidget*>(QStringLiteral("job"), Qt::FindDirectChildrenOnly);
+        for (qsizetype i = 0; i < widgets.size() && i < jobs.size(); ++i) {
+            widgets[i]->findChild<QLabel*>(QStringLiteral("jobText"))->setText(jobText(jobs[i]));
+            if (auto* bar = widgets[i]->findChild<QProgressBar*>())
+                showProgress(*bar, jobs[i].fraction);
+        }
+        return;
+    }
+    m_shown = shown;
+    m_jobCount = jobs.size();
+    while (QLayoutItem* item = m_layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const JobRunner::Status& job : jobs.mid(0, ShownJobs))
+        m_layout->addWidget(jobWidget(m_runner, job, this));
+    if (jobs.size() > ShownJobs) {
+        auto* more = new QLabel(QStringLiteral("and %1 more").arg(jobs.size() - ShownJobs), this);
+        more->setObjectName(QStringLiteral("moreJobs"));
+        m_layout->addWidget(more);
+    }
+    setVisible(!jobs.isEmpty());
+}

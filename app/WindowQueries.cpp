@@ -1,0 +1,44 @@
+#include "WindowQueries.h"
+
+#include "jobs/JobRunner.h"
+#include "projectfiles/MultipleChoice.h"
+#include "ui/DialogsJobContext.h"
+
+#include <QWidget>
+
+WindowQueries::WindowQueries(QWidget* window, JobRunner& runner)
+    : m_window(window), m_runner(runner)
+{
+    m_runner.setAnswerer(this);
+}
+
+WindowQueries::~WindowQueries()
+{
+    m_runner.setAnswerer(nullptr);
+}
+
+void WindowQueries::choose(JobId job, const Choice& choice,
+                           std::function<void(std::optional<int>)> reply)
+{
+    if (QWidget* chooser =
+            openChooser(m_window, choice.title, choice.prompt, choice.options, std::move(reply)))
+        m_choosers[job].append(chooser);
+}
+
+void WindowQueries::confirm(JobId, const Question& question, std::function<void(bool)> reply)
+{
+    reply(DialogsJobContext(m_window).confirm(question));
+}
+
+void WindowQueries::tell(const Notice& notice)
+{
+    DialogsJobContext(m_window).tell(notice);
+}
+
+void WindowQueries::withdraw(JobId job)
+{
+    for (const QPointer<QWidget>& chooser : m_choosers.take(job)) {
+        if (chooser)
+            chooser->close();
+    }
+}

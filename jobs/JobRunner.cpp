@@ -1,0 +1,257 @@
+#include "JobRunner.h"
+
+#include <QDebug>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+struct JobRunner::Shared
+{
+    std::mutex mutex;
+    // Woken by every answer, cancel and thread end.
+    std::condition_variable changed;
+    int threads = 0;
+};
+
+struct JobRunner::Entry
+{
+    JobId id = 0;
+    Job job;
+    std::atomic<bool> cancelled{false};
+    // Guarded by Shared::mutex.
+    QString text;
+    double fraction = -1;
+    bool progressPosted = false;
+};
+
+class JobRunner::WorkerContext final : public JobContext
+{
+public:
+    WorkerContext(JobRunner* runner, std::shared_ptr<Shared> shared, std::shared_ptr<Entry> entry)
+        : m_runner(runner), m_shared(std::move(shared)), m_entry(std::move(entry))
+    {}
+
+    void progress(const QString& text, double fraction) override
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_entry->text = text;
+        m_entry->fraction = fraction;
+        if (m_entry->progressPosted)
+            return;
+        // One repaint per turn of the runner's event loop, however often the job reports.
+        m_entry->progressPosted = true;
+        QMetaObject::invokeMethod(
+            m_runner,
+            [runner = m_runner, shared = m_shared, entry = m_entry] {
+                {
+                    std::lock_guard lock(shared->mutex);
+                    entry->progressPosted = false;
+                }
+                Q_EMIT runner->jobsChanged();
+            },
+            Qt::QueuedConnection);
+    }
+
+    bool isCancelled() const override { return m_entry->cancelled; }
+
+    std::optional<int> choose(const Choice& choice) override
+    {
+        return ask<std::optional<int>>([&](auto reply) {
+            QMetaObject::invokeMethod(
+                m_runner,
+                [runner = m_runner, entry = m_entry, choice, reply] {
+                    runner->askChoice(entry, choice, reply);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
+    bool confirm(const Question& question) override
+    {
+        return ask<bool>([&](auto reply) {
+            QMetaObject::invokeMethod(
+                m_runner,
+                [runner = m_runner, entry = m_entry, question, reply] {
+                    runner->askQuestion(entry, question, reply);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
+    void tell(const Notice& notice) override
+    {
+        QMetaObject::invokeMethod(
+            m_runner, [runner = m_runner, entry = m_entry, notice] { runner->tell(entry, notice); },
+            Qt::QueuedConnection);
+    }
+
+private:
+    // Waits for the answer, or for the cancel, which answers "cancelled" (the empty value).
+    template <typename Answer, typename Post> Answer ask(Post post)
+    {
+        if (m_entry->cancelled)
+            return Answer{};
+        struct Pending
+        {
+            bool answered = false;
+            Answer answer{};
+        };
+        auto pending = std::make_shared<Pending>();
+        post([shared = m_shared, pending](Answer answer) {
+            std::lock_guard lock(shared->mutex);
+            pending->answered = true;
+            pending->answer = std::move(answer);
+            shared->changed.notify_all();
+        });
+        std::unique_lock lock(m_shared->mutex);
+        m_shared->changed.wait(lock, [&] { return pending->answered || m_entry->cancelled; });
+        return m_entry->cancelled ? Answer{} : pending->answer;
+    }
+
+    JobRunner* m_runner;
+    std::shared_ptr<Shared> m_shared;
+    std::shared_ptr<Entry> m_entry;
+};
+
+JobRunner::JobRunner(QObject* parent) : QObject(parent), m_shared(std::make_shared<Shared>()) {}
+
+JobRunner::~JobRunner()
+{
+    cancelAll();
+    waitForThreads();
+}
+
+std::optional<JobId> JobRunner::start(Job job)
+{
+    if (!job.key.isEmpty() && isRunning(job.key))
+        return std::nullopt;
+    auto entry = std::make_shared<Entry>();
+    entry->id = ++m_lastId;
+    entry->job = std::move(job);
+    m_entries.push_back(entry);
+    {
+        std::lock_guard lock(m_shared->mutex);
+        ++m_shared->threads;
+    }
+    // The runner outlives the thread: its destructor waits for every one.
+    std::thread([this, shared = m_shared, entry] {
+        WorkerContext context(this, shared, entry);
+        try {
+            entry->job.run(context);
+        } catch (const std::exception& failure) {
+            context.tell(
+                {Notice::Kind::Error, entry->job.title, QString::fromUtf8(failure.what())});
+        }
+        QMetaObject::invokeMethod(
+            this, [this, entry] { finish(entry); }, Qt::QueuedConnection);
+        std::lock_guard lock(shared->mutex);
+        --shared->threads;
+        shared->changed.notify_all();
+    }).detach();
+    Q_EMIT jobsChanged();
+    return entry->id;
+}
+
+bool JobRunner::isRunning(const QString& key) const
+{
+    return std::any_of(m_entries.begin(), m_entries.end(),
+                       [&](const auto& entry) { return entry->job.key == key; });
+}
+
+QList<JobRunner::Status> JobRunner::jobs() const
+{
+    QList<Status> statuses;
+    std::lock_guard lock(m_shared->mutex);
+    for (const auto& entry : m_entries)
+        statuses.append(
+            {entry->id, entry->job.title, entry->text, entry->fraction, entry->cancelled});
+    return statuses;
+}
+
+int JobRunner::runningCount() const
+{
+    return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(),
+                                          [](const auto& entry) { return !entry->cancelled; }));
+}
+
+void JobRunner::cancel(JobId id)
+{
+    for (const auto& entry : m_entries) {
+        if (entry->id != id || entry->cancelled)
+            continue;
+        {
+            std::lock_guard lock(m_shared->mutex);
+            entry->cancelled = true;
+            m_shared->changed.notify_all();
+        }
+        if (m_answerer)
+            m_answerer->withdraw(id);
+        Q_EMIT jobsChanged();
+    }
+}
+
+void JobRunner::cancelAll()
+{
+    const auto entries = m_entries;
+    for (const auto& entry : entries)
+        cancel(entry->id);
+}
+
+bool JobRunner::waitForThreads(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_shared->mutex);
+    return m_shared->changed.wait_for(lock, timeout, [&] { return m_shared->threads == 0; });
+}
+
+bool JobRunner::waitForThreads()
+{
+    std::unique_lock lock(m_shared->mutex);
+    m_shared->changed.wait(lock, [&] { return m_shared->threads == 0; });
+    return true;
+}
+
+void JobRunner::finish(const std::shared_ptr<Entry>& entry)
+{
+    m_entries.erase(std::remove(m_entries.begin(), m_entries.end(), entry), m_entries.end());
+    if (!entry->cancelled && entry->job.done)
+        entry->job.done();
+    Q_EMIT jobsChanged();
+}
+
+void JobRunner::askChoice(const std::shared_ptr<Entry>& entry, const Choice& choice,
+                          std::function<void(std::optional<int>)> reply)
+{
+    if (entry->cancelled || !m_answerer)
+        return reply(std::nullopt);
+    m_answerer->choose(entry->id, choice, std::move(reply));
+}
+
+void JobRunner::askQuestion(const std::shared_ptr<Entry>& entry, const Question& question,
+                            std::function<void(bool)> reply)
+{
+    if (entry->cancelled || !m_answerer)
+        return reply(false);
+    m_answerer->confirm(entry->id, question, std::move(reply));
+}
+
+void JobRunner::tell(const std::shared_ptr<Entry>& entry, const Notice& notice)
+{
+    if (entry->cancelled)
+        return;
+    if (!m_answerer) {
+        qWarning().noquote() << notice.title << notice.text;
+        return;
+    }
+    m_answerer->tell(notice);
+}
+
+JobRunner& jobRunner()
+{
+    static JobRunner runner;
+    return runner;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "jobs/JobRunner.h"
+#include "ui/DialogsJobContext.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QList>
+
+#include <functional>
+#include <optional>
+
+// Answers the queries of a runner's jobs as a test says, and shows their notices through the
+// program's dialogs (a test's RecordingDialogs), as the window does.
+class TestAnswerer final : public QueryAnswerer
+{
+public:
+    explicit TestAnswerer(JobRunner& runner) : m_runner(runner) { m_runner.setAnswerer(this); }
+    ~TestAnswerer() override { m_runner.setAnswerer(nullptr); }
+
+    void choose(JobId, const Choice& choice, std::function<void(std::optional<int>)> reply) override
+    {
+        choices.append(choice);
+        reply(onChoice ? onChoice(choice) : std::optional<int>(0));
+    }
+    void confirm(JobId, const Question& question, std::function<void(bool)> reply) override
+    {
+        reply(DialogsJobContext().confirm(question));
+    }
+    void tell(const Notice& notice) override { DialogsJobContext().tell(notice); }
+    void withdraw(JobId job) override { withdrawn.append(job); }
+
+    // The answer to each choice; the first option when not set.
+    std::function<std::optional<int>(const Choice&)> onChoice;
+    QList<Choice> choices;
+    QList<JobId> withdrawn;
+
+private:
+    JobRunner& m_runner;
+};
+
+// Handles the runner's events until its last job has ended and its end was handled.
+inline void waitForJobs(JobRunner& runner)
+{
+    while (!runner.jobs().isEmpty())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
