@@ -2,7 +2,7 @@
 
 #include "TiaError.h"
 #include "TiaOpennessToolBox.h"
-#include "TiaWorkers.h"
+#include "jobs/JobRunner.h"
 #include "ui/Dialogs.h"
 
 #include <QComboBox>
@@ -166,43 +166,48 @@ void ToolWindow::runTask(Task task,
                          std::function<void(const QStringList& answer, const QString& notes)> done)
 {
     setBusy(true);
-    QPointer<ToolWindow> window(this);
-    tiaWorkers().start([window, task = std::move(task), done = std::move(done)] {
+    // Filled by the job, read on the runner's thread once it has ended.
+    struct Outcome
+    {
         QString notes;
         QStringList answer;
-        QString failure;
-        bool failed = false;
-        try {
-            QTextStream out(&notes);
-            answer = task(out);
-        } catch (const tia::Error& error) {
-            failed = true;
-            failure = error.text();
-        } catch (const std::exception& error) {
-            failed = true;
-            failure = QString::fromLocal8Bit(error.what());
-        }
-        QCoreApplication* application = QCoreApplication::instance();
-        if (!application)
-            return;
-        // The guard is read on the UI thread only, where the window is destroyed.
-        QMetaObject::invokeMethod(
-            application,
-            [window, done, failed, failure, answer, notes = notes.trimmed()] {
-                if (!window)
-                    return;
-                window->setBusy(false);
-                if (failed) {
-                    ui::showError(window, window->windowTitle(),
-                                  notes.isEmpty() ? failure
-                                                  : failure + QStringLiteral("\n\n") + notes);
-                    Q_EMIT window->workFinished();
-                    return;
-                }
-                done(answer, notes);
-            },
-            Qt::QueuedConnection);
-    });
+        std::optional<QString> failure;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    QPointer<ToolWindow> window(this);
+    m_job = jobRunner().start({windowTitle(), QStringLiteral("tool:") + windowTitle(),
+                               [task = std::move(task), outcome](JobContext& context) {
+                                   context.progress(QStringLiteral("Working in TIA Portal"));
+                                   try {
+                                       QTextStream out(&outcome->notes);
+                                       outcome->answer = task(out);
+                                   } catch (const tia::Error& error) {
+                                       outcome->failure = error.text();
+                                   } catch (const std::exception& error) {
+                                       outcome->failure = QString::fromLocal8Bit(error.what());
+                                   }
+                               },
+                               [window, done = std::move(done), outcome] {
+                                   if (!window)
+                                       return;
+                                   window->m_job.reset();
+                                   window->setBusy(false);
+                                   const QString notes = outcome->notes.trimmed();
+                                   if (outcome->failure) {
+                                       ui::showError(window, window->windowTitle(),
+                                                     notes.isEmpty()
+                                                         ? *outcome->failure
+                                                         : *outcome->failure +
+                                                               QStringLiteral("\n\n") + notes);
+                                       Q_EMIT window->workFinished();
+                                       return;
+                                   }
+                                   done(outcome->answer, notes);
+                               }});
+    if (!m_job) {
+        setBusy(false);
+        refuse(QStringLiteral("%1 is running already.").arg(windowTitle()));
+    }
 }
 
 void ToolWindow::setBusy(bool busy)
@@ -216,7 +221,18 @@ void ToolWindow::setBusy(bool busy)
 
 void ToolWindow::reject()
 {
-    // The work cannot be called back; the window waits for it.
-    if (!m_busy)
-        QDialog::reject();
+    // Closing while the work runs gives it up: TIA Portal's call cannot be interrupted, so its
+    // job drops whatever it returns.
+    if (m_busy) {
+        if (!ui::askBeforeDestroying(
+                this, windowTitle(),
+                QStringLiteral("%1 is running: cancel it and close?").arg(windowTitle())))
+            return;
+        if (m_job)
+            jobRunner().cancel(*m_job);
+        m_job.reset();
+        setBusy(false);
+        Q_EMIT workFinished();
+    }
+    QDialog::reject();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TiaOpennessToolBox.h"
+#include "jobs/Queries.h"
 
 #include <QDialog>
 #include <QList>
@@ -82,4 +83,5 @@ private:
     // The entries of m_projectChoice, in its order.
     QList<OpenProject> m_openProjects;
     bool m_busy = false;
+    std::optional<JobId> m_job;
 };

@@ -1,10 +1,10 @@
 #include "AppFixture.h"
+#include "JobsInTests.h"
 
 #include "app/MainWindow.h"
 #include "app/SettingsWindow.h"
 #include "register/EditMachineWindow.h"
 #include "tia/TiaBackend.h"
-#include "tia/TiaWorkers.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -249,28 +249,80 @@ TEST_F(StartupTest, MissingTiaBackendStopsStartUp)
         << dialogs.messages[0].text.toStdString();
 }
 
-TEST_F(StartupTest, ClosingLetsARunningTiaWorkerFinishBeforeRemovingTempDir)
+// Closing cancels the running jobs and gives them a moment to return: one that returns is
+// let finish before TempDir goes; one stuck in a call that cannot be interrupted is left
+// behind, and the process is told so, to end without waiting for its thread.
+TEST_F(StartupTest, ClosingCancelsJobsAndLeavesBehindOnlyThoseThatDoNotReturn)
 {
-    writeSettingsFile(R"({"LocalProjectPath": "/p"})");
-    ASSERT_TRUE(startApp());
-    const QString tempDir = app->paths().TempDir;
-    // The worker goes on only once closing has begun: the window hides before the wait.
-    QSemaphore closing;
-    HideWatch watch(root(), [&] { closing.release(); });
-    std::atomic<bool> finished = false;
-    std::atomic<bool> wroteIntoTempDir = false;
-    tiaWorkers().start([&] {
-        if (!closing.tryAcquire(1, 60000))
-            return;
-        QFile file(tempDir + QStringLiteral("/retrieving"));
-        wroteIntoTempDir = file.open(QIODevice::WriteOnly);
-        finished = true;
-    });
-    closeApp();
-    EXPECT_TRUE(finished);
-    EXPECT_TRUE(wroteIntoTempDir);
-    EXPECT_FALSE(QFileInfo::exists(tempDir));
-    EXPECT_FALSE(settingsFile().isEmpty());
+    for (const bool returnsWhenCancelled : {true, false}) {
+        writeSettingsFile(R"({"LocalProjectPath": "/p"})");
+        ASSERT_TRUE(startApp());
+        const QString tempDir = app->paths().TempDir;
+        QSemaphore stuck;
+        std::atomic<bool> sawCancel = false;
+        std::atomic<bool> wroteIntoTempDir = false;
+        jobRunner().start({QStringLiteral("Retrieve 1001"),
+                           QStringLiteral("retrieve:1001"),
+                           [&](JobContext& context) {
+                               while (!context.isCancelled())
+                                   QThread::yieldCurrentThread();
+                               sawCancel = true;
+                               if (!returnsWhenCancelled)
+                                   stuck.acquire();
+                               QFile file(tempDir + QStringLiteral("/retrieving"));
+                               wroteIntoTempDir = file.open(QIODevice::WriteOnly);
+                           },
+                           {}});
+        closeApp();
+        EXPECT_TRUE(sawCancel);
+        EXPECT_EQ(app->jobsLeftBehind(), !returnsWhenCancelled);
+        EXPECT_EQ(wroteIntoTempDir.load(), returnsWhenCancelled);
+        EXPECT_FALSE(QFileInfo::exists(tempDir));
+        EXPECT_FALSE(settingsFile().isEmpty());
+        stuck.release();
+        jobRunner().waitForThreads();
+        waitForJobs(jobRunner());
+        app.reset();
+    }
+}
+
+// Closing while jobs run asks; "wait" keeps the window until the last job ends, "cancel"
+// closes at once.
+TEST_F(StartupTest, ClosingWhileJobsRunAsksWhetherToCancelThemOrWait)
+{
+    for (const bool cancel : {false, true}) {
+        ASSERT_TRUE(startApp());
+        QSemaphore release;
+        const auto job = [&](JobContext& context) {
+            while (!context.isCancelled() && !release.tryAcquire(1, 10)) {
+            }
+        };
+        jobRunner().start(
+            {QStringLiteral("Archive 1001"), QStringLiteral("archive:1001"), job, {}});
+        jobRunner().start(
+            {QStringLiteral("Archive 1002"), QStringLiteral("archive:1002"), job, {}});
+        QSignalSpy quit(app.get(), &DorvikApplication::quitRequested);
+        dialogs.answers = {cancel};
+        root()->close();
+        ASSERT_EQ(dialogs.questions.size(), 1);
+        EXPECT_EQ(dialogs.questions[0].title, QStringLiteral("Jobs running"));
+        EXPECT_TRUE(dialogs.questions[0].text.startsWith(
+            QStringLiteral("2 jobs are running: cancel them and close, or wait?")));
+        EXPECT_EQ(dialogs.questions[0].defaultAnswer, ui::DefaultAnswer::No);
+        if (cancel) {
+            EXPECT_EQ(quit.count(), 1);
+            EXPECT_EQ(jobRunner().runningCount(), 0);
+        } else {
+            EXPECT_EQ(quit.count(), 0);
+            EXPECT_EQ(jobRunner().runningCount(), 2);
+            release.release(2);
+            waitForJobs(jobRunner());
+            EXPECT_EQ(quit.count(), 1);
+        }
+        closeApp();
+        dialogs.questions.clear();
+        app.reset();
+    }
 }
 
 TEST_F(StartupTest, TempDirIsNeverALinkOrAnotherUsersFolder)
@@ -337,7 +389,7 @@ TEST_F(StartupTest, TempDirIsNeverALinkOrAnotherUsersFolder)
 #endif
 }
 
-TEST_F(StartupTest, ClosingHidesEveryWindowBeforeItWaitsForTiaWorkers)
+TEST_F(StartupTest, ClosingHidesEveryWindowBeforeItWaitsForJobs)
 {
     writeSettingsFile(R"({"LocalProjectPath": "/p"})");
     ASSERT_TRUE(startApp());
@@ -353,14 +405,18 @@ TEST_F(StartupTest, ClosingHidesEveryWindowBeforeItWaitsForTiaWorkers)
     // The worker runs until it sees every window hidden (or gives up), so the close can only
     // have hidden them while it waited.
     std::atomic<bool> allHidden = false;
-    tiaWorkers().start([&] {
-        QDeadlineTimer deadline(20000);
-        while (!allHidden && !deadline.hasExpired()) {
-            allHidden = std::none_of(windows.begin(), windows.end(),
-                                     [](const QWidget* w) { return w->isVisible(); });
-            QThread::yieldCurrentThread();
-        }
-    });
+    jobRunner().start({QStringLiteral("Archive 1001"),
+                       QStringLiteral("archive:1001"),
+                       [&](JobContext&) {
+                           QDeadlineTimer deadline(20000);
+                           while (!allHidden && !deadline.hasExpired()) {
+                               allHidden =
+                                   std::none_of(windows.begin(), windows.end(),
+                                                [](const QWidget* w) { return w->isVisible(); });
+                               QThread::yieldCurrentThread();
+                           }
+                       },
+                       {}});
     closeApp();
     EXPECT_TRUE(allHidden);
 }

@@ -1,8 +1,8 @@
 #include "network/HmiActions.h"
+#include "JobsInTests.h"
 #include "PlantNetwork.h"
 #include "RecordingDesktop.h"
 #include "RecordingDialogs.h"
-#include "JobsInTests.h"
 #include "StoredMachines.h"
 #include "network/PingAddress.h"
 #include "network/SmartClient.h"
@@ -111,15 +111,16 @@ TEST_F(HmiActionsTest, SmartClientStartsOneViewerPerAnsweringHmiAndTellsOfRowsWi
     QStringList probed;
     QMutex probing;
 
-    OpenSmartClient(selectedMachines(&tree), machines.store,
-                    [&](const QString& address) {
-                        {
-                            QMutexLocker lock(&probing);
-                            probed.append(address);
-                        }
-                        return PingAddress(address);
-                    },
-                    runner);
+    OpenSmartClient(
+        selectedMachines(&tree), machines.store,
+        [&](const QString& address) {
+            {
+                QMutexLocker lock(&probing);
+                probed.append(address);
+            }
+            return PingAddress(address);
+        },
+        runner);
     waitForJobs(runner);
 
     EXPECT_EQ(messageTexts(), QStringList{"Info: No Ip adres"});

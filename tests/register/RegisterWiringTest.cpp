@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "JobsInTests.h"
 
 #include "app/MainWindow.h"
 #include "register/AddMachineWindow.h"
@@ -41,6 +42,7 @@ TEST_F(RegisterWiringTest, MenuEntriesAndKeysReachTheRegister)
 
     dialogs.files.push_back(home.filePath(QStringLiteral("report.CSV")));
     root()->exportCsvAction->trigger();
+    waitForJobs(jobRunner());
     EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral("report.CSV.csv"))));
 
     const QString imported = home.filePath(QStringLiteral("machines.csv"));
@@ -51,6 +53,7 @@ TEST_F(RegisterWiringTest, MenuEntriesAndKeysReachTheRegister)
     file.close();
     dialogs.files.push_back(imported);
     root()->importCsvAction->trigger();
+    waitForJobs(jobRunner());
     EXPECT_EQ(drawings(), (QStringList{"10000000", "20000000", "30000000"}));
 
     selectOnly(1);

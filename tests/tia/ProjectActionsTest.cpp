@@ -334,9 +334,9 @@ TEST_F(ProjectActionsTest, ArchiveAsksOnceStartsEveryRowAndSaysSoOnce)
 
 struct MeanwhileCase
 {
-    const char* action;  // "retrieve" or "archive"
-    bool cancel;         // the chooser is cancelled
-    bool deleteWaiting;  // the machine whose chooser waits is deleted meanwhile
+    const char* action; // "retrieve" or "archive"
+    bool cancel;        // the chooser is cancelled
+    bool deleteWaiting; // the machine whose chooser waits is deleted meanwhile
     QStringList reached;
 };
 

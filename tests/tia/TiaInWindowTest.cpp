@@ -1,13 +1,13 @@
 // The window's TIA buttons, wired at start-up with the backend loaded as the program loads it.
 #include "../gui/AppFixture.h"
 #include "../network/PlantNetwork.h"
+#include "JobsInTests.h"
 #include "RecordingDesktop.h"
 #include "app/MachineFilterField.h"
 #include "app/MainWindow.h"
 #include "network/PingAddress.h"
 #include "projectfiles/SelectionToolbar.h"
 #include "tia/TiaBackend.h"
-#include "tia/TiaWorkers.h"
 #include "tiasim/SimControl.h"
 #include "ui/SelectedRows.h"
 
@@ -81,7 +81,7 @@ protected:
     }
     void TearDown() override
     {
-        tiaWorkers().waitForAll();
+        waitForJobs(jobRunner());
         QPluginLoader loader(tia::backendFolder(QStringLiteral(DORVIK_BUNDLE_DIR)) +
                              QStringLiteral("/siemens_tia_scripting"));
         qobject_cast<tiasim::Control*>(loader.instance())->closeAllPortals();
@@ -132,7 +132,7 @@ TEST_F(TiaInWindow, RetrieveAndArchiveButtonsDriveTiaPortalForTheSelectedMachine
     // Archive first: the retrieved copy would be a second project of the machine.
     ASSERT_TRUE(waitUntilEnabled(root()->toolbar()->ArchiveTiaButton));
     root()->toolbar()->ArchiveTiaButton->click();
-    tiaWorkers().waitForAll();
+    waitForJobs(jobRunner());
     EXPECT_EQ(
         journal(QStringLiteral("archive")).value(0).value(QStringLiteral("target_directory_path")),
         lib(plant + QStringLiteral("/9) Archive")));
@@ -143,7 +143,7 @@ TEST_F(TiaInWindow, RetrieveAndArchiveButtonsDriveTiaPortalForTheSelectedMachine
     QString prompt;
     submitChooserWhenShown(&prompt);
     root()->toolbar()->RetrieveTiaButton->click();
-    tiaWorkers().waitForAll();
+    waitForJobs(jobRunner());
     EXPECT_EQ(
         journal(QStringLiteral("save_as")).value(0).value(QStringLiteral("target_directory_path")),
         lib(plant + QStringLiteral("/1001 Egg transfer/PLC")));
@@ -261,7 +261,7 @@ TEST_F(TiaInWindow, SingleMachineActionsReachTheOneSelectedRowWhereverTheFocusIs
             EXPECT_EQ(button->isEnabled(), !reached.isEmpty()) << qPrintable(button->objectName());
             button->click();
         }
-        tiaWorkers().waitForAll();
+        waitForJobs(jobRunner());
         const QList<QJsonObject> projects = journal(QStringLiteral("open_project"));
         if (reached.isEmpty()) {
             EXPECT_TRUE(desktop.documents.isEmpty());
@@ -354,6 +354,7 @@ TEST_F(TiaInWindow, EveryActionOnABrokenStoreShowsOneErrorBoxAndTheWindowKeepsRu
                                                  QItemSelectionModel::ClearAndSelect |
                                                      QItemSelectionModel::Rows);
         trigger->trigger();
+        waitForJobs(jobRunner());
         QApplication::processEvents();
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_EQ(dialogs.messages[0].kind, ui::MessageKind::Error);
@@ -418,7 +419,7 @@ TEST_F(TiaInWindow, WithAFilterActionsReachExactlyTheSelectedRowsShown)
 
     ASSERT_TRUE(waitUntilEnabled(root()->toolbar()->ArchiveTiaButton));
     root()->toolbar()->ArchiveTiaButton->click();
-    tiaWorkers().waitForAll();
+    waitForJobs(jobRunner());
     QStringList archived;
     for (const QJsonObject& args : journal(QStringLiteral("archive")))
         archived << args.value(QStringLiteral("archive_name")).toString();
@@ -436,7 +437,7 @@ TEST_F(TiaInWindow, WithAFilterActionsReachExactlyTheSelectedRowsShown)
     chooserAnswers->start(20);
     ASSERT_TRUE(waitUntilEnabled(root()->toolbar()->RetrieveTiaButton));
     root()->toolbar()->RetrieveTiaButton->click();
-    tiaWorkers().waitForAll();
+    waitForJobs(jobRunner());
     chooserAnswers->stop();
     QStringList retrievedInto;
     for (const QJsonObject& args : journal(QStringLiteral("save_as")))
