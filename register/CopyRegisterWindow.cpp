@@ -1,6 +1,7 @@
 #include "CopyRegisterWindow.h"
 
 #include "RegisterCopy.h"
+#include "jobs/JobRunner.h"
 #include "ui/Dialogs.h"
 #include "ui/WindowFit.h"
 
@@ -50,13 +51,21 @@ void CopyRegisterWindow::copy()
         return;
     }
     const MachineStore server = MachineStore::forRegister(connection, QString());
-    try {
-        ui::showInformation(this, Title,
-                            copyReport(copyRegister(m_local, server), server.location()));
-    } catch (const StoreError& error) {
-        ui::showError(this, QStringLiteral("Error"),
-                      QStringLiteral("The register could not be copied to %1:\n%2")
-                          .arg(server.location(), error.message()));
+    // The server may take its time; the copy goes on in the status bar.
+    const auto started = jobRunner().start(
+        {Title, QStringLiteral("copy-register"), [local = m_local, server](JobContext& context) {
+             context.progress(QStringLiteral("Copying to ") + server.location());
+             try {
+                 context.tell({Notice::Kind::Information, Title,
+                               copyReport(copyRegister(local, server), server.location())});
+             } catch (const StoreError& error) {
+                 context.tell({Notice::Kind::Error, QStringLiteral("Error"),
+                               QStringLiteral("The register could not be copied to %1:\n%2")
+                                   .arg(server.location(), error.message())});
+             }
+         }});
+    if (!started) {
+        ui::showError(this, Title, QStringLiteral("A copy of the register is running already."));
         return;
     }
     close();

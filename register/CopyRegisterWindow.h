@@ -6,8 +6,8 @@
 
 class QLineEdit;
 
-// File > "Copy register to server...": the server's connection string, then "Copy" puts every
-// machine of this computer's register on that server in one transaction.
+// File > "Copy register to server...": the server's connection string, then "Copy" starts a job
+// that puts every machine of this computer's register on that server in one transaction.
 class CopyRegisterWindow final : public QWidget
 {
     Q_OBJECT

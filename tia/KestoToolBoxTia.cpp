@@ -109,6 +109,9 @@ void KestoToolBoxTia::OpenOnline(const QString& ProjectPath, const QString& pgIn
         if (portal)
             closeAfterFailure(*portal);
     } catch (...) {
+        // A portal without the project would be left for the engineer to close.
+        if (portal)
+            closeAfterFailure(*portal);
         m_errors.show(QStringLiteral("Error Opening Tia project"),
                       ProjectPath + QStringLiteral("Failed to open"));
     }

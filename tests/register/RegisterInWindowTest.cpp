@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "JobsInTests.h"
 #include "PostgresServer.h"
 #include "app/MachineFilterField.h"
 #include "app/MachineTreeView.h"
@@ -167,6 +168,7 @@ TEST_F(RegisterInWindowTest, CopyRegisterToServerFromTheFileMenu)
     ASSERT_NE(window, nullptr);
     window->connectionEntry()->setText(connection);
     window->findChild<QPushButton*>(QStringLiteral("copyButton"))->click();
+    waitForJobs(jobRunner());
 
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Copy register to server"));
