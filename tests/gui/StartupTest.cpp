@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -490,3 +491,47 @@ TEST_F(StartupTest, UnwritableSettingsFileIsReportedAtClose)
 }
 
 } // namespace
+
+// Running jobs show in the status bar with their progress and a Cancel that cancels that one;
+// the list of jobs goes once the last has ended.
+TEST_F(StartupTest, RunningJobsShowInTheStatusBarWithACancelEach)
+{
+    ASSERT_TRUE(startApp());
+    QSemaphore reported;
+    QSemaphore release;
+    const auto job = [&](JobContext& context) {
+        context.progress(QStringLiteral("Retrieving in TIA Portal"), 0.25);
+        reported.release();
+        while (!context.isCancelled() && !release.tryAcquire(1, 10)) {
+        }
+    };
+    jobRunner().start({QStringLiteral("Retrieve 1001"), QStringLiteral("retrieve:1001"), job, {}});
+    jobRunner().start({QStringLiteral("Retrieve 1002"), QStringLiteral("retrieve:1002"), job, {}});
+    ASSERT_TRUE(reported.tryAcquire(2, 10000));
+    const QWidget* jobs = root()->findChild<QWidget*>(QStringLiteral("jobs"));
+    ASSERT_NE(jobs, nullptr);
+    const auto texts = [&] {
+        QStringList found;
+        for (const QLabel* label : jobs->findChildren<QLabel*>(QStringLiteral("jobText")))
+            found.append(label->text());
+        return found;
+    };
+    const QStringList progressing{QStringLiteral("Retrieve 1001: Retrieving in TIA Portal"),
+                                  QStringLiteral("Retrieve 1002: Retrieving in TIA Portal")};
+    QTRY_COMPARE_WITH_TIMEOUT(texts(), progressing, 10000);
+    EXPECT_FALSE(jobs->isHidden());
+
+    const QList<QToolButton*> cancels =
+        jobs->findChildren<QToolButton*>(QStringLiteral("cancelJob"));
+    ASSERT_EQ(cancels.size(), 2);
+    cancels[0]->click();
+    EXPECT_EQ(jobRunner().runningCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        texts(),
+        (QStringList{QStringLiteral("Retrieve 1001: cancelling"),
+                     QStringLiteral("Retrieve 1002: Retrieving in TIA Portal")}),
+        10000);
+    release.release();
+    waitForJobs(jobRunner());
+    EXPECT_TRUE(jobs->isHidden());
+}

@@ -341,3 +341,56 @@ TEST(CsvFileNameTest, CsvIsAppendedUnlessThePathHoldsItAnywhere)
 }
 
 } // namespace
+
+namespace {
+
+// The context of an import job: records its progress, and cancels after the given report.
+class CancellingContext final : public JobContext
+{
+public:
+    explicit CancellingContext(int cancelAfter) : m_cancelAfter(cancelAfter) {}
+
+    void progress(const QString& text, double fraction) override
+    {
+        reports.append({text, fraction});
+    }
+    bool isCancelled() const override { return reports.size() > m_cancelAfter; }
+    std::optional<int> choose(const Choice&) override { return std::nullopt; }
+    bool confirm(const Question&) override { return false; }
+    void tell(const Notice& notice) override { told.append(notice.title + u": " + notice.text); }
+
+    QList<QPair<QString, double>> reports;
+    QStringList told;
+
+private:
+    int m_cancelAfter;
+};
+
+} // namespace
+
+// The import as a job: it says what it does with a growing fraction while it checks the
+// records, and a cancel before the register is written stores nothing. Not cancelled, the same
+// file is stored whole (the positive control).
+TEST_F(CsvExchangeTest, ImportJobReportsProgressAndACancelStoresNothing)
+{
+    QByteArray csv = "DrawingNr,Name,ipAdres,Extra1,Extra2,Extra3,Tags,SlaveNumber\n";
+    for (int i = 0; i < 2000; ++i)
+        csv += QByteArray::number(10000000 + i) + ",Machine,5,,,,Cold,1\n";
+    const QString path = file("plant.csv");
+    write(path, csv);
+
+    for (const int cancelAfter : {2, 1000}) {
+        SCOPED_TRACE(cancelAfter);
+        CancellingContext context(cancelAfter);
+        const bool stored = importMachineData(store, 1, path, context);
+        EXPECT_EQ(stored, cancelAfter == 1000);
+        EXPECT_EQ(store.SelectMachines().size(), stored ? 2000 : 0);
+        EXPECT_TRUE(context.told.isEmpty()) << context.told.join(u'\n').toStdString();
+        ASSERT_GE(context.reports.size(), 3);
+        EXPECT_EQ(context.reports[0].first, QStringLiteral("Reading the file"));
+        EXPECT_EQ(context.reports[1].first, QStringLiteral("Checking the records"));
+        EXPECT_GT(context.reports[2].second, context.reports[1].second);
+        if (stored)
+            EXPECT_EQ(context.reports.last().first, QStringLiteral("Storing 2000 machines"));
+    }
+}
