@@ -15,5 +15,5 @@ struct Job
     // Jobs of the same non-empty key never run at once: the action and its machine.
     QString key;
     std::function<void(JobContext&)> run;
-    std::function<void()> done;
+    std::function<void()> done = {};
 };

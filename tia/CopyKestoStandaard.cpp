@@ -43,7 +43,7 @@ void KestoToolBoxTia::requireStandardOutsideTarget(const QString& archive,
 
 void KestoToolBoxTia::CopyKestoStandaard(TiaOpennessToolBox& openness, const QString& archive,
                                          const QString& SaveAsPath, const QString& SaveAsName,
-                                         const QString& Ipadres) const
+                                         const QString& Ipadres, const Abandoned& abandoned) const
 {
     requireFolderName(SaveAsName);
     requireStandardOutsideTarget(archive, SaveAsPath, SaveAsName);
@@ -56,6 +56,11 @@ void KestoToolBoxTia::CopyKestoStandaard(TiaOpennessToolBox& openness, const QSt
     const std::shared_ptr<Portal> portal = m_library.open_portal(portal_mode_gui, version);
     const std::shared_ptr<Project> project =
         retrieveOrOpen(*portal, archive, target ? target->path() : QString());
+    // Given up while TIA Portal opened the standard: nothing is copied or replaced.
+    if (abandoned && abandoned()) {
+        portal->close_portal();
+        return;
+    }
     const QString standardPath = project->get_property(QStringLiteral("Path"));
     const QString oldDrawingNr = project->get_property(QStringLiteral("Name"));
     project->open_network_editor();

@@ -66,10 +66,10 @@ void CopyStandardWindow::start()
     }
 
     runWork([toolbox = m_toolbox, &openness = m_openness, standard, folder, drawingNr, octet,
-             target](QTextStream& out) -> QString {
+             target, givenUp = givenUp()](QTextStream& out) -> QString {
         TiaOpennessToolBox renaming(openness, out);
         toolbox->CopyKestoStandaard(renaming, QDir::fromNativeSeparators(standard),
-                                    QDir::fromNativeSeparators(folder), drawingNr, octet);
+                                    QDir::fromNativeSeparators(folder), drawingNr, octet, givenUp);
         return QStringLiteral("The project %1 is saved in %2 and open in TIA Portal.")
             .arg(drawingNr, target);
     });

@@ -47,10 +47,11 @@ public:
     // Makes project SaveAsName in SaveAsPath from a standard project or archive and renames
     // its devices to SaveAsName through `openness`, moving their nodes to the subnet Ipadres
     // when it is given. TIA Portal stays open with the copy. Failures go to the caller as
-    // tia::Error.
+    // tia::Error. Abandoned while the standard opens, it closes the portal and copies nothing.
     void CopyKestoStandaard(TiaOpennessToolBox& openness, const QString& archive,
                             const QString& SaveAsPath, const QString& SaveAsName,
-                            const QString& Ipadres = QString()) const;
+                            const QString& Ipadres = QString(),
+                            const Abandoned& abandoned = {}) const;
 
     // Fails when the standard lies in the folder SaveAsName of SaveAsPath, which the copy
     // removes first.

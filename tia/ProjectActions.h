@@ -8,13 +8,12 @@
 #include "ui/Machine.h"
 
 #include <QPointer>
-#include <QWidget>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
-
 
 // The window's TIA Portal actions as jobs: open the chosen machine's project (online when its
 // PLC answers), retrieve the selected machines' archives into their machine folders, archive

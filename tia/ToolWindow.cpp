@@ -228,6 +228,7 @@ void ToolWindow::reject()
                 this, windowTitle(),
                 QStringLiteral("%1 is running: cancel it and close?").arg(windowTitle())))
             return;
+        *m_givenUp = true;
         if (m_job)
             jobRunner().cancel(*m_job);
         m_job.reset();

@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -69,6 +71,14 @@ protected:
     void runTask(Task task,
                  std::function<void(const QStringList& answer, const QString& notes)> done);
     void refuse(const QString& text);
+    // For the work: whether the engineer has given it up by closing the window. Safe to ask
+    // from the work's thread.
+    std::function<bool()> givenUp() const
+    {
+        return [flag = m_givenUp] {
+            return flag->load();
+        };
+    }
 
     void reject() override;
 
@@ -84,4 +94,5 @@ private:
     QList<OpenProject> m_openProjects;
     bool m_busy = false;
     std::optional<JobId> m_job;
+    std::shared_ptr<std::atomic<bool>> m_givenUp = std::make_shared<std::atomic<bool>>(false);
 };

@@ -2,6 +2,8 @@
 // the simulated TIA Portal: what each makes, and the box each failure of the toolbox gives.
 #include "ToolWindowFixture.h"
 
+#include "JobsInTests.h"
+
 #include "tia/CopyStandardWindow.h"
 #include "tia/KestoToolBoxTia.h"
 #include "tia/RenameDevicesWindow.h"
@@ -11,11 +13,18 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTreeView>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -66,6 +75,47 @@ TEST_F(ToolsWindows, CopyMakesTheRenamedCopyFromTheChosenStandard)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull()) << "closes after a success";
 }
+
+#ifdef Q_OS_UNIX
+// TIA Portal takes its time to open the standard (a pipe the test fills when it likes). Closing
+// the window meanwhile asks; "No" keeps the work and the window, "Yes" gives the work up and
+// closes the window at once: what TIA Portal returns later is dropped, no box is shown.
+TEST_F(ToolsWindows, ClosingWhileTheCopyWorksAsksAndGivesTheWorkUp)
+{
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("std/1001"))));
+    const QString source = path(QStringLiteral("std/1001/1001.ap19"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+    QJsonObject json = standard();
+    json.insert(QStringLiteral("format"), QStringLiteral("dorvik-tia-sim-project"));
+    const QByteArray content = QJsonDocument(json).toJson();
+    QPointer<CopyStandardWindow> window = copyWindow();
+    window->show();
+    dialogs.files.push_back(source);
+    window->findChild<QPushButton*>(QStringLiteral("standardEntryBrowse"))->click();
+    QSignalSpy finished(window.data(), &ToolWindow::workFinished);
+    window->runButton()->click();
+    // Opens once the portal reads the standard: the work is inside TIA Portal's call.
+    const int pipe = ::open(QFile::encodeName(source).constData(), O_WRONLY);
+    ASSERT_GE(pipe, 0);
+
+    dialogs.answers = {false, true};
+    window->close();
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_EQ(dialogs.questions[0].text,
+              QStringLiteral("Copy standard project is running: cancel it and close?"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->busy());
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(finished.size(), 1);
+
+    EXPECT_EQ(::write(pipe, content.constData(), content.size()), content.size());
+    ::close(pipe);
+    waitForJobs(jobRunner());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(projects + QStringLiteral("/1005/1005.ap19")));
+}
+#endif
 
 TEST_F(ToolsWindows, CopyFailuresAreBoxesWithTheToolboxTextAndTheWindowStays)
 {
