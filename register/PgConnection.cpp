@@ -21,16 +21,15 @@ bool waitForSocket(int socket, short events, const QDeadlineTimer& deadline, sho
     pollfd watched{socket, events, 0};
     for (;;) {
         const qint64 left = deadline.remainingTime();
-        const int timeout = left < 0 ? -1 : int(std::min<qint64>(left, INT_MAX));
-        const int result = ::poll(&watched, 1, timeout);
-        if (result == 0)
-            return false;
-        // An error on the socket is for libpq to find and report.
-        if (result > 0 || errno != EINTR) {
+        const int result =
+            ::poll(&watched, 1, left < 0 ? -1 : int(std::min<qint64>(left, INT_MAX)));
+        if (result > 0) {
             if (ready)
                 *ready = watched.revents;
             return true;
         }
+        if (result == 0 || errno != EINTR)
+            return false;
     }
 }
 

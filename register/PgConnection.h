@@ -19,10 +19,10 @@ struct PgResultDeleter
 using PgResultPtr = std::unique_ptr<PGresult, PgResultDeleter>;
 
 // One connection to a PostgreSQL server on which nothing waits without a limit: connecting
-// gives up after connect_timeout, a statement after the server's statement_timeout, and the
-// client stops waiting shortly after that on its own, for a server that cannot say anything
-// at all (stopped, or its machine gone). Keepalives find a peer that vanished while idle.
-// What the connection string sets wins over these defaults.
+// gives up after connect_timeout (over all of a host's addresses, not each), a statement after
+// the server's statement_timeout, and the client stops waiting shortly after that on its own,
+// for a server that cannot say anything at all (stopped, or its machine gone). Keepalives find
+// a peer that vanished while idle. What the connection string sets wins over these defaults.
 class PgConnection
 {
 public:
