@@ -155,11 +155,14 @@ bool PostgresServer::pause()
     if (postmaster <= 0)
         return false;
     // The postmaster first, so that it starts no process after the others were found.
-    for (const qint64 pid : QList<qint64>{postmaster} + childrenOf(postmaster)) {
+    if (::kill(pid_t(postmaster), SIGSTOP) != 0)
+        return false;
+    m_paused.append(postmaster);
+    for (const qint64 pid : childrenOf(postmaster)) {
         if (::kill(pid_t(pid), SIGSTOP) == 0)
             m_paused.append(pid);
     }
-    return !m_paused.isEmpty() && m_paused.first() == postmaster;
+    return true;
 }
 
 void PostgresServer::resume()
