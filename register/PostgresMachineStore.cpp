@@ -162,51 +162,51 @@ QString PostgresMachineStore::location() const
     return serverDescription(m_connection);
 }
 
-PGconn* PostgresMachineStore::connection()
+PgConnection& PostgresMachineStore::connection()
 {
     if (m_inTransaction) {
         if (!m_server)
             throw StoreError("the connection to the server was lost");
-        return m_server.get();
+        return *m_server;
     }
     // Only a connection that sat idle for a while is looked at first: one in steady use
     // would report a server that went away with its next statement anyway.
-    if (m_server && m_lastUse.hasExpired() && !stillConnected(m_server.get()))
+    if (m_server &&
+        (!m_server->usable() || (m_lastUse.hasExpired() && !m_server->stillConnected())))
         m_server.reset();
     if (!m_server)
-        m_server = connectToServer(m_connection);
+        m_server = std::make_unique<PgConnection>(m_connection);
     m_lastUse.setRemainingTime(IdleCheckMs);
-    return m_server.get();
+    return *m_server;
 }
 
 PgResultPtr PostgresMachineStore::run(const char* sql, const Parameters& parameters)
 {
-    PGconn* server = connection();
+    PgConnection& server = connection();
     const std::vector<const char*> values = parameters.pointers();
-    PgResultPtr result(
-        PQexecParams(server, sql, parameters.count(), nullptr, values.data(), nullptr, nullptr, 0));
-    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
-        return result;
-
-    const QString reason = QString::fromUtf8(PQerrorMessage(server)).trimmed();
-    const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
-    if (PQstatus(server) != CONNECTION_OK)
-        m_server.reset();
-    if (state && qstrcmp(state, UniqueViolation) == 0)
-        throw DuplicateDrawingNr(reason.toStdString());
-    throw StoreError(reason.toStdString());
+    return checked(server.exec(sql, parameters.count(), values.data()));
 }
 
 void PostgresMachineStore::runScript(const char* sql)
 {
-    PGconn* server = connection();
-    PgResultPtr result(PQexec(server, sql));
-    if (result && PQresultStatus(result.get()) == PGRES_COMMAND_OK)
-        return;
-    const QString reason = QString::fromUtf8(PQerrorMessage(server)).trimmed();
-    if (PQstatus(server) != CONNECTION_OK)
+    checked(connection().execScript(sql));
+}
+
+// The result of a statement that succeeded; a failure as StoreError. A connection the
+// server closed, or that it left without an answer, is replaced by the next operation.
+PgResultPtr PostgresMachineStore::checked(PgResultPtr result)
+{
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        return result;
+
+    const QString reason = m_server->errorMessage();
+    const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+    const bool duplicate = state && qstrcmp(state, UniqueViolation) == 0;
+    if (!m_server->usable())
         m_server.reset();
+    if (duplicate)
+        throw DuplicateDrawingNr(reason.toStdString());
     throw StoreError(reason.toStdString());
 }
 
@@ -224,8 +224,13 @@ template <typename Work> auto PostgresMachineStore::inTransaction(Work&& work)
         return outcome;
     } catch (...) {
         m_inTransaction = false;
-        if (m_server && PQstatus(m_server.get()) == CONNECTION_OK)
-            PgResultPtr(PQexec(m_server.get(), "ROLLBACK"));
+        if (m_server && m_server->usable()) {
+            try {
+                m_server->exec("ROLLBACK");
+            } catch (const StoreError&) {
+                m_server.reset();
+            }
+        }
         throw;
     }
 }

@@ -5,6 +5,7 @@
 
 #include <QDeadlineTimer>
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -46,7 +47,8 @@ private:
     // A statement's parameters as libpq takes them: UTF-8 texts, or null.
     class Parameters;
 
-    PGconn* connection();
+    PgConnection& connection();
+    PgResultPtr checked(PgResultPtr result);
     PgResultPtr run(const char* sql, const Parameters& parameters);
     void runScript(const char* sql);
     template <typename Work> auto inTransaction(Work&& work);
@@ -55,7 +57,7 @@ private:
 
     QString m_connection;
     std::mutex m_mutex;
-    PgConnectionPtr m_server;
+    std::unique_ptr<PgConnection> m_server;
     bool m_inTransaction = false;
     QDeadlineTimer m_lastUse;
 };

@@ -3,56 +3,77 @@
 #include "MachineStore.h"
 
 #include <QSocketNotifier>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+// Runs on a worker thread; null when the server cannot be reached now.
+std::shared_ptr<PgConnection> listenOn(const QString& connection)
+{
+    try {
+        auto server = std::make_shared<PgConnection>(connection);
+        const QByteArray listen = QByteArray("LISTEN ") + RegisterChannel;
+        const PgResultPtr result = server->execScript(listen.constData());
+        if (PQresultStatus(result.get()) == PGRES_COMMAND_OK)
+            return server;
+    } catch (const StoreError&) {
+    }
+    return nullptr;
+}
+
+} // namespace
 
 RegisterWatcher::RegisterWatcher(QString connection, QObject* parent)
     : QObject(parent), m_connection(std::move(connection))
 {
+    connect(&m_connecting, &QFutureWatcherBase::finished, this, &RegisterWatcher::connected);
     m_retry.setSingleShot(true);
     m_retry.setInterval(RetryMs);
-    connect(&m_retry, &QTimer::timeout, this, [this] {
-        if (start())
-            m_coalesce.start();
-    });
+    connect(&m_retry, &QTimer::timeout, this, &RegisterWatcher::start);
     m_coalesce.setSingleShot(true);
     m_coalesce.setInterval(CoalesceMs);
     connect(&m_coalesce, &QTimer::timeout, this, &RegisterWatcher::changed);
 }
 
+// An attempt still running ends on its own; its connection goes with its future.
 RegisterWatcher::~RegisterWatcher()
 {
     drop();
 }
 
-bool RegisterWatcher::start()
+void RegisterWatcher::start()
 {
+    if (m_attempting)
+        return;
     drop();
-    try {
-        m_server = connectToServer(m_connection);
-    } catch (const StoreError&) {
+    m_retry.stop();
+    m_attempting = true;
+    m_connecting.setFuture(QtConcurrent::run(listenOn, m_connection));
+}
+
+void RegisterWatcher::connected()
+{
+    m_attempting = false;
+    m_server = m_connecting.future().takeResult();
+    if (!m_server) {
         m_retry.start();
-        return false;
+        return;
     }
-    const QByteArray listen = QByteArray("LISTEN ") + RegisterChannel;
-    const PgResultPtr result(PQexec(m_server.get(), listen.constData()));
-    if (!result || PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
-        drop();
-        m_retry.start();
-        return false;
-    }
-    m_notifier = new QSocketNotifier(PQsocket(m_server.get()), QSocketNotifier::Read, this);
+    m_notifier = new QSocketNotifier(PQsocket(m_server->get()), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &RegisterWatcher::readNotifications);
-    return true;
+    m_coalesce.start();
 }
 
 void RegisterWatcher::readNotifications()
 {
-    if (PQconsumeInput(m_server.get()) == 0 || PQstatus(m_server.get()) != CONNECTION_OK) {
+    PGconn* server = m_server->get();
+    if (PQconsumeInput(server) == 0 || PQstatus(server) != CONNECTION_OK) {
         drop();
         m_retry.start();
         return;
     }
     bool any = false;
-    while (PGnotify* notification = PQnotifies(m_server.get())) {
+    while (PGnotify* notification = PQnotifies(server)) {
         any = true;
         PQfreemem(notification);
     }

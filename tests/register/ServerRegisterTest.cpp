@@ -161,8 +161,11 @@ TEST_F(ServerRegisterTest, AChangeThroughOneDorvikReachesAnothersListKeepingWhat
                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
 
     RegisterWatcher watcher(connection);
-    ASSERT_TRUE(watcher.start());
     QSignalSpy changed(&watcher, &RegisterWatcher::changed);
+    watcher.start();
+    // It reports a change once it listens, for whatever happened before.
+    ASSERT_TRUE(changed.wait(10000));
+    changed.clear();
 
     ASSERT_EQ(addMachine(nullptr, other, scratch, machine("10000004", "Sorter")),
               AddOutcome::Added);
@@ -306,8 +309,10 @@ TEST(ServerStoppedTest, TheWatcherComesBackWithTheServerAndReportsAChange)
     const MachineStore store = MachineStore::forRegister(connection, QString());
     store.FirstStartSql();
     RegisterWatcher watcher(connection);
-    ASSERT_TRUE(watcher.start());
     QSignalSpy changed(&watcher, &RegisterWatcher::changed);
+    watcher.start();
+    ASSERT_TRUE(changed.wait(10000));
+    changed.clear();
 
     server.stop();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !watcher.listening(); }, 5000));

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +35,28 @@ void chownTree(const QString& path, uid_t uid, gid_t gid)
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         (void)::chown(QFile::encodeName(it.next()).constData(), uid, gid);
+}
+
+// The processes whose parent is parent, from /proc.
+QList<qint64> childrenOf(qint64 parent)
+{
+    QList<qint64> children;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...", where the name may hold anything.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == parent)
+            children.append(pid);
+    }
+    return children;
 }
 
 } // namespace
@@ -68,6 +91,7 @@ PostgresServer::PostgresServer() : m_dir(QDir::tempPath() + QStringLiteral("/pg-
 
 PostgresServer::~PostgresServer()
 {
+    resume();
     stop();
 }
 
@@ -120,6 +144,32 @@ void PostgresServer::stop()
         {QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data")), QStringLiteral("-m"),
          QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")});
     m_running = false;
+}
+
+bool PostgresServer::pause()
+{
+    QFile pidFile(m_dir.filePath(QStringLiteral("data/postmaster.pid")));
+    if (!m_running || !m_paused.isEmpty() || !pidFile.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 postmaster = pidFile.readLine().trimmed().toLongLong();
+    if (postmaster <= 0)
+        return false;
+    // The postmaster first, so that it starts no process after the others were found.
+    if (::kill(pid_t(postmaster), SIGSTOP) != 0)
+        return false;
+    m_paused.append(postmaster);
+    for (const qint64 pid : childrenOf(postmaster)) {
+        if (::kill(pid_t(pid), SIGSTOP) == 0)
+            m_paused.append(pid);
+    }
+    return true;
+}
+
+void PostgresServer::resume()
+{
+    for (const qint64 pid : m_paused)
+        ::kill(pid_t(pid), SIGCONT);
+    m_paused.clear();
 }
 
 QString PostgresServer::connection(const QString& database) const

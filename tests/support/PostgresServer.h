@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -20,6 +21,10 @@ public:
 
     bool start();
     void stop();
+    // Stops every process of the server with SIGSTOP, as a machine that froze would: it
+    // accepts connections and reads nothing. resume() lets them run on; so does the destructor.
+    bool pause();
+    void resume();
 
     // A new, empty database and the libpq connection string for it.
     QString createDatabase();
@@ -35,5 +40,6 @@ private:
     QString m_binaries;
     QString m_error;
     bool m_running = false;
+    QList<qint64> m_paused;
     int m_databases = 0;
 };
