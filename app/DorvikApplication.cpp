@@ -21,7 +21,6 @@
 #include "ui/Dialogs.h"
 
 #include <QApplication>
-#include <QStatusBar>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -29,9 +28,13 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSplashScreen>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -335,10 +338,27 @@ void DorvikApplication::refresh_data()
         return;
     // A failure here is not the user's action: the watcher reports the server's return and
     // the list catches up then.
-    try {
-        refreshMachineList(*m_root->machines(), m_store);
-    } catch (const StoreError&) {
-    }
+    auto read = std::make_shared<std::optional<StoredList>>();
+    const auto started =
+        jobRunner().start({QStringLiteral("Reading the register"), QStringLiteral("refresh-list"),
+                           [store = m_store, read](JobContext&) {
+                               try {
+                                   *read = readStoredList(store);
+                               } catch (const StoreError&) {
+                               }
+                           },
+                           [application = QPointer<DorvikApplication>(this), read] {
+                               if (!application || !application->m_root)
+                                   return;
+                               if (*read)
+                                   applyStoredList(*application->m_root->machines(), **read);
+                               // A change reported while this read ran may have come too late for
+                               // it.
+                               if (std::exchange(application->m_refreshAgain, false))
+                                   application->refresh_data();
+                           }});
+    if (!started)
+        m_refreshAgain = true;
 }
 
 void DorvikApplication::load_data()

@@ -106,5 +106,6 @@ private:
     int m_exitCode = 0;
     std::unique_ptr<WindowQueries> m_queries;
     bool m_closeWhenJobsEnd = false;
+    bool m_refreshAgain = false;
     bool m_jobsLeftBehind = false;
 };

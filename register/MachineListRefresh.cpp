@@ -38,9 +38,19 @@ QStringList groupTags(const QString& group)
 
 } // namespace
 
+StoredList readStoredList(const MachineStore& store)
+{
+    return {store.SelectMachines(), lastAnswersByDrawingNr(store)};
+}
+
 void refreshMachineList(MachineListModel& list, const MachineStore& store)
 {
-    const QList<MachineRecord> machines = store.SelectMachines();
+    applyStoredList(list, readStoredList(store));
+}
+
+void applyStoredList(MachineListModel& list, const StoredList& read)
+{
+    const QList<MachineRecord>& machines = read.machines;
     std::vector<Listed> stored;
     stored.reserve(static_cast<size_t>(machines.size()));
     QHash<QString, std::deque<size_t>> byDrawingNr;
@@ -79,7 +89,7 @@ void refreshMachineList(MachineListModel& list, const MachineStore& store)
                            groupTags(stored[i].group));
     }
     // Another Dorvik's probes may have heard a device later than this one did.
-    const QHash<QString, MachineListModel::LastAnswered> answers = lastAnswersByDrawingNr(store);
+    const QHash<QString, MachineListModel::LastAnswered>& answers = read.lastAnswers;
     for (int row = 0; row < list.rowCount(); ++row) {
         const auto answered = answers.find(list.cell(row, MachineListModel::DrawingNr));
         if (answered == answers.end())

@@ -1,7 +1,9 @@
 #pragma once
 
-class MachineListModel;
-class MachineStore;
+#include "MachineStore.h"
+#include "ui/MachineListModel.h"
+
+#include <QHash>
 
 // Brings the list in line with the store after someone else changed it, row by row, so a
 // view keeps its selection and filter: rows of machines that are gone are removed, changed
@@ -11,3 +13,13 @@ class MachineStore;
 // Rows are matched by drawing number. Throws StoreError when the store fails; the list is
 // then left as it was.
 void refreshMachineList(MachineListModel& list, const MachineStore& store);
+
+// The same in two steps, so the store can be read off the window's thread: what the store
+// holds (throws StoreError), then the list brought in line with it.
+struct StoredList
+{
+    QList<MachineRecord> machines;
+    QHash<QString, MachineListModel::LastAnswered> lastAnswers;
+};
+StoredList readStoredList(const MachineStore& store);
+void applyStoredList(MachineListModel& list, const StoredList& stored);
