@@ -42,7 +42,7 @@ void wireActions(DorvikApplication& app)
     QObject::connect(root->editRowAction, &QAction::triggered, root,
                      [&app, root] { EditRow(root, root->tree(), root->machines(), app.store()); });
     const auto deleteSelected = [&app, root] {
-        delete_machine(root, root->tree(), root->machines(), app.store());
+        delete_machine(root, selectedMachines(root->tree()), root->machines(), app.store());
     };
     QObject::connect(root->deleteRowAction, &QAction::triggered, root, deleteSelected);
     QObject::connect(root->deleteKeyAction, &QAction::triggered, root, deleteSelected);
@@ -115,7 +115,8 @@ void wireActions(DorvikApplication& app)
                          [tiaActions] { tiaActions->OpenTIADataSiemens(); });
         QObject::connect(bar->ArchiveTiaButton, &QToolButton::clicked, root,
                          [tiaActions] { tiaActions->ArchiveProject(); });
-        new TiaToolsMenu(root->toolsMenu, root, root->tree(), projectFolder, toolbox,
-                         *backend->openness);
+        new TiaToolsMenu(
+            root->toolsMenu, root, [root] { return chosenMachine(root->tree()); }, projectFolder,
+            toolbox, *backend->openness);
     }
 }

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <iterator>
+
 WindowQueries::WindowQueries(QWidget* window, JobRunner& runner)
     : m_window(window), m_runner(runner)
 {
@@ -23,6 +25,11 @@ void WindowQueries::choose(JobId job, const Choice& choice,
     if (QWidget* chooser =
             openChooser(m_window, choice.title, choice.prompt, choice.options, std::move(reply)))
         m_choosers[job].append(chooser);
+    // Answered choosers are gone; so are their entries.
+    for (auto open = m_choosers.begin(); open != m_choosers.end();) {
+        open->removeIf([](const QPointer<QWidget>& chooser) { return chooser.isNull(); });
+        open = open->isEmpty() ? m_choosers.erase(open) : std::next(open);
+    }
 }
 
 void WindowQueries::confirm(JobId, const Question& question, std::function<void(bool)> reply)

@@ -27,6 +27,8 @@ struct JobRunner::Entry
     QString text;
     double fraction = -1;
     bool progressPosted = false;
+    // Tracked work: how to cancel it.
+    std::function<void()> cancelTracked;
 };
 
 class JobRunner::WorkerContext final : public JobContext
@@ -49,7 +51,7 @@ public:
             m_runner,
             [runner = m_runner, shared = m_shared, entry = m_entry] {
                 {
-                    std::lock_guard lock(shared->mutex);
+                    std::lock_guard posted(shared->mutex);
                     entry->progressPosted = false;
                 }
                 Q_EMIT runner->jobsChanged();
@@ -157,6 +159,43 @@ std::optional<JobId> JobRunner::start(Job job)
     return entry->id;
 }
 
+std::optional<JobId> JobRunner::track(const QString& title, const QString& key,
+                                      std::function<void()> cancel)
+{
+    if (!key.isEmpty() && isRunning(key))
+        return std::nullopt;
+    auto entry = std::make_shared<Entry>();
+    entry->id = ++m_lastId;
+    entry->job.title = title;
+    entry->job.key = key;
+    entry->cancelTracked = std::move(cancel);
+    m_entries.push_back(entry);
+    Q_EMIT jobsChanged();
+    return entry->id;
+}
+
+void JobRunner::report(JobId id, const QString& text, double fraction)
+{
+    for (const auto& entry : m_entries) {
+        if (entry->id != id || entry->cancelled)
+            continue;
+        {
+            std::lock_guard lock(m_shared->mutex);
+            entry->text = text;
+            entry->fraction = fraction;
+        }
+        Q_EMIT jobsChanged();
+    }
+}
+
+void JobRunner::finish(JobId id)
+{
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [id](const auto& entry) { return entry->id == id; });
+    if (found != m_entries.end())
+        finish(std::shared_ptr<Entry>(*found));
+}
+
 bool JobRunner::isRunning(const QString& key) const
 {
     return std::any_of(m_entries.begin(), m_entries.end(),
@@ -181,18 +220,22 @@ int JobRunner::runningCount() const
 
 void JobRunner::cancel(JobId id)
 {
-    for (const auto& entry : m_entries) {
-        if (entry->id != id || entry->cancelled)
-            continue;
-        {
-            std::lock_guard lock(m_shared->mutex);
-            entry->cancelled = true;
-            m_shared->changed.notify_all();
-        }
-        if (m_answerer)
-            m_answerer->withdraw(id);
-        Q_EMIT jobsChanged();
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [id](const auto& entry) { return entry->id == id; });
+    if (found == m_entries.end() || (*found)->cancelled)
+        return;
+    // Tracked work may end itself at once, which leaves m_entries.
+    const std::shared_ptr<Entry> entry = *found;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        entry->cancelled = true;
+        m_shared->changed.notify_all();
     }
+    if (m_answerer)
+        m_answerer->withdraw(id);
+    if (entry->cancelTracked)
+        entry->cancelTracked();
+    Q_EMIT jobsChanged();
 }
 
 void JobRunner::cancelAll()

@@ -38,6 +38,14 @@ public:
 
     // Nothing when a job of the same key is still running (or still returning after a cancel).
     std::optional<JobId> start(Job job);
+    // A job whose work is already asynchronous on the runner's thread (the sweep's probes):
+    // listed, counted and cancelled like the others, without a thread. `cancel` is called on
+    // the runner's thread when the user or closing cancels it; the work then ends it with
+    // finish(), as it does when it is done. Nothing when a job of the same key runs.
+    std::optional<JobId> track(const QString& title, const QString& key,
+                               std::function<void()> cancel);
+    void report(JobId id, const QString& text, double fraction = -1);
+    void finish(JobId id);
     bool isRunning(const QString& key) const;
     // In the order they started.
     QList<Status> jobs() const;

@@ -3,9 +3,6 @@
 #include "MachineEditing.h"
 #include "ui/Dialogs.h"
 #include "ui/MachineListModel.h"
-#include "ui/SelectedRows.h"
-
-#include <QTreeView>
 
 QString deleteQuestion(const QStringList& machines)
 {
@@ -19,16 +16,14 @@ QString deleteQuestion(const QStringList& machines)
     return text + QLatin1Char('?');
 }
 
-void delete_machine(QWidget* mainWindow, QTreeView* tree, MachineListModel* list,
+void delete_machine(QWidget* mainWindow, const Machines& machines, MachineListModel* list,
                     const MachineStore& store)
 {
-    // Taken before the question: the list may change while it waits.
     QList<ChosenMachine> chosen;
     QStringList named;
-    for (const int row : selectedRows(tree)) {
-        const QString drawingNr = list->cell(row, MachineListModel::DrawingNr);
-        chosen.append({drawingNr, list->row(row).storeId});
-        named.append(drawingNr + QLatin1Char(' ') + list->cell(row, MachineListModel::MachineName));
+    for (const Machine& machine : machines) {
+        chosen.append({machine.drawingNr, machine.storeId});
+        named.append(machine.drawingNr + QLatin1Char(' ') + machine.name);
     }
     if (chosen.isEmpty())
         return;

@@ -4,14 +4,10 @@
 #include "DumpExportWindow.h"
 #include "DumpProjectWindow.h"
 #include "RenameDevicesWindow.h"
-#include "ui/MachineListModel.h"
-#include "ui/SelectedRows.h"
-
-#include <QAbstractItemView>
 #include <QAction>
 #include <QMenu>
 
-TiaToolsMenu::TiaToolsMenu(QMenu* menu, QWidget* window, QAbstractItemView* tree,
+TiaToolsMenu::TiaToolsMenu(QMenu* menu, QWidget* window, ChosenMachine chosen,
                            std::function<QString()> projectFolder,
                            std::shared_ptr<const KestoToolBoxTia> toolbox,
                            tia::openness::TiaPortal& openness)
@@ -20,32 +16,26 @@ TiaToolsMenu::TiaToolsMenu(QMenu* menu, QWidget* window, QAbstractItemView* tree
       renameDevicesAction(menu->addAction(QStringLiteral("Rename devices..."))),
       dumpExportAction(menu->addAction(QStringLiteral("Dump script from export..."))),
       dumpProjectAction(menu->addAction(QStringLiteral("Dump scripts for project..."))),
-      m_window(window), m_tree(tree), m_projectFolder(std::move(projectFolder)),
+      m_window(window), m_chosen(std::move(chosen)), m_projectFolder(std::move(projectFolder)),
       m_toolbox(std::move(toolbox)), m_openness(openness)
 {
     copyStandardAction->setObjectName(QStringLiteral("copyStandardAction"));
     renameDevicesAction->setObjectName(QStringLiteral("renameDevicesAction"));
     dumpExportAction->setObjectName(QStringLiteral("dumpExportAction"));
     dumpProjectAction->setObjectName(QStringLiteral("dumpProjectAction"));
+    // Without one chosen machine the windows start empty.
     connect(copyStandardAction, &QAction::triggered, this, [this] {
+        const Machine machine = m_chosen().value_or(Machine{});
         (new CopyStandardWindow(m_window, m_toolbox, m_openness, m_projectFolder(),
-                                selectedCell(MachineListModel::DrawingNr),
-                                selectedCell(MachineListModel::IpAdres)))
+                                machine.drawingNr, machine.octet))
             ->show();
     });
     connect(renameDevicesAction, &QAction::triggered, this, [this] {
-        (new RenameDevicesWindow(m_window, m_openness, selectedCell(MachineListModel::DrawingNr)))
+        (new RenameDevicesWindow(m_window, m_openness, m_chosen().value_or(Machine{}).drawingNr))
             ->show();
     });
     connect(dumpExportAction, &QAction::triggered, this,
             [this] { (new DumpExportWindow(m_window, m_projectFolder()))->show(); });
     connect(dumpProjectAction, &QAction::triggered, this,
             [this] { (new DumpProjectWindow(m_window, m_openness, m_projectFolder()))->show(); });
-}
-
-QString TiaToolsMenu::selectedCell(int column) const
-{
-    const MachineListModel* list = m_tree ? machineListOf(m_tree) : nullptr;
-    const std::optional<int> row = m_tree ? chosenMachineRow(m_tree) : std::nullopt;
-    return list && row ? list->cell(*row, column) : QString();
 }

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "ui/Machine.h"
+
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class KestoToolBoxTia;
-class QAbstractItemView;
 class QAction;
 class QMenu;
 class QWidget;
@@ -21,9 +23,11 @@ class TiaToolsMenu final : public QObject
     Q_OBJECT
 
 public:
-    // tree: the machine list, whose single selected machine gives the windows their drawing
-    // number and subnet octet. projectFolder: LocalProjectPath as the settings hold it now.
-    TiaToolsMenu(QMenu* menu, QWidget* window, QAbstractItemView* tree,
+    // The machine the user chose, whose drawing number and subnet octet the windows start with.
+    using ChosenMachine = std::function<std::optional<Machine>()>;
+
+    // projectFolder: LocalProjectPath as the settings hold it now.
+    TiaToolsMenu(QMenu* menu, QWidget* window, ChosenMachine chosen,
                  std::function<QString()> projectFolder,
                  std::shared_ptr<const KestoToolBoxTia> toolbox,
                  tia::openness::TiaPortal& openness);
@@ -34,11 +38,8 @@ public:
     QAction* dumpProjectAction;
 
 private:
-    // The selected machine's drawing number and subnet octet; empty unless one is selected.
-    QString selectedCell(int column) const;
-
     QPointer<QWidget> m_window;
-    QPointer<QAbstractItemView> m_tree;
+    ChosenMachine m_chosen;
     std::function<QString()> m_projectFolder;
     std::shared_ptr<const KestoToolBoxTia> m_toolbox;
     tia::openness::TiaPortal& m_openness;

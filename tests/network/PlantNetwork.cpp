@@ -27,6 +27,11 @@ QString run(const QStringList& arguments, bool* ok)
 
 } // namespace
 
+bool PlantNetwork::required()
+{
+    return qEnvironmentVariableIsSet("DORVIK_TESTS_ISOLATED");
+}
+
 QString PlantNetwork::unavailableReason()
 {
     if (geteuid() != 0)

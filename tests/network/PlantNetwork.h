@@ -20,6 +20,8 @@ public:
     PlantNetwork(const PlantNetwork&) = delete;
     PlantNetwork& operator=(const PlantNetwork&) = delete;
 
+    // Whether this run must build plants: a Linux test run under tests/run-isolated.
+    static bool required();
     // Empty when the plant was built; otherwise what failed.
     const QString& error() const { return m_error; }
     // Puts address up so that it answers.
@@ -32,10 +34,14 @@ private:
     QString m_error;
 };
 
-// Skips the calling test when no plant can be built here.
+// Skips the calling test when no plant can be built here. Inside the suite's private namespace
+// (tests/run-isolated) a Linux build must build one, so a plant that fails there fails the test
+// instead of passing it unnoticed.
 #define SKIP_WITHOUT_PLANT_NETWORK()                                                               \
     do {                                                                                           \
         const QString reason = PlantNetwork::unavailableReason();                                  \
+        if (!reason.isEmpty() && PlantNetwork::required())                                         \
+            FAIL() << qPrintable(reason);                                                          \
         if (!reason.isEmpty())                                                                     \
             GTEST_SKIP() << qPrintable(reason);                                                    \
     } while (false)

@@ -1,6 +1,11 @@
 #include "PlantNetwork.h"
 
 // The plant is built from Linux network namespaces, which a Windows program cannot enter.
+bool PlantNetwork::required()
+{
+    return false;
+}
+
 QString PlantNetwork::unavailableReason()
 {
     return QStringLiteral("the plant network needs Linux network namespaces, which a Windows "

@@ -390,7 +390,8 @@ TEST_F(CsvExchangeTest, ImportJobReportsProgressAndACancelStoresNothing)
         EXPECT_EQ(context.reports[0].first, QStringLiteral("Reading the file"));
         EXPECT_EQ(context.reports[1].first, QStringLiteral("Checking the records"));
         EXPECT_GT(context.reports[2].second, context.reports[1].second);
-        if (stored)
+        if (stored) {
             EXPECT_EQ(context.reports.last().first, QStringLiteral("Storing 2000 machines"));
+        }
     }
 }

@@ -4,6 +4,7 @@
 #include "register/DeleteMachine.h"
 #include "register/EditMachineWindow.h"
 #include "register/MachineListLoading.h"
+#include "ui/SelectedRows.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -379,7 +380,7 @@ TEST_F(MachineWindowsTest, EditOrDeleteThatChangesNoStoredMachineSaysSoAndReload
             window->save_settings();
         } else {
             dialogs.answers = {true};
-            delete_machine(&mainWindow, tree, &list, store);
+            delete_machine(&mainWindow, selectedMachines(tree), &list, store);
         }
 
         EXPECT_EQ(stored(), before);
@@ -401,7 +402,7 @@ TEST_F(MachineWindowsTest, DeleteAsksOnceNamingTheMachinesWithNoAsDefaultThenRem
         addStored(drawing, "Machine", "1", "0", "Cold");
     select({0, 3, 1});
 
-    delete_machine(&mainWindow, tree, &list, store);
+    delete_machine(&mainWindow, selectedMachines(tree), &list, store);
     ASSERT_EQ(dialogs.questions.size(), 1);
     EXPECT_EQ(dialogs.questions[0].title, QStringLiteral("Delete machine"));
     EXPECT_EQ(dialogs.questions[0].text,
@@ -412,7 +413,7 @@ TEST_F(MachineWindowsTest, DeleteAsksOnceNamingTheMachinesWithNoAsDefaultThenRem
     EXPECT_EQ(stored().size(), 4);
 
     dialogs.answers = {true};
-    delete_machine(&mainWindow, tree, &list, store);
+    delete_machine(&mainWindow, selectedMachines(tree), &list, store);
     EXPECT_EQ(dialogs.questions.size(), 2);
     EXPECT_EQ(listDrawings(), QStringList{"30000000"});
     ASSERT_EQ(stored().size(), 1);
@@ -420,7 +421,7 @@ TEST_F(MachineWindowsTest, DeleteAsksOnceNamingTheMachinesWithNoAsDefaultThenRem
 
     tree->clearSelection();
     dialogs.answers = {true};
-    delete_machine(&mainWindow, tree, &list, store);
+    delete_machine(&mainWindow, selectedMachines(tree), &list, store);
     EXPECT_EQ(dialogs.questions.size(), 2);
     EXPECT_EQ(listDrawings(), QStringList{"30000000"});
     EXPECT_EQ(stored().size(), 1);
@@ -455,7 +456,7 @@ TEST_F(MachineWindowsTest, ANumberHeldTwiceIsMarkedAndEditAndDeleteActOnTheChose
 
     dialogs.answers = {true};
     select({2});
-    delete_machine(&mainWindow, tree, &list, store);
+    delete_machine(&mainWindow, selectedMachines(tree), &list, store);
     EXPECT_TRUE(dialogs.messages.isEmpty());
 
     QStringList names;

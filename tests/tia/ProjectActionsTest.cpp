@@ -286,6 +286,30 @@ TEST_F(ProjectActionsTest, RetrieveOfOneMachineShowsTheProjectSavedInItsPlcFolde
     EXPECT_TRUE(dialogs.messages.isEmpty()) << shown().join(u'\n').toStdString();
 }
 
+// Retrieve pressed again while the first retrieval of the machine still waits for its chooser
+// starts nothing; once it has ended, it may run again.
+TEST_F(ProjectActionsTest, AnActionRunningForAMachineIsNotStartedTwice)
+{
+    addMachine(QStringLiteral("1001"), QStringLiteral("5"), StoredMachines::slave(1));
+    plantFile(QStringLiteral("Archives/1001 new.zap19"), QStringLiteral("Standard"));
+    plantFile(QStringLiteral("Archives/1001 old.zap19"), QStringLiteral("Standard"), 60);
+    const ProjectActions act = actions();
+    select({QStringLiteral("1001")});
+    whileChoosing = [&] {
+        act.OpenTIADataSiemens();
+    };
+    act.OpenTIADataSiemens();
+    finishWorkers();
+    EXPECT_EQ(events.size(), 1) << events.join(u'\n').toStdString();
+    EXPECT_EQ(lines(QStringLiteral("retrieve_archive")).size(), 1);
+
+    whileChoosing = {};
+    act.OpenTIADataSiemens();
+    finishWorkers();
+    EXPECT_EQ(events.size(), 2);
+    EXPECT_EQ(lines(QStringLiteral("retrieve_archive")).size(), 2);
+}
+
 TEST_F(ProjectActionsTest, RetrieveOfSeveralMachinesWorksInTheBackgroundForThoseWithArchives)
 {
     addMachine(QStringLiteral("1001"), QStringLiteral("5"), StoredMachines::slave(1),

@@ -9,6 +9,7 @@
 #include "tia/RenameDevicesWindow.h"
 #include "tia/TiaToolsMenu.h"
 #include "ui/MachineListModel.h"
+#include "ui/SelectedRows.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -309,7 +310,8 @@ TEST_F(ToolsWindows, TheMenuStartsTheWindowsWithTheSelectedMachine)
     tree.setSelectionMode(QAbstractItemView::ExtendedSelection);
     QMenu menu;
     TiaToolsMenu tools(
-        &menu, &m_main, &tree, [this] { return projects; }, m_toolbox, openness());
+        &menu, &m_main, [&tree] { return chosenMachine(&tree); }, [this] { return projects; },
+        m_toolbox, openness());
 
     const struct
     {

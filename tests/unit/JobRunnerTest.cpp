@@ -186,3 +186,32 @@ TEST_F(JobRunnerTest, CancelReleasesAWaitingQueryAndDropsWhatFollows)
     EXPECT_EQ(dialogs.messages.size(), 1);
     runner.setAnswerer(&answerer);
 }
+
+// Work that is asynchronous already (the sweep) is tracked without a thread: listed with its
+// progress, its key taken, cancelled through its own stop, and gone once it says it ended.
+TEST_F(JobRunnerTest, TrackedWorkIsListedCancelledThroughItsStopAndEndedByIt)
+{
+    std::optional<JobId> id;
+    int stops = 0;
+    id = runner.track(QStringLiteral("Ping all"), QStringLiteral("ping"), [&] {
+        ++stops;
+        // A sweep ends at once when it is stopped.
+        runner.finish(*id);
+    });
+    ASSERT_TRUE(id);
+    EXPECT_FALSE(runner.track(QStringLiteral("Ping all"), QStringLiteral("ping"), [] {}));
+    runner.report(*id, QStringLiteral("12 of 300 devices"), 0.04);
+    ASSERT_EQ(runner.jobs().size(), 1);
+    EXPECT_EQ(runner.jobs()[0].text, QStringLiteral("12 of 300 devices"));
+    EXPECT_EQ(runner.runningCount(), 1);
+    EXPECT_TRUE(runner.waitForThreads(std::chrono::milliseconds(0)));
+
+    runner.cancelAll();
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(runner.jobs().isEmpty());
+    const std::optional<JobId> again =
+        runner.track(QStringLiteral("Ping all"), QStringLiteral("ping"), [] {});
+    ASSERT_TRUE(again);
+    runner.finish(*again);
+    EXPECT_TRUE(runner.jobs().isEmpty());
+}
