@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReachabilitySweep.h"
+#include "Prober.h"
 
 class MachineStore;
 class QTreeView;

@@ -3,7 +3,7 @@
 #include "KestoToolBoxTia.h"
 #include "TiaWorkers.h"
 #include "WindowErrors.h"
-#include "network/ReachabilitySweep.h"
+#include "network/Prober.h"
 #include "projectfiles/ProjectFileEntry.h"
 #include "register/MachineStore.h"
 
