@@ -8,6 +8,7 @@
 #include "WindowTyping.h"
 #include "app/GuardedApplication.h"
 #include "network/PingAllCommand.h"
+#include "ui/MachineListModel.h"
 
 #include <QAction>
 
@@ -39,8 +40,15 @@ void report(benchmark::State& state, const char* during, const TypingFigures& fi
 
 void typeWhile(benchmark::State& state, const char* during, const BackgroundWork& work)
 {
+    // How often views and filters were told that the list changed: the work they redo.
+    int listChanges = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(g_window->root()->machines(), &MachineListModel::dataChanged,
+                         [&listChanges] { ++listChanges; });
     for (auto _ : state)
         report(state, during, typeIntoFilter(*g_window->root(), work, Keystrokes, KeystrokeGap));
+    QObject::disconnect(counting);
+    state.counters["list_changes"] = listChanges;
 }
 
 void BM_TypingIdle(benchmark::State& state)

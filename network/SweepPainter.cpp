@@ -2,6 +2,8 @@
 
 #include "ui/MachineListModel.h"
 
+#include <utility>
+
 namespace {
 
 const QString Online = QStringLiteral("Online");
