@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReachabilitySweep.h"
+#include "Prober.h"
 #include "jobs/JobRunner.h"
 #include "ui/Machine.h"
 

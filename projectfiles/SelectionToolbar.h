@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/ReachabilitySweep.h"
+#include "network/Prober.h"
 #include "projectfiles/ProjectFileResults.h"
 #include "register/MachineStore.h"
 

@@ -148,6 +148,90 @@ void MachineListModel::setLastAnswered(int row, int column, const QDateTime& tim
     Q_EMIT dataChanged(changed, changed, {Qt::ToolTipRole});
 }
 
+namespace {
+
+// The rows and columns one dataChanged tells about, and what changed in them.
+struct ChangedBlock
+{
+    int firstRow = -1;
+    int lastRow = -1;
+    int firstColumn = MachineListModel::ColumnCount;
+    int lastColumn = -1;
+    bool cells = false;
+    bool lastAnswered = false;
+    bool tags = false;
+
+    bool isEmpty() const { return lastColumn < 0; }
+    void take(const ChangedBlock& row)
+    {
+        if (isEmpty())
+            firstRow = row.firstRow;
+        lastRow = row.lastRow;
+        firstColumn = std::min(firstColumn, row.firstColumn);
+        lastColumn = std::max(lastColumn, row.lastColumn);
+        cells = cells || row.cells;
+        lastAnswered = lastAnswered || row.lastAnswered;
+        tags = tags || row.tags;
+    }
+    void touch(int column)
+    {
+        firstColumn = std::min(firstColumn, column);
+        lastColumn = std::max(lastColumn, column);
+    }
+};
+
+} // namespace
+
+void MachineListModel::updateRows(std::vector<RowUpdate> updates)
+{
+    std::erase_if(updates, [this](const RowUpdate& update) { return !holds(update.row); });
+    std::stable_sort(updates.begin(), updates.end(),
+                     [](const RowUpdate& a, const RowUpdate& b) { return a.row < b.row; });
+    ChangedBlock block;
+    const auto tell = [this, &block] {
+        if (block.isEmpty())
+            return;
+        QList<int> roles;
+        if (!block.tags && block.cells)
+            roles.append(Qt::DisplayRole);
+        if (!block.tags && block.lastAnswered)
+            roles.append(Qt::ToolTipRole);
+        Q_EMIT dataChanged(index(block.firstRow, block.firstColumn),
+                           index(block.lastRow, block.lastColumn), roles);
+        block = ChangedBlock();
+    };
+    for (const RowUpdate& update : updates) {
+        Row& changed = m_rows[static_cast<size_t>(update.row)];
+        ChangedBlock row{update.row, update.row};
+        for (int column = 0; column < ColumnCount; ++column) {
+            if (const std::optional<QString>& text = update.cells[column]) {
+                changed.cells[column] = *text;
+                row.cells = true;
+                row.touch(column);
+            }
+        }
+        for (size_t device = 0; device < update.lastAnswered.size(); ++device) {
+            if (const std::optional<QDateTime>& time = update.lastAnswered[device]) {
+                changed.lastAnswered[device] = *time;
+                row.lastAnswered = true;
+                row.touch(CPU + static_cast<int>(device));
+            }
+        }
+        if (update.tags) {
+            changed.tags = *update.tags;
+            row.tags = true;
+            row.touch(0);
+            row.touch(ColumnCount - 1);
+        }
+        if (row.isEmpty())
+            continue;
+        if (!block.isEmpty() && update.row > block.lastRow + 1)
+            tell();
+        block.take(row);
+    }
+    tell();
+}
+
 QString MachineListModel::lastAnsweredText(const QDateTime& time)
 {
     if (!time.isValid())

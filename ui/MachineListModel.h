@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 // The rows of the machine list: six text cells and a list of tags each. Every row gets an
@@ -69,6 +70,23 @@ public:
     void setTags(int row, const QStringList& tags);
     // column is CPU, HMI or IO; the cell's tooltip tells the time in local time.
     void setLastAnswered(int row, int column, const QDateTime& time);
+
+    // Changes to one row; what is not set stays as it is.
+    struct RowUpdate
+    {
+        explicit RowUpdate(int changedRow = -1) : row(changedRow) {}
+
+        int row;
+        std::array<std::optional<QString>, ColumnCount> cells{};
+        // CPU, HMI and IO, as in LastAnswered.
+        std::array<std::optional<QDateTime>, 3> lastAnswered{};
+        std::optional<QStringList> tags;
+    };
+    // Applies many changes with one dataChanged per block of adjacent rows, so views and
+    // filters work once per block instead of once per cell. A block names the columns from
+    // the first to the last it changed, and no roles when tags changed. Rows past the end are
+    // ignored.
+    void updateRows(std::vector<RowUpdate> updates);
     static QString lastAnsweredText(const QDateTime& time);
     int rowOfId(quint64 id) const;
     // The first row showing this drawing number; -1 when none does.

@@ -1,11 +1,11 @@
 #include "network/ReachabilitySweep.h"
+#include "CoreApplication.h"
 #include "ProbeGate.h"
 #include "StoredMachines.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -16,20 +16,10 @@ namespace {
 
 const QStringList NoCells = {QString(), QString(), QString()};
 
-// Answers reach the sweep as events of the thread that started it.
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "dorvik_network_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-}
-
 class ReachabilitySweepTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ensureApplication(); }
+    void SetUp() override { ensureCoreApplication(); }
     void TearDown() override
     {
         // Probes still held would keep the sweep's destructor waiting.
@@ -163,32 +153,6 @@ TEST_F(ReachabilitySweepTest, ProbesStartInDisplayOrderAndNoMoreRunAtOnceThanAll
     EXPECT_EQ(gate.mostRunning(), 2);
 }
 
-// The window's proof of staying responsive: with every probe of a plant-sized sweep held on
-// its worker, the thread that started the sweep goes on handling its events.
-TEST_F(ReachabilitySweepTest, AllowedProbesRunAtOnceWhileTheStartingThreadHandlesEvents)
-{
-    for (int machine = 1; machine <= 100; ++machine)
-        machines.add(QString::number(machine), QString::number(machine), StoredMachines::slave(0),
-                     "Cold");
-    machines.load();
-
-    startSweep(64);
-    EXPECT_TRUE(sweep->isRunning());
-    bool handled = false;
-    QTimer::singleShot(0, [&] { handled = true; });
-    ASSERT_TRUE(gate.waitUntilWaiting(64));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return handled; }));
-    EXPECT_EQ(gate.running(), 64);
-    EXPECT_EQ(sweep->answersTaken(), 0);
-
-    gate.openAll(true);
-    ASSERT_TRUE(waitForEnd());
-    EXPECT_EQ(gate.started().size(), 300);
-    EXPECT_EQ(gate.mostRunning(), 64);
-    EXPECT_EQ(progress.back(), 300);
-    EXPECT_EQ(machines.pingCells("100"), (QStringList{"Online", "Online", "Online"}));
-}
-
 TEST_F(ReachabilitySweepTest, StopAbandonsWhatHasNotAnsweredAndANewSweepRunsInFull)
 {
     machines.add("1", "5", StoredMachines::slave(0), "Cold");
@@ -223,31 +187,6 @@ TEST_F(ReachabilitySweepTest, StopAbandonsWhatHasNotAnsweredAndANewSweepRunsInFu
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(machines.pingCells("3"), (QStringList{"Online", "Online", "Online"}));
     EXPECT_EQ(sweep->answersTaken(), 9);
-}
-
-TEST_F(ReachabilitySweepTest, RemovedRowsDropTheirAnswersAndEditedRowsAreProbedAgain)
-{
-    machines.add("1", "5", StoredMachines::slave(0), "Cold");
-    machines.add("2", "6", StoredMachines::slave(0), "Cold");
-    machines.add("3", "7", StoredMachines::slave(0), "Cold");
-    machines.load();
-
-    startSweep();
-    ASSERT_TRUE(gate.waitUntilWaiting(9));
-    machines.list.removeRowAt(machines.rowOf("1"));
-    // As the Edit window does: store first, then the row's cells and tags.
-    machines.store.UpdateMachine("2", "2", "Machine", "9", "Washing", StoredMachines::slave(4));
-    const int edited = machines.rowOf("2");
-    machines.list.setCell(edited, MachineListModel::IpAdres, "9");
-    machines.list.setTags(edited, {"Washing"});
-    gate.openAll(true);
-    ASSERT_TRUE(waitForEnd());
-
-    EXPECT_EQ(machines.rowOf("1"), -1);
-    EXPECT_EQ(machines.pingCells("2"), (QStringList{"Online", "Online", "Online"}));
-    EXPECT_EQ(tags("2"), (QStringList{"Online", "Washing"}));
-    EXPECT_EQ(gate.started().count("172.17.9.41"), 1); // once, after the whole edit
-    EXPECT_EQ(sweep->answersTaken(), 6);               // rows 2 (probed again) and 3
 }
 
 TEST_F(ReachabilitySweepTest, AnsweringDevicesAreRecordedAndSilentOnesKeepTheirLastAnswer)
@@ -295,24 +234,6 @@ TEST_F(ReachabilitySweepTest, AnsweringDevicesAreRecordedAndSilentOnesKeepTheirL
                   .data(Qt::ToolTipRole)
                   .toString(),
               tooltip("1", MachineListModel::CPU));
-}
-
-TEST(ProbesInFlight, ComesFromTheEnvironmentWithinItsBounds)
-{
-    const struct
-    {
-        const char* value;
-        int expected;
-    } cases[] = {{nullptr, 64}, {"8", 8},   {"1", 1},     {"1024", 1024},
-                 {"0", 64},     {"-3", 64}, {"2000", 64}, {"many", 64}};
-    for (const auto& c : cases) {
-        if (c.value)
-            qputenv("DORVIK_PING_PARALLEL", c.value);
-        else
-            qunsetenv("DORVIK_PING_PARALLEL");
-        EXPECT_EQ(probesInFlight(), c.expected) << (c.value ? c.value : "unset");
-    }
-    qunsetenv("DORVIK_PING_PARALLEL");
 }
 
 } // namespace

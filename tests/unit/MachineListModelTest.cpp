@@ -1,5 +1,7 @@
 #include "ui/MachineListModel.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,6 +112,74 @@ TEST(MachineListModel, RowIdentifiersGrowWithEveryInsertion)
     model.setRows(std::move(rows));
     EXPECT_GT(model.row(0).id, second);
     EXPECT_LT(model.row(0).id, model.row(1).id);
+}
+
+// What views and filters are told after a batch: the changed rectangle of each block of
+// adjacent rows and the roles that changed in it.
+TEST(MachineListModel, UpdateRowsTellsOncePerBlockOfAdjacentRows)
+{
+    using Update = MachineListModel::RowUpdate;
+    const QDateTime at(QDate(2026, 3, 4), QTime(5, 6), Qt::UTC);
+    const auto cell = [](int row, int column, const QString& text) {
+        Update update{row};
+        update.cells[column] = text;
+        return update;
+    };
+    const auto answered = [&](int row, int device) {
+        Update update{row};
+        update.lastAnswered[static_cast<size_t>(device)] = at;
+        return update;
+    };
+    Update tagged{3};
+    tagged.tags = QStringList{"Online", "Cold"};
+    struct Told
+    {
+        int top, left, bottom, right;
+        QList<int> roles;
+        bool operator==(const Told&) const = default;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Update> updates;
+        std::vector<Told> told;
+    } cases[] = {
+        {"one column of adjacent rows",
+         {cell(2, MachineListModel::CPU, "Online"), cell(1, MachineListModel::CPU, "Offline")},
+         {{1, 3, 2, 3, {Qt::DisplayRole}}}},
+        {"cells and last answers",
+         {cell(0, MachineListModel::HMI, "Online"), answered(1, 2)},
+         {{0, 4, 1, 5, {Qt::DisplayRole, Qt::ToolTipRole}}}},
+        {"tags: every column and role",
+         {tagged, cell(4, MachineListModel::IO, "")},
+         {{3, 0, 4, 5, {}}}},
+        {"a gap splits the blocks",
+         {cell(0, MachineListModel::CPU, "a"), cell(4, MachineListModel::CPU, "b")},
+         {{0, 3, 0, 3, {Qt::DisplayRole}}, {4, 3, 4, 3, {Qt::DisplayRole}}}},
+        {"rows past the end and empty updates", {cell(9, 0, "x"), Update{2}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MachineListModel model;
+        for (const char* drawing : {"a", "b", "c", "d", "e"})
+            model.appendRow(cells(drawing), {"Cold"});
+        QSignalSpy changed(&model, &MachineListModel::dataChanged);
+        model.updateRows(c.updates);
+        std::vector<Told> told;
+        for (const QList<QVariant>& signal : changed) {
+            const QModelIndex topLeft = signal.at(0).toModelIndex();
+            const QModelIndex bottomRight = signal.at(1).toModelIndex();
+            told.push_back({topLeft.row(), topLeft.column(), bottomRight.row(),
+                            bottomRight.column(), signal.at(2).value<QList<int>>()});
+        }
+        EXPECT_TRUE(told == c.told);
+    }
+    MachineListModel model;
+    model.appendRow(cells("a"), {});
+    model.updateRows({answered(0, 1), cell(0, MachineListModel::HMI, "Online")});
+    EXPECT_EQ(model.cell(0, MachineListModel::HMI), QStringLiteral("Online"));
+    EXPECT_EQ(model.row(0).lastAnswered[1], at);
+    EXPECT_EQ(model.cell(0, MachineListModel::DrawingNr), QStringLiteral("a"));
 }
 
 } // namespace

@@ -1,0 +1,104 @@
+// Typing into the main window's filter while the window works in the background: the time
+// from each key event to the next paint of the machine list, at the 99th percentile, with
+// the same typing in the idle window as the baseline. The window is the real program's,
+// started over a register of 1,000 machines. Nothing is probed: the sweep's probe is a
+// stand-in that answers after a short wait on the worker, as a silent device keeps a worker
+// busy. Run it under Xvfb or offscreen.
+#include "BenchRatios.h"
+#include "WindowTyping.h"
+#include "app/GuardedApplication.h"
+#include "network/PingAllCommand.h"
+#include "ui/MachineListModel.h"
+
+#include <QAction>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+constexpr int Machines = 1000;
+constexpr int Keystrokes = 200;
+constexpr std::chrono::milliseconds KeystrokeGap{30};
+constexpr std::chrono::milliseconds ProbeWait{20};
+
+BenchWindow* g_window = nullptr;
+
+void report(benchmark::State& state, const char* during, const TypingFigures& figures)
+{
+    const double p99 = percentile(figures.keyToPaintMs, 0.99);
+    state.SetIterationTime(p99 / 1e3);
+    state.counters["p50_ms"] = percentile(figures.keyToPaintMs, 0.5);
+    state.counters["p99_ms"] = p99;
+    state.counters["max_ms"] = percentile(figures.keyToPaintMs, 1.0);
+    std::printf("keystroke to repaint %s, 99th percentile: %.1f ms (goal under 50 ms)%s\n", during,
+                p99, figures.workRanThroughout ? "" : "; the work ended early");
+}
+
+void typeWhile(benchmark::State& state, const char* during, const BackgroundWork& work)
+{
+    // How often views and filters were told that the list changed: the work they redo.
+    int listChanges = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(g_window->root()->machines(), &MachineListModel::dataChanged,
+                         [&listChanges] { ++listChanges; });
+    for (auto _ : state)
+        report(state, during, typeIntoFilter(*g_window->root(), work, Keystrokes, KeystrokeGap));
+    QObject::disconnect(counting);
+    state.counters["list_changes"] = listChanges;
+}
+
+void BM_TypingIdle(benchmark::State& state)
+{
+    typeWhile(state, "in the idle window", {});
+}
+
+// Ping all of every machine, the probes answering every other time.
+void BM_TypingDuringPingAll(benchmark::State& state)
+{
+    MainWindow* root = g_window->root();
+    auto* pingAll = root->findChild<PingAllCommand*>();
+    pingAll->setProbe([](const QString& address) {
+        std::this_thread::sleep_for(ProbeWait);
+        return address.endsWith(u'1');
+    });
+    typeWhile(state, "during Ping all of 1,000 machines",
+              {[root] { root->pingAllAction->trigger(); },
+               [pingAll] {
+                   return pingAll->isRunning();
+               }});
+    pingAll->cancel();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A development run: no update check, and none reaches out if one were made.
+    qputenv("DORVIK_UPDATE_URL", "http://127.0.0.1:1");
+    GuardedApplication application(argc, argv);
+    BenchWindow window(Machines);
+    if (!window.error().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(window.error()));
+        return 1;
+    }
+    g_window = &window;
+
+    benchmark::RegisterBenchmark("BM_TypingIdle", BM_TypingIdle)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("BM_TypingDuringPingAll", BM_TypingDuringPingAll)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    runWithRatios(&argc, argv,
+                  {{"BM_TypingDuringPingAll/iterations:1/manual_time",
+                    "BM_TypingIdle/iterations:1/manual_time", 3.0}});
+    return 0;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "DeviceKind.h"
+#include "register/MachineStore.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// One machine as a sweep sees it: plain values, so probing needs no list.
+struct ProbeMachine
+{
+    // Chosen by whoever plans the sweep and carried back on every answer; the machine list
+    // uses its row identifier.
+    quint64 id = 0;
+    QString drawingNr;
+    // The subnet octet as the user typed it.
+    QString octet;
+    // Group and slave number as the store holds them; none when it does not hold the machine.
+    std::optional<StoredReachability> stored;
+};
+
+// The devices in the order they are probed, each with its place in a machine's answers.
+inline constexpr std::array<DeviceKind, 3> ProbedDevices = {DeviceKind::CPU, DeviceKind::HMI,
+                                                            DeviceKind::IO};
+inline constexpr size_t deviceIndex(DeviceKind device)
+{
+    return static_cast<size_t>(device) - 1;
+}
+// As the store records it: "CPU", "HMI" or "IO".
+QString deviceName(DeviceKind device);
+
+// What a sweep does with a machine it can probe.
+struct ProbePlan
+{
+    int slave = 0;
+    QString group;
+    std::array<QString, 3> addresses;
+};
+
+// Only a machine with a stored group, a usable octet and a slave number 0-9 is probed.
+std::optional<ProbePlan> planProbes(const ProbeMachine& machine);
+
+// Online (true) or Offline (false) once the answers decide it: the CPU's answer when it
+// answered or the slave number is 0, else the IO's. The HMI never decides.
+std::optional<bool> verdictOf(int slave, const std::array<std::optional<bool>, 3>& answers);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Prober.h"
+#include "register/MachineStore.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+
+#include <chrono>
+#include <vector>
+
+class MachineListModel;
+
+// Shows a prober's answers in the machine list: the device cells, their tooltips and the
+// rows' Online/Offline tags. Answers are gathered and painted at most every PaintInterval,
+// with one change per block of adjacent rows, so a large sweep leaves the window's thread
+// free for typing. Rows are followed by identity: a removed row leaves the sweep, an edited
+// row is probed again with its new values.
+class SweepPainter final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds PaintInterval{50};
+
+    SweepPainter(MachineListModel* list, Prober* prober, MachineStore store,
+                 QObject* parent = nullptr);
+
+    // Clears the three cells of the given list rows and returns them as the machines to
+    // probe. Throws StoreError when the store cannot be read; nothing is touched then.
+    std::vector<ProbeMachine> prepare(const std::vector<int>& rows);
+    // Paints every answer gathered so far; the owner calls it when the sweep ends.
+    void paint();
+    // The prober's answers taken at the last paint; the progress bar's value.
+    int answersShown() const { return m_answersShown; }
+
+Q_SIGNALS:
+    // After a paint that changed how many answers are shown.
+    void painted(int answersShown);
+
+private:
+    void take(const ProbeAnswer& answer);
+    void dropGathered(quint64 id);
+    void onListChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                       const QList<int>& roles);
+    void onRowsLeaving(const QModelIndex& parent, int first, int last);
+    void onListReset();
+    void withdrawLeaving();
+    void replanEdited();
+    ProbeMachine machineAt(int row, const std::optional<StoredReachability>& stored) const;
+    void clearDeviceCells(const std::vector<int>& rows);
+
+    QPointer<MachineListModel> m_list;
+    QPointer<Prober> m_prober;
+    MachineStore m_store;
+    QTimer m_paintTimer;
+    std::vector<ProbeAnswer> m_gathered;
+    // The group each planned machine shows beside its verdict.
+    QHash<quint64, QString> m_groups;
+    QSet<quint64> m_edited;
+    std::vector<quint64> m_leaving;
+    int m_answersShown = 0;
+    bool m_writing = false;
+};
