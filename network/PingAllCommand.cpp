@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 PingAllCommand::PingAllCommand(QWidget* window, QTreeView* tree, MachineListModel* list,
                                MachineStore store, QObject* parent)
@@ -35,6 +36,9 @@ void PingAllCommand::makeSweep(Probe probe)
     connect(m_sweep, &ReachabilitySweep::progressed, this, [this](int answersTaken) {
         if (m_bar)
             m_bar->setValue(answersTaken);
+        if (m_job && m_bar && m_bar->maximum() > 0)
+            jobRunner().report(*m_job, QStringLiteral("%1 answers").arg(answersTaken),
+                               static_cast<double>(answersTaken) / m_bar->maximum());
     });
     connect(m_sweep, &ReachabilitySweep::finished, this, &PingAllCommand::onFinished);
     connect(m_sweep, &ReachabilitySweep::recordFailed, this,
@@ -110,13 +114,20 @@ void PingAllCommand::run(const std::vector<int>& rows, bool deselectFirst)
         showStoreError(m_window, m_store, error);
         return;
     }
-    if (isRunning())
-        Q_EMIT runningChanged(true);
+    if (!isRunning())
+        return;
+    // Listed with the other jobs, where its Cancel stops it as Stop does.
+    m_job = jobRunner().track(deselectFirst ? QStringLiteral("Ping all")
+                                            : QStringLiteral("Ping selected"),
+                              QStringLiteral("ping"), [this] { cancel(); });
+    Q_EMIT runningChanged(true);
 }
 
 void PingAllCommand::onFinished()
 {
     delete m_progress.data();
+    if (const std::optional<JobId> job = std::exchange(m_job, std::nullopt))
+        jobRunner().finish(*job);
     if (!isRunning())
         Q_EMIT runningChanged(false);
 }

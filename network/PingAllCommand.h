@@ -1,10 +1,13 @@
 #pragma once
 
 #include "ReachabilitySweep.h"
+#include "jobs/JobRunner.h"
 #include "register/MachineStore.h"
 
 #include <QObject>
 #include <QPointer>
+
+#include <optional>
 
 class MachineListModel;
 class QProgressBar;
@@ -12,7 +15,8 @@ class QTreeView;
 class QWidget;
 
 // Edit > "Ping all" and "Ping selected": a sweep of the list's rows behind a small borderless
-// progress window. The window stays responsive; the probes run on worker threads.
+// progress window, listed among the jobs. The window stays responsive; the probes run on
+// worker threads.
 class PingAllCommand final : public QObject
 {
     Q_OBJECT
@@ -52,4 +56,5 @@ private:
     ReachabilitySweep* m_sweep = nullptr;
     QPointer<QWidget> m_progress;
     QPointer<QProgressBar> m_bar;
+    std::optional<JobId> m_job;
 };
