@@ -206,6 +206,24 @@ TEST_F(PingAllTest, PingAllDuringTheSweepDoesNothingCancelStopsItAndItRunsAgain)
     EXPECT_EQ(machines.pingCells("2"), (QStringList{"Online", "Online", "Online"}));
 }
 
+// Ping all is listed among the jobs while it runs, and the job's Cancel stops it as Stop does.
+TEST_F(PingAllTest, TheSweepIsAJobWhoseCancelStopsIt)
+{
+    machines.add("1", "5", StoredMachines::slave(0), "Cold");
+    start();
+    command->setProbe(gate.probe());
+    command->check_reachable();
+    ASSERT_TRUE(gate.waitUntilWaiting(3));
+    ASSERT_EQ(jobRunner().jobs().size(), 1);
+    EXPECT_EQ(jobRunner().jobs()[0].title, QStringLiteral("Ping all"));
+
+    jobRunner().cancel(jobRunner().jobs()[0].id);
+    EXPECT_FALSE(command->isRunning());
+    EXPECT_EQ(progressWindow(), nullptr);
+    EXPECT_FALSE(running->last().at(0).toBool());
+    EXPECT_TRUE(jobRunner().jobs().isEmpty());
+}
+
 TEST_F(PingAllTest, PingSelectedProbesOnlyTheSelectedRows)
 {
     for (const char* drawingNr : {"1", "2", "3", "4", "5"})
