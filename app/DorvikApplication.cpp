@@ -15,6 +15,7 @@
 #include "register/MachineListLoading.h"
 #include "register/MachineListRefresh.h"
 #include "register/RegisterLocation.h"
+#include "register/StoreErrorBox.h"
 #include "tia/TiaBackend.h"
 #include "tia/TiaTempDir.h"
 #include "ui/Desktop.h"
@@ -370,6 +371,28 @@ void DorvikApplication::load_data()
         return;
     }
     m_root->setWindowTitle(dorvik::titleText());
+}
+
+void DorvikApplication::reloadInBackground()
+{
+    if (!m_root)
+        return;
+    auto rows = std::make_shared<std::optional<std::vector<MachineListModel::Row>>>();
+    jobRunner().start({QStringLiteral("Reading the register"), QStringLiteral("load-list"),
+                       [store = m_store, rows](JobContext& context) {
+                           try {
+                               *rows = readMachineRows(store);
+                           } catch (const StoreError& error) {
+                               context.tell({Notice::Kind::Error, QStringLiteral("Error"),
+                                             storeErrorText(store, error)});
+                           }
+                       },
+                       [application = QPointer<DorvikApplication>(this), rows] {
+                           if (!application || !application->m_root || !*rows)
+                               return;
+                           application->m_root->machines()->setOrderedRows(std::move(**rows));
+                           application->m_root->setWindowTitle(dorvik::titleText());
+                       }});
 }
 
 void DorvikApplication::show_settings_window()

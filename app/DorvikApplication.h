@@ -50,6 +50,8 @@ public:
     bool saveSettings();
 
     void load_data();
+    // The same as a job: the register read off the window's thread, the list replaced after.
+    void reloadInBackground();
     // Brings the list in line with a server register that someone changed.
     void refresh_data();
     // File > "Copy register to server...".

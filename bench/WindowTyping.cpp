@@ -130,6 +130,11 @@ TypingFigures typeIntoFilter(MainWindow& window, const BackgroundWork& work, int
         work.start();
     for (int keystroke = 0; keystroke < keystrokes; ++keystroke) {
         runEvents(gap);
+        // Typing after the work would measure the idle window.
+        if (work.running && !work.running()) {
+            figures.workRanThroughout = false;
+            break;
+        }
         QEventLoop untilPainted;
         QTimer::singleShot(std::chrono::seconds(10), &untilPainted, &QEventLoop::quit);
         watch.arm(&untilPainted);
@@ -144,8 +149,6 @@ TypingFigures typeIntoFilter(MainWindow& window, const BackgroundWork& work, int
         figures.keyToPaintMs.push_back(watch.paintedAfterMs() < 0 ? 10000.0
                                                                   : watch.paintedAfterMs());
     }
-    if (work.running)
-        figures.workRanThroughout = work.running();
     field->clear();
     return figures;
 }

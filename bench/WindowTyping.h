@@ -39,12 +39,13 @@ struct TypingFigures
 {
     // For each keystroke, the time from its key event to the next paint of the list.
     std::vector<double> keyToPaintMs;
-    // False when the work ended before the last keystroke: the figures then mix in idle time.
+    // False when the work ended before the last keystroke; typing stopped there.
     bool workRanThroughout = true;
 };
 
 // Types into the window's filter field, one keystroke every `gap`, a character and Backspace
-// in turn so that each one changes the rows shown, after starting `work` (when given).
+// in turn so that each one changes the rows shown, after starting `work` (when given) and
+// while it runs.
 TypingFigures typeIntoFilter(MainWindow& window, const BackgroundWork& work, int keystrokes,
                              std::chrono::milliseconds gap);
 

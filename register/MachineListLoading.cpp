@@ -3,6 +3,7 @@
 #include "MachineStore.h"
 #include "ui/MachineListModel.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -31,7 +32,7 @@ QHash<QString, MachineListModel::LastAnswered> lastAnswersByDrawingNr(const Mach
     return byDrawingNr;
 }
 
-void loadMachineList(MachineListModel& list, const MachineStore& store)
+std::vector<MachineListModel::Row> readMachineRows(const MachineStore& store)
 {
     const QList<MachineRecord> machines = store.SelectMachines();
     const QHash<QString, MachineListModel::LastAnswered> answers = lastAnswersByDrawingNr(store);
@@ -51,8 +52,18 @@ void loadMachineList(MachineListModel& list, const MachineStore& store)
         if (!group.isEmpty())
             row.tags.append(group);
         row.lastAnswered = answers.value(row.cells[MachineListModel::DrawingNr]);
+        // Storage order, which stands for insertion order in the list.
+        row.id = rows.size() + 1;
         rows.push_back(std::move(row));
     }
-    list.setRows(std::move(rows));
-    list.sortMachineView(MachineListModel::DrawingNr, false);
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return compareByCharacterCode(a.cells[MachineListModel::DrawingNr],
+                                      b.cells[MachineListModel::DrawingNr]) < 0;
+    });
+    return rows;
+}
+
+void loadMachineList(MachineListModel& list, const MachineStore& store)
+{
+    list.setOrderedRows(readMachineRows(store));
 }

@@ -89,6 +89,17 @@ void MachineListModel::setRows(std::vector<Row> rows)
     endResetModel();
 }
 
+void MachineListModel::setOrderedRows(std::vector<Row> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    const quint64 before = m_nextId - 1;
+    for (Row& r : m_rows)
+        r.id += before;
+    m_nextId += m_rows.size();
+    endResetModel();
+}
+
 int MachineListModel::appendRow(const Cells& cells, const QStringList& tags)
 {
     const int position = rowCount();

@@ -58,6 +58,9 @@ public:
 
     // Replaces every row at once.
     void setRows(std::vector<Row> rows);
+    // The same with rows already in the order to show, whose identifiers (1 to their number)
+    // give the order they were inserted in, as later sorts break ties by it.
+    void setOrderedRows(std::vector<Row> rows);
     int appendRow(const Cells& cells, const QStringList& tags);
     void removeRowAt(int row);
 
