@@ -531,7 +531,8 @@ TEST_F(StartupTest, RunningJobsShowInTheStatusBarWithACancelEach)
         (QStringList{QStringLiteral("Retrieve 1001: cancelling"),
                      QStringLiteral("Retrieve 1002: Retrieving in TIA Portal")}),
         10000);
-    release.release();
+    // The cancelled job may still be in its last wait and take one.
+    release.release(2);
     waitForJobs(jobRunner());
     EXPECT_TRUE(jobs->isHidden());
 }
