@@ -1,7 +1,7 @@
 #include "MainWindow.h"
 
-#include "MachineFilterField.h"
 #include "JobsStatus.h"
+#include "MachineFilterField.h"
 #include "MachineStatusBar.h"
 #include "Version.h"
 #include "ui/MachineFilterModel.h"
