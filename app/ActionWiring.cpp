@@ -39,8 +39,9 @@ void wireActions(DorvikApplication& app)
 
     QObject::connect(root->addMachineAction, &QAction::triggered, root,
                      [&app, root] { NewRow(root, root->machines(), app.store()); });
-    QObject::connect(root->editRowAction, &QAction::triggered, root,
-                     [&app, root] { EditRow(root, root->tree(), root->machines(), app.store()); });
+    QObject::connect(root->editRowAction, &QAction::triggered, root, [&app, root] {
+        EditRow(root, selectedMachines(root->tree()), root->machines(), app.store());
+    });
     const auto deleteSelected = [&app, root] {
         delete_machine(root, selectedMachines(root->tree()), root->machines(), app.store());
     };

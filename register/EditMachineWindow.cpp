@@ -3,10 +3,7 @@
 #include "MachineEditing.h"
 #include "StoreErrorBox.h"
 
-#include "ui/SelectedRows.h"
-
 #include <QPushButton>
-#include <QTreeView>
 
 EditMachineWindow::EditMachineWindow(QWidget* mainWindow, MachineListModel* list,
                                      MachineStore store, int row, const MachineInput& values)
@@ -32,13 +29,12 @@ void EditMachineWindow::save_settings()
         close();
 }
 
-EditMachineWindow* EditRow(QWidget* mainWindow, QTreeView* tree, MachineListModel* list,
+EditMachineWindow* EditRow(QWidget* mainWindow, const Machines& selected, MachineListModel* list,
                            const MachineStore& store)
 {
-    const QList<int> selected = selectedRows(tree);
-    if (selected.isEmpty())
+    const int row = selected.isEmpty() ? -1 : list->rowOfId(selected.first().listId);
+    if (row < 0)
         return nullptr;
-    const int row = selected.first();
     const QString drawingNr = list->cell(row, MachineListModel::DrawingNr);
     MachineInput values{drawingNr, list->cell(row, MachineListModel::MachineName),
                         list->cell(row, MachineListModel::IpAdres), QStringLiteral("0"),

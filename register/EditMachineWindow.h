@@ -1,8 +1,7 @@
 #pragma once
 
 #include "MachineWindow.h"
-
-class QTreeView;
+#include "ui/Machine.h"
 
 // The "Edit" window of one list row; closes after a successful "Save".
 class EditMachineWindow final : public MachineWindow
@@ -27,8 +26,8 @@ private:
     MachineInput m_opened;
 };
 
-// `EditRow`: opens the Edit window for the tree's selected row, with the slave number and
-// group from the store ("0" and Transfer when it has no such machine); nothing when no row
-// is selected or the store fails (an error box).
-EditMachineWindow* EditRow(QWidget* mainWindow, QTreeView* tree, MachineListModel* list,
+// `EditRow`: opens the Edit window for the first of the selected machines (top to bottom), with
+// the slave number and group from the store ("0" and Transfer when it has no such machine);
+// nothing when none is selected, its row has left the list, or the store fails (an error box).
+EditMachineWindow* EditRow(QWidget* mainWindow, const Machines& selected, MachineListModel* list,
                            const MachineStore& store);

@@ -13,6 +13,8 @@ struct Machine
     QString octet;
     // The stored machine's identity; 0 when not known.
     qint64 storeId = 0;
+    // The list row's identity, which outlives sorting and filtering; 0 when not listed.
+    quint64 listId = 0;
 
     // "10010001 Egg transfer", as titles name it.
     QString label() const { return name.isEmpty() ? drawingNr : drawingNr + u' ' + name; }

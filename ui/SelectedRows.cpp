@@ -59,7 +59,7 @@ Machine machineAt(const MachineListModel& list, int row)
 {
     return {list.cell(row, MachineListModel::DrawingNr),
             list.cell(row, MachineListModel::MachineName),
-            list.cell(row, MachineListModel::IpAdres), list.row(row).storeId};
+            list.cell(row, MachineListModel::IpAdres), list.row(row).storeId, list.row(row).id};
 }
 
 } // namespace

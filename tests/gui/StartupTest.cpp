@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "JobsInTests.h"
+#include "ui/SelectedRows.h"
 
 #include "app/MainWindow.h"
 #include "app/SettingsWindow.h"
@@ -457,7 +458,8 @@ TEST_F(StartupTest, ClosingWithAChangedEditWindowAsksToSaveIt)
     root()->tree()->selectionModel()->select(root()->tree()->model()->index(0, 0),
                                              QItemSelectionModel::Select |
                                                  QItemSelectionModel::Rows);
-    EditMachineWindow* edit = EditRow(root(), root()->tree(), root()->machines(), app->store());
+    EditMachineWindow* edit =
+        EditRow(root(), selectedMachines(root()->tree()), root()->machines(), app->store());
     ASSERT_NE(edit, nullptr);
     QSignalSpy quit(app.get(), &DorvikApplication::quitRequested);
 

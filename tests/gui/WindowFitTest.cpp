@@ -9,6 +9,7 @@
 #include "projectfiles/MultipleChoice.h"
 #include "register/AddMachineWindow.h"
 #include "register/EditMachineWindow.h"
+#include "ui/SelectedRows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -74,7 +75,7 @@ protected:
              [this] {
                  tree->selectionModel()->select(list.index(0, 0), QItemSelectionModel::Select |
                                                                       QItemSelectionModel::Rows);
-                 return EditRow(&mainWindow, tree, &list, store);
+                 return EditRow(&mainWindow, selectedMachines(tree), &list, store);
              }},
             {"Global Settings",
              {320, 110},

@@ -271,7 +271,7 @@ TEST_F(MachineWindowsTest, EditSavesInPlaceAndDropsTheOnlineTag)
     list.setTags(row, {QStringLiteral("Chicks"), QStringLiteral("Online")});
     select({row});
 
-    EditMachineWindow* window = EditRow(&mainWindow, tree, &list, store);
+    EditMachineWindow* window = EditRow(&mainWindow, selectedMachines(tree), &list, store);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Edit"));
     EXPECT_GE(window->width(), 450);
@@ -307,12 +307,12 @@ TEST_F(MachineWindowsTest, EditRefusesEmptyNameAndAnotherMachinesNumber)
     const int row = addStored("22222222", "Sorter", "12", "7", "Chicks");
     list.appendRow({"33333333", "Only listed", "", "", "", ""}, {"Cold"});
     select({2});
-    EditMachineWindow* unknown = EditRow(&mainWindow, tree, &list, store);
+    EditMachineWindow* unknown = EditRow(&mainWindow, selectedMachines(tree), &list, store);
     EXPECT_EQ(entries(unknown), (QStringList{"33333333", "Only listed", "", "0", "Transfer"}));
     unknown->close();
 
     select({row});
-    EditMachineWindow* window = EditRow(&mainWindow, tree, &list, store);
+    EditMachineWindow* window = EditRow(&mainWindow, selectedMachines(tree), &list, store);
     const QList<QList<Value>> before = stored();
     type(window, "22222222", "", "12", "7");
     window->save_settings();
@@ -338,7 +338,7 @@ TEST_F(MachineWindowsTest, EditKeepsAStoredGroupOutsideTheFiveUnlessAnotherIsPic
 {
     const int row = addStored("44444444", "Pump", "3", "1", "Utilities ");
     select({row});
-    EditMachineWindow* window = EditRow(&mainWindow, tree, &list, store);
+    EditMachineWindow* window = EditRow(&mainWindow, selectedMachines(tree), &list, store);
     ASSERT_NE(window, nullptr);
     for (const QRadioButton* radio : window->findChildren<QRadioButton*>())
         EXPECT_FALSE(radio->isChecked()) << qPrintable(radio->objectName());
@@ -349,7 +349,7 @@ TEST_F(MachineWindowsTest, EditKeepsAStoredGroupOutsideTheFiveUnlessAnotherIsPic
     EXPECT_EQ(stored()[0][6], text("Utilities "));
 
     select({row});
-    window = EditRow(&mainWindow, tree, &list, store);
+    window = EditRow(&mainWindow, selectedMachines(tree), &list, store);
     choose(window, "Utility");
     window->save_settings();
     EXPECT_EQ(stored()[0][6], text("Utility"));
@@ -374,7 +374,7 @@ TEST_F(MachineWindowsTest, EditOrDeleteThatChangesNoStoredMachineSaysSoAndReload
 
         select({nameless});
         if (editing) {
-            EditMachineWindow* window = EditRow(&mainWindow, tree, &list, store);
+            EditMachineWindow* window = EditRow(&mainWindow, selectedMachines(tree), &list, store);
             ASSERT_NE(window, nullptr);
             type(window, "66666666", "Renamed", "2", "0");
             window->save_settings();
@@ -447,7 +447,7 @@ TEST_F(MachineWindowsTest, ANumberHeldTwiceIsMarkedAndEditAndDeleteActOnTheChose
     EXPECT_FALSE(list.data(list.index(3, 0), Qt::FontRole).value<QFont>().italic());
 
     select({1});
-    EditMachineWindow* window = EditRow(&mainWindow, tree, &list, store);
+    EditMachineWindow* window = EditRow(&mainWindow, selectedMachines(tree), &list, store);
     ASSERT_NE(window, nullptr);
     // The chosen row's own slave number, not the first machine's of that number.
     EXPECT_EQ(window->input().slaveNr, QStringLiteral("2"));
