@@ -2,13 +2,13 @@
 
 #include <QDebug>
 #include <QMetaObject>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <thread>
 
 struct JobRunner::Shared
 {
@@ -140,8 +140,10 @@ std::optional<JobId> JobRunner::start(Job job)
         std::lock_guard lock(m_shared->mutex);
         ++m_shared->threads;
     }
-    // The runner outlives the thread: its destructor waits for every one.
-    std::thread([this, shared = m_shared, entry] {
+    // The runner outlives the thread: its destructor waits for every one. A QThread, not a
+    // std::thread: the TIA backend and Qt keep per-thread state that a thread of Qt's own
+    // sets up and cleans up on every platform.
+    QThread* thread = QThread::create([this, shared = m_shared, entry] {
         WorkerContext context(this, shared, entry);
         try {
             entry->job.run(context);
@@ -154,7 +156,9 @@ std::optional<JobId> JobRunner::start(Job job)
         std::lock_guard lock(shared->mutex);
         --shared->threads;
         shared->changed.notify_all();
-    }).detach();
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
     Q_EMIT jobsChanged();
     return entry->id;
 }
