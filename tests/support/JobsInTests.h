@@ -3,12 +3,13 @@
 #include "jobs/JobRunner.h"
 #include "ui/DialogsJobContext.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QList>
+#include <QTest>
 
 #include <functional>
 #include <optional>
+
+#include <gtest/gtest.h>
 
 // Answers the queries of a runner's jobs as a test says, and shows their notices through the
 // program's dialogs (a test's RecordingDialogs), as the window does.
@@ -39,9 +40,9 @@ private:
     JobRunner& m_runner;
 };
 
-// Handles the runner's events until its last job has ended and its end was handled.
+// Handles the runner's events until its last job has ended and its end was handled. Waiting
+// for more events alone does not always wake under Wine; the guard only ends a hung test.
 inline void waitForJobs(JobRunner& runner)
 {
-    while (!runner.jobs().isEmpty())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    EXPECT_TRUE(QTest::qWaitFor([&runner] { return runner.jobs().isEmpty(); }, 100000));
 }

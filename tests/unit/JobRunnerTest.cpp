@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -155,8 +156,7 @@ TEST_F(JobRunnerTest, CancelReleasesAWaitingQueryAndDropsWhatFollows)
         },
         [&] { done = true; }));
     ASSERT_TRUE(id);
-    while (!pendingReply)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(pendingReply); }, 30000));
 
     runner.cancel(*id);
     EXPECT_TRUE(answered.tryAcquire(1, 10000));
