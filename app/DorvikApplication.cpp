@@ -138,7 +138,18 @@ bool DorvikApplication::unsavedEditsSettled()
                               .arg(window->oldDrawingNr())))
             continue;
         window->save_settings();
-        // A refused save keeps the window, and Dorvik, open with what was typed.
+        if (window->isWaiting()) {
+            // The save ends in the background; the close is tried again once it is saved. A
+            // refused save keeps the window, and Dorvik, open with what was typed.
+            connect(
+                window, &EditMachineWindow::saveEnded, this,
+                [this](bool saved) {
+                    if (saved && m_root)
+                        m_root->close();
+                },
+                Qt::SingleShotConnection);
+            return false;
+        }
         if (window->isVisible())
             return false;
     }

@@ -16,4 +16,7 @@ struct Job
     QString key;
     std::function<void(JobContext&)> run;
     std::function<void()> done = {};
+    // On the runner's thread when the job is cancelled; `done` never comes then, and what
+    // `run` still does is dropped.
+    std::function<void()> cancelled = {};
 };

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <type_traits>
 
 struct JobRunner::Shared
 {
@@ -63,27 +64,10 @@ public:
 
     std::optional<int> choose(const Choice& choice) override
     {
-        return ask<std::optional<int>>([&](auto reply) {
-            QMetaObject::invokeMethod(
-                m_runner,
-                [runner = m_runner, entry = m_entry, choice, reply] {
-                    runner->askChoice(entry, choice, reply);
-                },
-                Qt::QueuedConnection);
-        });
+        return ask<std::optional<int>>(choice);
     }
 
-    bool confirm(const Question& question) override
-    {
-        return ask<bool>([&](auto reply) {
-            QMetaObject::invokeMethod(
-                m_runner,
-                [runner = m_runner, entry = m_entry, question, reply] {
-                    runner->askQuestion(entry, question, reply);
-                },
-                Qt::QueuedConnection);
-        });
-    }
+    bool confirm(const Question& question) override { return ask<bool>(question); }
 
     void tell(const Notice& notice) override
     {
@@ -94,7 +78,7 @@ public:
 
 private:
     // Waits for the answer, or for the cancel, which answers "cancelled" (the empty value).
-    template <typename Answer, typename Post> Answer ask(Post post)
+    template <typename Answer, typename Query> Answer ask(const Query& query)
     {
         if (m_entry->cancelled)
             return Answer{};
@@ -104,12 +88,18 @@ private:
             Answer answer{};
         };
         auto pending = std::make_shared<Pending>();
-        post([shared = m_shared, pending](Answer answer) {
+        std::function<void(Answer)> reply = [shared = m_shared, pending](Answer answer) {
             std::lock_guard lock(shared->mutex);
             pending->answered = true;
             pending->answer = std::move(answer);
             shared->changed.notify_all();
-        });
+        };
+        QMetaObject::invokeMethod(
+            m_runner,
+            [runner = m_runner, entry = m_entry, query, reply] {
+                runner->ask<Answer>(entry, query, reply);
+            },
+            Qt::QueuedConnection);
         std::unique_lock lock(m_shared->mutex);
         m_shared->changed.wait(lock, [&] { return pending->answered || m_entry->cancelled; });
         return m_entry->cancelled ? Answer{} : pending->answer;
@@ -239,6 +229,8 @@ void JobRunner::cancel(JobId id)
         m_answerer->withdraw(id);
     if (entry->cancelTracked)
         entry->cancelTracked();
+    if (entry->job.cancelled)
+        entry->job.cancelled();
     Q_EMIT jobsChanged();
 }
 
@@ -270,20 +262,16 @@ void JobRunner::finish(const std::shared_ptr<Entry>& entry)
     Q_EMIT jobsChanged();
 }
 
-void JobRunner::askChoice(const std::shared_ptr<Entry>& entry, const Choice& choice,
-                          std::function<void(std::optional<int>)> reply)
+template <typename Answer, typename Query>
+void JobRunner::ask(const std::shared_ptr<Entry>& entry, const Query& query,
+                    std::function<void(Answer)> reply)
 {
     if (entry->cancelled || !m_answerer)
-        return reply(std::nullopt);
-    m_answerer->choose(entry->id, choice, std::move(reply));
-}
-
-void JobRunner::askQuestion(const std::shared_ptr<Entry>& entry, const Question& question,
-                            std::function<void(bool)> reply)
-{
-    if (entry->cancelled || !m_answerer)
-        return reply(false);
-    m_answerer->confirm(entry->id, question, std::move(reply));
+        return reply(Answer{});
+    if constexpr (std::is_same_v<Query, Choice>)
+        m_answerer->choose(entry->id, query, std::move(reply));
+    else
+        m_answerer->confirm(entry->id, query, std::move(reply));
 }
 
 void JobRunner::tell(const std::shared_ptr<Entry>& entry, const Notice& notice)

@@ -69,10 +69,10 @@ private:
     class WorkerContext;
 
     void finish(const std::shared_ptr<Entry>& entry);
-    void askChoice(const std::shared_ptr<Entry>& entry, const Choice& choice,
-                   std::function<void(std::optional<int>)> reply);
-    void askQuestion(const std::shared_ptr<Entry>& entry, const Question& question,
-                     std::function<void(bool)> reply);
+    // A choice or a question, handed to the answerer; "cancelled" when there is none.
+    template <typename Answer, typename Query>
+    void ask(const std::shared_ptr<Entry>& entry, const Query& query,
+             std::function<void(Answer)> reply);
     void tell(const std::shared_ptr<Entry>& entry, const Notice& notice);
 
     std::shared_ptr<Shared> m_shared;

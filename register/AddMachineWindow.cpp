@@ -1,6 +1,7 @@
 #include "AddMachineWindow.h"
 
 #include "MachineEditing.h"
+#include "jobs/BackgroundCall.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,15 +32,40 @@ AddMachineWindow::AddMachineWindow(QWidget* mainWindow, MachineListModel* list, 
 
 void AddMachineWindow::add_newmachine()
 {
-    if (!m_list)
+    if (!m_list || isWaiting())
         return;
-    const AddOutcome outcome = addMachine(this, m_store, *m_list, input());
-    if (outcome != AddOutcome::Added && outcome != AddOutcome::Duplicate)
+    const MachineInput typed = input();
+    if (refuseInvalid(this, typed))
         return;
-    drawingNrEntry()->clear();
-    nameEntry()->clear();
-    ipAdresEntry()->clear();
-    drawingNrEntry()->setFocus();
+    setWaiting(true);
+    const QPointer<MachineWindow> window(this);
+    startCall<StoreEdit>(
+        jobRunner(), QStringLiteral("Add ") + typed.drawingNr, QString(),
+        [store = m_store, typed] { return storeNewMachine(store, typed); },
+        [window, mainWindow = m_mainWindow, list = m_list, store = m_store,
+         typed](const StoreEdit& edit) {
+            // The machine is stored whether or not its window is still open.
+            if (!list)
+                return;
+            const AddOutcome outcome =
+                showNewMachine(boxParent(window, mainWindow), store, *list, typed, edit);
+            if (window)
+                static_cast<AddMachineWindow*>(window.data())->takeOutcome(outcome);
+        },
+        [window] {
+            if (window)
+                window->setWaiting(false);
+        });
+}
+
+void AddMachineWindow::takeOutcome(AddOutcome outcome)
+{
+    if (outcome == AddOutcome::Added || outcome == AddOutcome::Duplicate) {
+        drawingNrEntry()->clear();
+        nameEntry()->clear();
+        ipAdresEntry()->clear();
+    }
+    setWaiting(false);
 }
 
 AddMachineWindow* NewRow(QWidget* mainWindow, MachineListModel* list, const MachineStore& store)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MachineEditing.h"
 #include "MachineWindow.h"
 
 // The "Add machine" window: stays open for the next machine after each addition.
@@ -10,8 +11,12 @@ class AddMachineWindow final : public MachineWindow
 public:
     AddMachineWindow(QWidget* mainWindow, MachineListModel* list, MachineStore store);
 
-    // `add_newmachine`, also bound to Return anywhere in the window.
+    // `add_newmachine`, also bound to Return anywhere in the window. The store works in the
+    // background; the window waits for it and is then ready for the next machine.
     void add_newmachine();
+
+private:
+    void takeOutcome(AddOutcome outcome);
 };
 
 // `NewRow`: opens one more Add window over mainWindow.

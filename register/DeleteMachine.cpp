@@ -1,8 +1,12 @@
 #include "DeleteMachine.h"
 
 #include "MachineEditing.h"
+#include "jobs/BackgroundCall.h"
 #include "ui/Dialogs.h"
 #include "ui/MachineListModel.h"
+
+#include <QPointer>
+#include <QWidget>
 
 QString deleteQuestion(const QStringList& machines)
 {
@@ -30,5 +34,14 @@ void delete_machine(QWidget* mainWindow, const Machines& machines, MachineListMo
     if (!ui::askBeforeDestroying(mainWindow, QStringLiteral("Delete machine"),
                                  deleteQuestion(named)))
         return;
-    deleteMachines(mainWindow, store, *list, chosen);
+    startCall<StoreEdit>(
+        jobRunner(),
+        chosen.size() == 1 ? QStringLiteral("Delete ") + chosen.first().drawingNr
+                           : QStringLiteral("Delete %1 machines").arg(chosen.size()),
+        QString(), [store, chosen] { return storeDeletions(store, chosen); },
+        [window = QPointer<QWidget>(mainWindow), list = QPointer<MachineListModel>(list), store,
+         chosen](const StoreEdit& edit) {
+            if (list)
+                showDeletions(window, store, *list, chosen, edit);
+        });
 }

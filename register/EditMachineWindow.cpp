@@ -2,8 +2,44 @@
 
 #include "MachineEditing.h"
 #include "StoreErrorBox.h"
+#include "jobs/BackgroundCall.h"
 
 #include <QPushButton>
+
+namespace {
+
+// The stored slave number and group of the machine a row shows, read in the background.
+struct StoredValues
+{
+    MachineInput values;
+    std::optional<StoreError> error;
+};
+
+StoredValues readStoredValues(const MachineStore& store, const MachineListModel::Row& row,
+                              MachineInput values)
+{
+    try {
+        if (row.sharedBy > 1) {
+            // The number names several machines: this row's own values, not the first one's.
+            for (const MachineRecord& machine : store.SelectMachines()) {
+                if (machine.id == row.storeId) {
+                    values.slaveNr = store::textOf(machine.SlaveNumber);
+                    values.group = store::textOf(machine.Tags);
+                }
+            }
+        } else {
+            if (const auto slave = store.GetSlaveNumber(values.drawingNr))
+                values.slaveNr = store::textOf(*slave);
+            if (const auto tags = store.GetTags(values.drawingNr))
+                values.group = store::textOf(*tags);
+        }
+    } catch (const StoreError& error) {
+        return {values, error};
+    }
+    return {values, std::nullopt};
+}
+
+} // namespace
 
 EditMachineWindow::EditMachineWindow(QWidget* mainWindow, MachineListModel* list,
                                      MachineStore store, int row, const MachineInput& values)
@@ -15,6 +51,11 @@ EditMachineWindow::EditMachineWindow(QWidget* mainWindow, MachineListModel* list
     QPushButton* save = addButton("saveButton", QStringLiteral("Save"));
     place();
     connect(save, &QPushButton::clicked, this, &EditMachineWindow::save_settings);
+    showValues(values);
+}
+
+void EditMachineWindow::showValues(const MachineInput& values)
+{
     setInput(values);
     m_opened = input();
     // The window itself holds the focus, so that no entry has it when the window opens.
@@ -24,9 +65,39 @@ EditMachineWindow::EditMachineWindow(QWidget* mainWindow, MachineListModel* list
 
 void EditMachineWindow::save_settings()
 {
-    if (m_list &&
-        saveMachineEdit(this, m_store, *m_list, m_rowId, m_oldDrawingNr, input(), m_storeId))
+    if (!m_list || isWaiting())
+        return;
+    const MachineInput typed = input();
+    if (refuseInvalid(this, typed))
+        return;
+    setWaiting(true);
+    const QPointer<MachineWindow> window(this);
+    startCall<StoreEdit>(
+        jobRunner(), QStringLiteral("Save ") + m_oldDrawingNr, QString(),
+        [store = m_store, old = m_oldDrawingNr, typed, storeId = m_storeId] {
+            return storeMachineEdit(store, old, typed, storeId);
+        },
+        [window, mainWindow = m_mainWindow, list = m_list, store = m_store, rowId = m_rowId,
+         old = m_oldDrawingNr, typed, storeId = m_storeId](const StoreEdit& edit) {
+            if (!list)
+                return;
+            const bool done = showMachineEdit(boxParent(window, mainWindow), store, *list, rowId,
+                                              old, typed, storeId, edit);
+            if (auto* opened = static_cast<EditMachineWindow*>(window.data()))
+                opened->endSave(done);
+        },
+        [window] {
+            if (auto* opened = static_cast<EditMachineWindow*>(window.data()))
+                opened->endSave(false);
+        });
+}
+
+void EditMachineWindow::endSave(bool saved)
+{
+    setWaiting(false);
+    if (saved)
         close();
+    Q_EMIT saveEnded(saved);
 }
 
 EditMachineWindow* EditRow(QWidget* mainWindow, const Machines& selected, MachineListModel* list,
@@ -35,30 +106,31 @@ EditMachineWindow* EditRow(QWidget* mainWindow, const Machines& selected, Machin
     const int row = selected.isEmpty() ? -1 : list->rowOfId(selected.first().listId);
     if (row < 0)
         return nullptr;
-    const QString drawingNr = list->cell(row, MachineListModel::DrawingNr);
-    MachineInput values{drawingNr, list->cell(row, MachineListModel::MachineName),
-                        list->cell(row, MachineListModel::IpAdres), QStringLiteral("0"),
-                        QStringLiteral("Transfer")};
-    try {
-        if (list->row(row).sharedBy > 1) {
-            // The number names several machines: this row's own values, not the first one's.
-            for (const MachineRecord& machine : store.SelectMachines()) {
-                if (machine.id == list->row(row).storeId) {
-                    values.slaveNr = store::textOf(machine.SlaveNumber);
-                    values.group = store::textOf(machine.Tags);
-                }
-            }
-        } else {
-            if (const auto slave = store.GetSlaveNumber(drawingNr))
-                values.slaveNr = store::textOf(*slave);
-            if (const auto tags = store.GetTags(drawingNr))
-                values.group = store::textOf(*tags);
-        }
-    } catch (const StoreError& error) {
-        showStoreError(mainWindow, store, error);
-        return nullptr;
-    }
-    auto* window = new EditMachineWindow(mainWindow, list, store, row, values);
+    const MachineInput shown{list->cell(row, MachineListModel::DrawingNr),
+                             list->cell(row, MachineListModel::MachineName),
+                             list->cell(row, MachineListModel::IpAdres), QStringLiteral("0"),
+                             QStringLiteral("Transfer")};
+    auto* window = new EditMachineWindow(mainWindow, list, store, row, shown);
+    window->setWaiting(true);
     window->show();
+    const QPointer<EditMachineWindow> opened(window);
+    startCall<StoredValues>(
+        jobRunner(), QStringLiteral("Edit ") + shown.drawingNr, QString(),
+        [store, row = list->row(row), shown] { return readStoredValues(store, row, shown); },
+        [opened, mainWindow = QPointer<QWidget>(mainWindow), store](const StoredValues& read) {
+            if (!opened)
+                return;
+            if (read.error) {
+                opened->close();
+                showStoreError(mainWindow, store, *read.error);
+                return;
+            }
+            opened->setWaiting(false);
+            opened->showValues(read.values);
+        },
+        [opened] {
+            if (opened)
+                opened->close();
+        });
     return window;
 }

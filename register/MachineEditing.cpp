@@ -10,13 +10,16 @@ namespace {
 
 const QString NotStarted = QStringLiteral("Not started");
 
-bool refuseInvalid(QWidget* window, const MachineInput& input)
+StoreEdit ended(StoreEdit::Outcome outcome)
 {
-    const QString problem = machineInputProblem(input);
-    if (problem.isEmpty())
-        return false;
-    ui::showError(window, InvalidInputTitle, problem);
-    return true;
+    StoreEdit edit;
+    edit.outcome = outcome;
+    return edit;
+}
+
+StoreEdit failedEdit(const StoreError& error)
+{
+    return {StoreEdit::Outcome::Failed, error};
 }
 
 void refuseDuplicate(QWidget* window)
@@ -63,54 +66,99 @@ QList<int> rowsToUpdate(const MachineListModel& list, quint64 rowId, const QStri
 
 } // namespace
 
-AddOutcome addMachine(QWidget* window, const MachineStore& store, MachineListModel& list,
-                      const MachineInput& input)
+bool refuseInvalid(QWidget* window, const MachineInput& input)
 {
-    if (refuseInvalid(window, input))
-        return AddOutcome::Refused;
+    const QString problem = machineInputProblem(input);
+    if (problem.isEmpty())
+        return false;
+    ui::showError(window, InvalidInputTitle, problem);
+    return true;
+}
+
+StoreEdit storeNewMachine(const MachineStore& store, const MachineInput& input)
+{
     try {
-        if (store.DrawingNrExists(input.drawingNr)) {
-            refuseDuplicate(window);
-            return AddOutcome::Duplicate;
-        }
+        if (store.DrawingNrExists(input.drawingNr))
+            return ended(StoreEdit::Outcome::Duplicate);
         store.InsertMachine(input.drawingNr, input.name, input.ipAdres,
                             QVariant::fromValue<qint64>(1), NotStarted, NotStarted, NotStarted,
                             input.group, input.slaveNr);
     } catch (const DuplicateDrawingNr&) {
         // Someone else stored the number between the question and the insert.
+        return ended(StoreEdit::Outcome::Duplicate);
+    } catch (const StoreError& error) {
+        return failedEdit(error);
+    }
+    return {};
+}
+
+StoreEdit storeMachineEdit(const MachineStore& store, const QString& oldDrawingNr,
+                           const MachineInput& input, qint64 storeId)
+{
+    try {
+        if (input.drawingNr != oldDrawingNr && store.DrawingNrExists(input.drawingNr))
+            return ended(StoreEdit::Outcome::Duplicate);
+        if (store.UpdateMachine(oldDrawingNr, input.drawingNr, input.name, input.ipAdres,
+                                input.group, input.slaveNr, storeId) == 0)
+            return ended(StoreEdit::Outcome::Gone);
+    } catch (const DuplicateDrawingNr&) {
+        return ended(StoreEdit::Outcome::Duplicate);
+    } catch (const StoreError& error) {
+        return failedEdit(error);
+    }
+    return {};
+}
+
+StoreEdit storeDeletions(const MachineStore& store, const QList<ChosenMachine>& machines)
+{
+    StoreEdit edit;
+    for (const ChosenMachine& machine : machines) {
+        try {
+            if (store.DeleteMachine(machine.drawingNr, machine.storeId) == 0)
+                return {StoreEdit::Outcome::Gone, std::nullopt, edit.deleted};
+        } catch (const StoreError& error) {
+            return {StoreEdit::Outcome::Failed, error, edit.deleted};
+        }
+        ++edit.deleted;
+    }
+    return edit;
+}
+
+AddOutcome showNewMachine(QWidget* window, const MachineStore& store, MachineListModel& list,
+                          const MachineInput& input, const StoreEdit& edit)
+{
+    switch (edit.outcome) {
+    case StoreEdit::Outcome::Duplicate:
+    case StoreEdit::Outcome::Gone:
         refuseDuplicate(window);
         return AddOutcome::Duplicate;
-    } catch (const StoreError& error) {
-        showStoreError(window, store, error);
+    case StoreEdit::Outcome::Failed:
+        showStoreError(window, store, *edit.error);
         return AddOutcome::StoreFailed;
+    case StoreEdit::Outcome::Done:
+        break;
     }
     list.appendRow({input.drawingNr, input.name, input.ipAdres, QString(), QString(), QString()},
                    {input.group});
     return AddOutcome::Added;
 }
 
-bool saveMachineEdit(QWidget* window, const MachineStore& store, MachineListModel& list,
+bool showMachineEdit(QWidget* window, const MachineStore& store, MachineListModel& list,
                      quint64 rowId, const QString& oldDrawingNr, const MachineInput& input,
-                     qint64 storeId)
+                     qint64 storeId, const StoreEdit& edit)
 {
-    if (refuseInvalid(window, input))
-        return false;
-    try {
-        if (input.drawingNr != oldDrawingNr && store.DrawingNrExists(input.drawingNr)) {
-            refuseDuplicate(window);
-            return false;
-        }
-        if (store.UpdateMachine(oldDrawingNr, input.drawingNr, input.name, input.ipAdres,
-                                input.group, input.slaveNr, storeId) == 0) {
-            reportGone(window, store, list, oldDrawingNr);
-            return true;
-        }
-    } catch (const DuplicateDrawingNr&) {
+    switch (edit.outcome) {
+    case StoreEdit::Outcome::Duplicate:
         refuseDuplicate(window);
         return false;
-    } catch (const StoreError& error) {
-        showStoreError(window, store, error);
+    case StoreEdit::Outcome::Gone:
+        reportGone(window, store, list, oldDrawingNr);
+        return true;
+    case StoreEdit::Outcome::Failed:
+        showStoreError(window, store, *edit.error);
         return false;
+    case StoreEdit::Outcome::Done:
+        break;
     }
     // The ping cells keep their texts, but an Online/Offline tag no longer belongs to the
     // edited machine, so only the group stays.
@@ -123,22 +171,41 @@ bool saveMachineEdit(QWidget* window, const MachineStore& store, MachineListMode
     return true;
 }
 
-void deleteMachines(QWidget* parent, const MachineStore& store, MachineListModel& list,
-                    const QList<ChosenMachine>& machines)
+void showDeletions(QWidget* window, const MachineStore& store, MachineListModel& list,
+                   const QList<ChosenMachine>& machines, const StoreEdit& edit)
 {
-    for (const ChosenMachine& machine : machines) {
-        try {
-            if (store.DeleteMachine(machine.drawingNr, machine.storeId) == 0) {
-                reportGone(parent, store, list, machine.drawingNr);
-                return;
-            }
-        } catch (const StoreError& error) {
-            showStoreError(parent, store, error);
-            return;
-        }
+    for (const ChosenMachine& machine : machines.mid(0, edit.deleted)) {
         for (int row = list.rowCount() - 1; row >= 0; --row) {
             if (showsMachine(list.row(row), machine.drawingNr, machine.storeId))
                 list.removeRowAt(row);
         }
     }
+    if (edit.outcome == StoreEdit::Outcome::Gone)
+        reportGone(window, store, list, machines.at(edit.deleted).drawingNr);
+    else if (edit.outcome == StoreEdit::Outcome::Failed)
+        showStoreError(window, store, *edit.error);
+}
+
+AddOutcome addMachine(QWidget* window, const MachineStore& store, MachineListModel& list,
+                      const MachineInput& input)
+{
+    if (refuseInvalid(window, input))
+        return AddOutcome::Refused;
+    return showNewMachine(window, store, list, input, storeNewMachine(store, input));
+}
+
+bool saveMachineEdit(QWidget* window, const MachineStore& store, MachineListModel& list,
+                     quint64 rowId, const QString& oldDrawingNr, const MachineInput& input,
+                     qint64 storeId)
+{
+    if (refuseInvalid(window, input))
+        return false;
+    return showMachineEdit(window, store, list, rowId, oldDrawingNr, input, storeId,
+                           storeMachineEdit(store, oldDrawingNr, input, storeId));
+}
+
+void deleteMachines(QWidget* parent, const MachineStore& store, MachineListModel& list,
+                    const QList<ChosenMachine>& machines)
+{
+    showDeletions(parent, store, list, machines, storeDeletions(store, machines));
 }

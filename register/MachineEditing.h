@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 class MachineListModel;
 class QWidget;
 
@@ -16,9 +18,6 @@ struct ChosenMachine
     qint64 storeId = MachineStore::EveryRow;
 };
 
-// The register's edits: each goes to the store first and then to the list in place, without
-// reloading it. Refusals and store failures are error boxes with `window` as parent.
-
 enum class AddOutcome
 {
     Refused,   // a rule failed; what was typed stays
@@ -26,6 +25,43 @@ enum class AddOutcome
     Added,
     StoreFailed
 };
+
+// The register's edits: each goes to the store first and then to the list in place, without
+// reloading it. Refusals and store failures are error boxes with `window` as parent. Each edit
+// is a store step, which may wait for a server and so runs on any thread, and a step that shows
+// its outcome and changes the list on the window's thread; the synchronous forms run both.
+
+// A rule failed: its box is shown and nothing is stored.
+bool refuseInvalid(QWidget* window, const MachineInput& input);
+
+// What a store step came to.
+struct StoreEdit
+{
+    enum class Outcome
+    {
+        Done,
+        Duplicate, // the drawing number is already stored
+        Gone,      // the store no longer holds the machine
+        Failed
+    };
+    Outcome outcome = Outcome::Done;
+    std::optional<StoreError> error;
+    // Deletions: the machines deleted before it stopped.
+    int deleted = 0;
+};
+
+StoreEdit storeNewMachine(const MachineStore& store, const MachineInput& input);
+StoreEdit storeMachineEdit(const MachineStore& store, const QString& oldDrawingNr,
+                           const MachineInput& input, qint64 storeId = MachineStore::EveryRow);
+StoreEdit storeDeletions(const MachineStore& store, const QList<ChosenMachine>& machines);
+
+AddOutcome showNewMachine(QWidget* window, const MachineStore& store, MachineListModel& list,
+                          const MachineInput& input, const StoreEdit& edit);
+bool showMachineEdit(QWidget* window, const MachineStore& store, MachineListModel& list,
+                     quint64 rowId, const QString& oldDrawingNr, const MachineInput& input,
+                     qint64 storeId, const StoreEdit& edit);
+void showDeletions(QWidget* window, const MachineStore& store, MachineListModel& list,
+                   const QList<ChosenMachine>& machines, const StoreEdit& edit);
 
 // `add_newmachine`: the new machine goes to the end of the list, tagged with its group.
 AddOutcome addMachine(QWidget* window, const MachineStore& store, MachineListModel& list,

@@ -112,6 +112,23 @@ void MachineWindow::place()
     fitAndCentre(this, MinimumSize, m_mainWindow);
 }
 
+void MachineWindow::setWaiting(bool waiting)
+{
+    m_waiting = waiting;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->setEnabled(!waiting);
+    if (!waiting)
+        m_drawingNr->setFocus();
+}
+
+QWidget* MachineWindow::boxParent(const QPointer<MachineWindow>& window,
+                                  const QPointer<QWidget>& mainWindow)
+{
+    if (window)
+        return window;
+    return mainWindow;
+}
+
 MachineInput MachineWindow::input() const
 {
     const QAbstractButton* group = m_groups->checkedButton();

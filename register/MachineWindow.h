@@ -34,6 +34,10 @@ public:
     QLineEdit* ipAdresEntry() const { return m_ipAdres; }
     QLineEdit* slaveNrEntry() const { return m_slaveNr; }
 
+    // While the store works on what the window shows: nothing can be typed or pressed again.
+    void setWaiting(bool waiting);
+    bool isWaiting() const { return m_waiting; }
+
 protected:
     MachineWindow(QWidget* mainWindow, MachineListModel* list, MachineStore store,
                   const QString& title);
@@ -42,9 +46,13 @@ protected:
     QPushButton* addButton(const char* name, const QString& text);
     // Once every button is in: size the window to its content and centre it.
     void place();
+    // Where boxes about the window's work go: the window, or the main window once it closed.
+    static QWidget* boxParent(const QPointer<MachineWindow>& window,
+                              const QPointer<QWidget>& mainWindow);
 
     MachineStore m_store;
     QPointer<MachineListModel> m_list;
+    QPointer<QWidget> m_mainWindow;
 
 private:
     QLineEdit* m_drawingNr;
@@ -54,5 +62,5 @@ private:
     QButtonGroup* m_groups;
     std::optional<QString> m_groupWithoutButton;
     QHBoxLayout* m_buttons;
-    QWidget* m_mainWindow;
+    bool m_waiting = false;
 };

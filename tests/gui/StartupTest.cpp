@@ -461,6 +461,7 @@ TEST_F(StartupTest, ClosingWithAChangedEditWindowAsksToSaveIt)
     EditMachineWindow* edit =
         EditRow(root(), selectedMachines(root()->tree()), root()->machines(), app->store());
     ASSERT_NE(edit, nullptr);
+    waitForJobs(jobRunner());
     QSignalSpy quit(app.get(), &DorvikApplication::quitRequested);
 
     // Unchanged: nothing to ask.
@@ -471,6 +472,7 @@ TEST_F(StartupTest, ClosingWithAChangedEditWindowAsksToSaveIt)
     edit->nameEntry()->setText(QStringLiteral("Egg transfer 2"));
     dialogs.answers = {true};
     root()->close();
+    waitForJobs(jobRunner());
     ASSERT_EQ(dialogs.questions.size(), 1);
     EXPECT_EQ(dialogs.questions[0].text,
               QStringLiteral("Save the changes to machine 10000001 before closing?"));

@@ -1,4 +1,5 @@
 #include "RecordingDialogs.h"
+#include "JobsInTests.h"
 #include "StoreValues.h"
 #include "register/AddMachineWindow.h"
 #include "register/DeleteMachine.h"
@@ -50,6 +51,9 @@ protected:
     }
 
     QList<QList<Value>> stored() const { return store.SelectExportRows(1).rows; }
+
+    // The store works in the background; its outcome is shown when it ends.
+    static void settle() { waitForJobs(jobRunner()); }
 
     QStringList listDrawings() const
     {
@@ -165,6 +169,7 @@ TEST_F(MachineWindowsTest, AddStoresAppendsAndReadiesForTheNextMachine)
     type(window, "10A0000001", "New machine", "007", "");
     choose(window, "Washing");
     button(window, "addButton")->click();
+    settle();
 
     EXPECT_TRUE(dialogs.messages.isEmpty());
     ASSERT_EQ(stored().size(), 2);
@@ -202,6 +207,7 @@ TEST_F(MachineWindowsTest, AddRefusalsShowTheFirstMessageAndKeepWhatWasTyped)
         type(window, c.drawing, c.name, c.octet, c.slave);
         const QStringList typed = entries(window);
         window->add_newmachine();
+        settle();
         ASSERT_EQ(dialogs.messages.size(), 1) << c.message;
         EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Invalid Input"));
         EXPECT_EQ(dialogs.messages[0].text, QString::fromUtf8(c.message));
@@ -219,6 +225,7 @@ TEST_F(MachineWindowsTest, DuplicateDrawingNumberIsRefusedAndTheEntriesEmptied)
     type(window, "12345678", "Second", "2", "5");
     choose(window, "Utility");
     window->add_newmachine();
+    settle();
 
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Error"));
@@ -238,10 +245,12 @@ TEST_F(MachineWindowsTest, ReturnAnywhereAddsAndEscapeCloses)
     QPushButton* close = button(window, "closeButton");
     close->setFocus();
     QTest::keyClick(close, Qt::Key_Return);
+    settle();
     EXPECT_EQ(stored().size(), 1);
     EXPECT_TRUE(window->isVisible());
     type(window, "12345679", "By Return in an entry", "", "1");
     QTest::keyClick(window->nameEntry(), Qt::Key_Enter);
+    settle();
     EXPECT_EQ(stored().size(), 2);
 
     QPointer<AddMachineWindow> alive(window);
@@ -256,6 +265,7 @@ TEST_F(MachineWindowsTest, StoreFailureIsAnErrorBoxAndKeepsTheEntries)
     AddMachineWindow* window = NewRow(&mainWindow, &list, broken);
     type(window, "12345678", "Machine", "", "");
     window->add_newmachine();
+    settle();
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Error"));
     EXPECT_EQ(entries(window)[0], QStringLiteral("12345678"));
@@ -272,6 +282,7 @@ TEST_F(MachineWindowsTest, EditSavesInPlaceAndDropsTheOnlineTag)
     select({row});
 
     EditMachineWindow* window = EditRow(&mainWindow, selectedMachines(tree), &list, store);
+    settle();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Edit"));
     EXPECT_GE(window->width(), 450);
@@ -286,6 +297,7 @@ TEST_F(MachineWindowsTest, EditSavesInPlaceAndDropsTheOnlineTag)
     choose(window, "Washing");
     QPointer<EditMachineWindow> alive(window);
     button(window, "saveButton")->click();
+    settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -308,16 +320,20 @@ TEST_F(MachineWindowsTest, EditRefusesEmptyNameAndAnotherMachinesNumber)
     list.appendRow({"33333333", "Only listed", "", "", "", ""}, {"Cold"});
     select({2});
     EditMachineWindow* unknown = EditRow(&mainWindow, selectedMachines(tree), &list, store);
+    settle();
     EXPECT_EQ(entries(unknown), (QStringList{"33333333", "Only listed", "", "0", "Transfer"}));
     unknown->close();
 
     select({row});
     EditMachineWindow* window = EditRow(&mainWindow, selectedMachines(tree), &list, store);
+    settle();
     const QList<QList<Value>> before = stored();
     type(window, "22222222", "", "12", "7");
     window->save_settings();
+    settle();
     type(window, "11111111", "Sorter", "12", "7");
     window->save_settings();
+    settle();
 
     ASSERT_EQ(dialogs.messages.size(), 2);
     EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("machine name can not be empty"));
@@ -331,6 +347,7 @@ TEST_F(MachineWindowsTest, EditRefusesEmptyNameAndAnotherMachinesNumber)
 
     type(window, "22222222", "Kept number", "12", "7");
     window->save_settings();
+    settle();
     EXPECT_EQ(stored()[1][1], text("Kept number"));
 }
 
@@ -339,19 +356,23 @@ TEST_F(MachineWindowsTest, EditKeepsAStoredGroupOutsideTheFiveUnlessAnotherIsPic
     const int row = addStored("44444444", "Pump", "3", "1", "Utilities ");
     select({row});
     EditMachineWindow* window = EditRow(&mainWindow, selectedMachines(tree), &list, store);
+    settle();
     ASSERT_NE(window, nullptr);
     for (const QRadioButton* radio : window->findChildren<QRadioButton*>())
         EXPECT_FALSE(radio->isChecked()) << qPrintable(radio->objectName());
 
     type(window, "44444444", "Pump 2", "3", "1");
     window->save_settings();
+    settle();
     EXPECT_EQ(stored()[0][1], text("Pump 2"));
     EXPECT_EQ(stored()[0][6], text("Utilities "));
 
     select({row});
     window = EditRow(&mainWindow, selectedMachines(tree), &list, store);
+    settle();
     choose(window, "Utility");
     window->save_settings();
+    settle();
     EXPECT_EQ(stored()[0][6], text("Utility"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
@@ -375,12 +396,15 @@ TEST_F(MachineWindowsTest, EditOrDeleteThatChangesNoStoredMachineSaysSoAndReload
         select({nameless});
         if (editing) {
             EditMachineWindow* window = EditRow(&mainWindow, selectedMachines(tree), &list, store);
+            settle();
             ASSERT_NE(window, nullptr);
             type(window, "66666666", "Renamed", "2", "0");
             window->save_settings();
+            settle();
         } else {
             dialogs.answers = {true};
             delete_machine(&mainWindow, selectedMachines(tree), &list, store);
+            settle();
         }
 
         EXPECT_EQ(stored(), before);
@@ -403,6 +427,7 @@ TEST_F(MachineWindowsTest, DeleteAsksOnceNamingTheMachinesWithNoAsDefaultThenRem
     select({0, 3, 1});
 
     delete_machine(&mainWindow, selectedMachines(tree), &list, store);
+    settle();
     ASSERT_EQ(dialogs.questions.size(), 1);
     EXPECT_EQ(dialogs.questions[0].title, QStringLiteral("Delete machine"));
     EXPECT_EQ(dialogs.questions[0].text,
@@ -414,6 +439,7 @@ TEST_F(MachineWindowsTest, DeleteAsksOnceNamingTheMachinesWithNoAsDefaultThenRem
 
     dialogs.answers = {true};
     delete_machine(&mainWindow, selectedMachines(tree), &list, store);
+    settle();
     EXPECT_EQ(dialogs.questions.size(), 2);
     EXPECT_EQ(listDrawings(), QStringList{"30000000"});
     ASSERT_EQ(stored().size(), 1);
@@ -422,6 +448,7 @@ TEST_F(MachineWindowsTest, DeleteAsksOnceNamingTheMachinesWithNoAsDefaultThenRem
     tree->clearSelection();
     dialogs.answers = {true};
     delete_machine(&mainWindow, selectedMachines(tree), &list, store);
+    settle();
     EXPECT_EQ(dialogs.questions.size(), 2);
     EXPECT_EQ(listDrawings(), QStringList{"30000000"});
     EXPECT_EQ(stored().size(), 1);
@@ -448,15 +475,18 @@ TEST_F(MachineWindowsTest, ANumberHeldTwiceIsMarkedAndEditAndDeleteActOnTheChose
 
     select({1});
     EditMachineWindow* window = EditRow(&mainWindow, selectedMachines(tree), &list, store);
+    settle();
     ASSERT_NE(window, nullptr);
     // The chosen row's own slave number, not the first machine's of that number.
     EXPECT_EQ(window->input().slaveNr, QStringLiteral("2"));
     window->nameEntry()->setText(QStringLiteral("Second renamed"));
     window->save_settings();
+    settle();
 
     dialogs.answers = {true};
     select({2});
     delete_machine(&mainWindow, selectedMachines(tree), &list, store);
+    settle();
     EXPECT_TRUE(dialogs.messages.isEmpty());
 
     QStringList names;

@@ -64,8 +64,10 @@ TEST_F(RegisterWiringTest, MenuEntriesAndKeysReachTheRegister)
 
     dialogs.answers = {true, true};
     root()->deleteRowAction->trigger();
+    waitForJobs(jobRunner());
     selectOnly(0);
     root()->deleteKeyAction->trigger();
+    waitForJobs(jobRunner());
     EXPECT_EQ(dialogs.questions.size(), 2);
     EXPECT_EQ(drawings(), QStringList{"30000000"});
     EXPECT_TRUE(dialogs.messages.isEmpty());

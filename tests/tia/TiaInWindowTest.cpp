@@ -454,6 +454,7 @@ TEST_F(TiaInWindow, WithAFilterActionsReachExactlyTheSelectedRowsShown)
     QTest::keyClicks(root()->filterField(), QStringLiteral("north"));
     dialogs.answers.push_back(true);
     root()->deleteKeyAction->trigger();
+    waitForJobs(jobRunner());
     QStringList stored;
     for (const QList<store::Value>& row : app->store().SelectExportRows(1).rows)
         stored << store::textOf(row[0]);
