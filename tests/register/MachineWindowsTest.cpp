@@ -1,5 +1,5 @@
-#include "RecordingDialogs.h"
 #include "JobsInTests.h"
+#include "RecordingDialogs.h"
 #include "StoreValues.h"
 #include "register/AddMachineWindow.h"
 #include "register/DeleteMachine.h"

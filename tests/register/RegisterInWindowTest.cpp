@@ -5,7 +5,9 @@
 #include "app/MachineTreeView.h"
 #include "app/MainWindow.h"
 #include "app/SettingsWindow.h"
+#include "register/AddMachineWindow.h"
 #include "register/CopyRegisterWindow.h"
+#include "register/EditMachineWindow.h"
 #include "register/RegisterLocation.h"
 #include "ui/MachineFilterModel.h"
 
@@ -16,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -120,6 +124,75 @@ TEST_F(RegisterInWindowTest, AnotherDorviksChangeShowsWithinTwoSecondsKeepingSel
     const QModelIndexList selected = root()->tree()->selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected[0].data().toString(), QStringLiteral("10000002"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// A server that stops answering holds none of the register's actions: each returns at once and
+// waits as a job, and its outcome shows when the server answers again.
+TEST_F(RegisterInWindowTest, AddEditAndDeleteWaitForAFrozenServerWithoutHoldingTheWindow)
+{
+    const MachineStore other = MachineStore::forRegister(connection, QString());
+    other.FirstStartSql();
+    store(other, "10000001", "Hatcher");
+    writeSettingsFile(R"({"LocalProjectPath": "/tmp"})");
+    useRegister(connection);
+    ASSERT_TRUE(startApp());
+    waitForJobs(jobRunner());
+    const auto selectOnly = [this](const char* drawingNr) {
+        const QModelIndexList found = root()->shownMachines()->match(
+            root()->shownMachines()->index(0, 0), Qt::DisplayRole, QString::fromUtf8(drawingNr));
+        ASSERT_EQ(found.size(), 1) << drawingNr;
+        root()->tree()->selectionModel()->select(found[0], QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
+    };
+    const auto whileFrozen = [this](const std::function<void()>& action) {
+        ASSERT_TRUE(server.pause());
+        action();
+        // Back in the event loop with the server silent: the action is a job.
+        EXPECT_EQ(jobRunner().runningCount(), 1);
+        server.resume();
+        waitForJobs(jobRunner());
+    };
+
+    root()->addMachineAction->trigger();
+    auto* add = root()->findChild<AddMachineWindow*>();
+    ASSERT_NE(add, nullptr);
+    add->drawingNrEntry()->setText(QStringLiteral("10000002"));
+    add->nameEntry()->setText(QStringLiteral("Setter"));
+    whileFrozen([&] {
+        add->add_newmachine();
+        EXPECT_TRUE(add->isWaiting());
+        EXPECT_EQ(shownDrawingNrs(), QStringList{"10000001"});
+    });
+    EXPECT_FALSE(add->isWaiting());
+    EXPECT_EQ(shownDrawingNrs(), (QStringList{"10000001", "10000002"}));
+    add->close();
+
+    selectOnly("10000001");
+    EditMachineWindow* edit = nullptr;
+    whileFrozen([&] {
+        root()->editRowAction->trigger();
+        edit = root()->findChild<EditMachineWindow*>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(edit->isWaiting());
+    });
+    ASSERT_FALSE(edit->isWaiting());
+    edit->nameEntry()->setText(QStringLiteral("Hatcher 2"));
+    const QPointer<EditMachineWindow> editOpen(edit);
+    whileFrozen([&] { edit->save_settings(); });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editOpen.isNull());
+    EXPECT_EQ(root()->machines()->cell(0, MachineListModel::MachineName),
+              QStringLiteral("Hatcher 2"));
+
+    selectOnly("10000002");
+    dialogs.answers = {true};
+    whileFrozen([&] { root()->deleteRowAction->trigger(); });
+    EXPECT_EQ(shownDrawingNrs(), QStringList{"10000001"});
+    QStringList stored;
+    for (const MachineRecord& machine : other.SelectMachines())
+        stored << store::textOf(machine.DrawingNr) + u' ' + store::textOf(machine.Name);
+    EXPECT_EQ(stored, QStringList{"10000001 Hatcher 2"});
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
