@@ -50,7 +50,7 @@ void wireActions(DorvikApplication& app)
     QObject::connect(root->exportCsvAction, &QAction::triggered, root,
                      [&app] { ExportMenu(app.store()); });
     QObject::connect(root->importCsvAction, &QAction::triggered, root,
-                     [&app] { ImportMenu(app.store(), [&app] { app.reloadInBackground(); }); });
+                     [&app] { ImportMenu(app.store(), [&app] { app.load_data(); }); });
 
     auto* pingAll = new PingAllCommand(root, root->tree(), root->machines(), app.store(), root);
     QObject::connect(root->pingAllAction, &QAction::triggered, pingAll, [pingAll] {

@@ -312,6 +312,7 @@ void DorvikApplication::load_data_on_start()
     if (loaded.exists && !loaded.merge.clean())
         ui::showWarning(m_root, QStringLiteral("Settings"),
                         native(m_paths.settingsFile()) + QStringLiteral(":\n") + loaded.problem());
+    m_root->setWindowTitle(dorvik::titleText());
     load_data(); // sorted by drawing number as every load is
 }
 
@@ -323,13 +324,6 @@ void DorvikApplication::placeWindow()
     checkSavedPosition(m_settings, monitors);
     m_root->resize(m_settings.integer("Width"), m_settings.integer("Height"));
     m_root->move(m_settings.integer("rootx"), m_settings.integer("rooty"));
-}
-
-void DorvikApplication::reportStoreError(const StoreError& error)
-{
-    ui::showError(m_root, QStringLiteral("Error"),
-                  QStringLiteral("The machine store %1 could not be used:\n%2")
-                      .arg(m_store.location(), error.message()));
 }
 
 void DorvikApplication::watchRegister()
@@ -375,35 +369,30 @@ void DorvikApplication::refresh_data()
 
 void DorvikApplication::load_data()
 {
-    try {
-        loadMachineList(*m_root->machines(), m_store);
-    } catch (const StoreError& error) {
-        reportStoreError(error);
-        return;
-    }
-    m_root->setWindowTitle(dorvik::titleText());
-}
-
-void DorvikApplication::reloadInBackground()
-{
     if (!m_root)
         return;
     auto rows = std::make_shared<std::optional<std::vector<MachineListModel::Row>>>();
-    jobRunner().start({QStringLiteral("Reading the register"), QStringLiteral("load-list"),
-                       [store = m_store, rows](JobContext& context) {
-                           try {
-                               *rows = readMachineRows(store);
-                           } catch (const StoreError& error) {
-                               context.tell({Notice::Kind::Error, QStringLiteral("Error"),
-                                             storeErrorText(store, error)});
-                           }
-                       },
-                       [application = QPointer<DorvikApplication>(this), rows] {
-                           if (!application || !application->m_root || !*rows)
-                               return;
-                           application->m_root->machines()->setOrderedRows(std::move(**rows));
-                           application->m_root->setWindowTitle(dorvik::titleText());
-                       }});
+    const auto started = jobRunner().start(
+        {QStringLiteral("Reading the register"), QStringLiteral("load-list"),
+         [store = m_store, rows](JobContext& context) {
+             try {
+                 *rows = readMachineRows(store);
+             } catch (const StoreError& error) {
+                 context.tell(
+                     {Notice::Kind::Error, QStringLiteral("Error"), storeErrorText(store, error)});
+             }
+         },
+         [application = QPointer<DorvikApplication>(this), rows] {
+             if (!application || !application->m_root)
+                 return;
+             if (*rows)
+                 application->m_root->machines()->setOrderedRows(std::move(**rows));
+             // A change made while this read ran may have come too late for it.
+             if (std::exchange(application->m_loadAgain, false))
+                 application->load_data();
+         }});
+    if (!started)
+        m_loadAgain = true;
 }
 
 void DorvikApplication::show_settings_window()

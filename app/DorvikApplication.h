@@ -49,9 +49,8 @@ public:
     // Writes the Settings file now; false after telling the user why it could not.
     bool saveSettings();
 
+    // The register read as a job, off the window's thread; the list is replaced after.
     void load_data();
-    // The same as a job: the register read off the window's thread, the list replaced after.
-    void reloadInBackground();
     // Brings the list in line with a server register that someone changed.
     void refresh_data();
     // File > "Copy register to server...".
@@ -90,7 +89,6 @@ private:
     bool buildWindow();
     void load_data_on_start();
     void placeWindow();
-    void reportStoreError(const StoreError& error);
     void watchRegister();
 
     AppPaths m_paths;
@@ -108,6 +106,7 @@ private:
     int m_exitCode = 0;
     std::unique_ptr<WindowQueries> m_queries;
     bool m_closeWhenJobsEnd = false;
+    bool m_loadAgain = false;
     bool m_refreshAgain = false;
     bool m_jobsLeftBehind = false;
 };

@@ -57,8 +57,8 @@ struct Register
         store.FirstStartSql();
         for (int octet = 1; octet <= Machines; ++octet)
             store.InsertMachine(QString::number(10000 + octet), QStringLiteral("Machine"),
-                                QString::number(octet), QVariant::fromValue<qint64>(1), {}, {},
-                                {}, QStringLiteral("Cold"), QVariant::fromValue<qint64>(0));
+                                QString::number(octet), QVariant::fromValue<qint64>(1), {}, {}, {},
+                                QStringLiteral("Cold"), QVariant::fromValue<qint64>(0));
     }
 };
 
@@ -162,8 +162,7 @@ void BM_WindowThreadStall(benchmark::State& state, bool answering)
 void registerPhase(const char* phase, bool answering)
 {
     const std::string suffix = std::string("/") + phase;
-    benchmark::RegisterBenchmark(("BM_DorvikPingAll" + suffix).c_str(), BM_DorvikPingAll,
-                                 answering)
+    benchmark::RegisterBenchmark(("BM_DorvikPingAll" + suffix).c_str(), BM_DorvikPingAll, answering)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);

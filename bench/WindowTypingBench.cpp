@@ -113,8 +113,7 @@ void BM_TypingDuringImport(benchmark::State& state)
     DorvikApplication& app = g_window->app();
     typeWhile(state, "during an import of 10,000 machines", ImportKeystrokeGap,
               {[&app, file] {
-                   jobRunner().start(
-                       importJob(app.store(), 1, file, [&app] { app.reloadInBackground(); }));
+                   jobRunner().start(importJob(app.store(), 1, file, [&app] { app.load_data(); }));
                },
                [] {
                    return !jobRunner().jobs().isEmpty();

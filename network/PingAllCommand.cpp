@@ -22,6 +22,13 @@ PingAllCommand::PingAllCommand(QWidget* window, QTreeView* tree, MachineListMode
     makeSweep(&probeInUse);
 }
 
+PingAllCommand::~PingAllCommand()
+{
+    // A sweep ends with its command: it leaves the list of jobs with it.
+    if (m_job)
+        jobRunner().finish(*m_job);
+}
+
 void PingAllCommand::setProbe(Probe probe)
 {
     if (isRunning())
@@ -41,8 +48,11 @@ void PingAllCommand::makeSweep(Probe probe)
                                static_cast<double>(answersTaken) / m_bar->maximum());
     });
     connect(m_sweep, &ReachabilitySweep::finished, this, &PingAllCommand::onFinished);
-    connect(m_sweep, &ReachabilitySweep::recordFailed, this,
-            [this](const StoreError& error) { showStoreError(m_window, m_store, error); });
+    const auto showFailure = [this](const StoreError& error) {
+        showStoreError(m_window, m_store, error);
+    };
+    connect(m_sweep, &ReachabilitySweep::startFailed, this, showFailure);
+    connect(m_sweep, &ReachabilitySweep::recordFailed, this, showFailure);
 }
 
 void PingAllCommand::cancel()
@@ -107,19 +117,16 @@ void PingAllCommand::run(const std::vector<int>& rows, bool deselectFirst)
     if (deselectFirst)
         deselectFirstSelectedRow();
 
-    try {
-        m_sweep->start(rows);
-    } catch (const StoreError& error) {
-        delete m_progress.data();
-        showStoreError(m_window, m_store, error);
-        return;
-    }
+    m_sweep->start(rows);
     if (!isRunning())
         return;
     // Listed with the other jobs, where its Cancel stops it as Stop does.
     m_job = jobRunner().track(deselectFirst ? QStringLiteral("Ping all")
                                             : QStringLiteral("Ping selected"),
-                              QStringLiteral("ping"), [this] { cancel(); });
+                              QStringLiteral("ping"), [command = QPointer(this)] {
+                                  if (command)
+                                      command->cancel();
+                              });
     Q_EMIT runningChanged(true);
 }
 

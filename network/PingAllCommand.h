@@ -27,6 +27,7 @@ public:
 
     PingAllCommand(QWidget* window, QTreeView* tree, MachineListModel* list, MachineStore store,
                    QObject* parent = nullptr);
+    ~PingAllCommand() override;
 
     // Every row in display order. A call while a sweep runs does nothing.
     void check_reachable();

@@ -1,5 +1,7 @@
 #include "ReachabilitySweep.h"
 
+#include "ui/MachineListModel.h"
+
 #include <QMetaObject>
 
 #include <optional>
@@ -11,8 +13,8 @@ int sweepProgressMaximum(int rowCount)
 
 ReachabilitySweep::ReachabilitySweep(MachineListModel* list, MachineStore store, Probe probe,
                                      int inFlight, QObject* parent)
-    : QObject(parent), m_store(std::move(store)), m_prober(std::move(probe), inFlight),
-      m_painter(list, &m_prober, m_store)
+    : QObject(parent), m_list(list), m_store(std::move(store)),
+      m_prober(std::move(probe), inFlight), m_painter(list, &m_prober, m_store)
 {
     connect(&m_painter, &SweepPainter::painted, this, &ReachabilitySweep::progressed);
     connect(&m_prober, &Prober::finished, this, &ReachabilitySweep::onProberFinished);
@@ -20,13 +22,60 @@ ReachabilitySweep::ReachabilitySweep(MachineListModel* list, MachineStore store,
 
 void ReachabilitySweep::start(const std::vector<int>& rows)
 {
-    if (isRunning())
+    if (isRunning() || !m_list)
         return;
-    m_prober.start(m_painter.prepare(rows));
+    // Rows by identity: the list may be sorted or changed while the store is read.
+    std::vector<quint64> rowIds;
+    for (const int row : rows) {
+        if (row >= 0 && row < m_list->rowCount())
+            rowIds.push_back(m_list->row(row).id);
+    }
+    if (rowIds.empty()) {
+        m_prober.start({});
+        return;
+    }
+    m_reading = true;
+    m_stoppedWhileReading = false;
+    // A server that is slow to answer never holds the window's thread.
+    m_recorder.start([this, store = m_store, rowIds] {
+        std::optional<QHash<QString, StoredReachability>> stored;
+        std::optional<StoreError> failure;
+        try {
+            stored = store.SelectReachability();
+        } catch (const StoreError& error) {
+            failure = error;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, rowIds, stored, failure] {
+                m_reading = false;
+                if (failure)
+                    Q_EMIT startFailed(*failure);
+                if (failure || m_stoppedWhileReading) {
+                    Q_EMIT finished();
+                    return;
+                }
+                probe(rowIds, *stored);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ReachabilitySweep::probe(const std::vector<quint64>& rowIds,
+                              const QHash<QString, StoredReachability>& stored)
+{
+    std::vector<int> rows;
+    for (const quint64 id : rowIds) {
+        if (const int row = m_list ? m_list->rowOfId(id) : -1; row >= 0)
+            rows.push_back(row);
+    }
+    m_prober.start(m_painter.prepare(rows, stored));
 }
 
 void ReachabilitySweep::stop()
 {
+    if (m_reading)
+        m_stoppedWhileReading = true;
     m_prober.stop();
 }
 

@@ -5,6 +5,7 @@
 #include "register/MachineStore.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QThreadPool>
 
 #include <vector>
@@ -25,19 +26,20 @@ public:
     ReachabilitySweep(MachineListModel* list, MachineStore store, Probe probe,
                       int inFlight = probesInFlight(), QObject* parent = nullptr);
 
-    // Clears the three cells of the given list rows and starts probing them. Throws
-    // StoreError when the store cannot be read; nothing is touched then. A call while a
-    // sweep runs does nothing.
+    // Reads the store in the background, then clears the three cells of the given list rows
+    // (those still listed) and starts probing them. When the store cannot be read, startFailed()
+    // and finished() come and nothing is touched. A call while a sweep runs does nothing.
     void start(const std::vector<int>& rows);
     // Probes not yet answered are abandoned: their cells stay empty and rows without a
     // verdict keep their tags. Answers already taken are shown and recorded. finished()
     // follows.
     void stop();
-    bool isRunning() const { return m_prober.isRunning(); }
+    bool isRunning() const { return m_reading || m_prober.isRunning(); }
     // Answers shown so far; the progress bar's value.
     int answersTaken() const { return m_painter.answersShown(); }
 
 Q_SIGNALS:
+    void startFailed(const StoreError& error);
     void progressed(int answersTaken);
     void finished();
     // After finished(): the answers of the sweep are in the store, or recordFailed() came.
@@ -45,10 +47,15 @@ Q_SIGNALS:
     void recordFailed(const StoreError& error);
 
 private:
+    void probe(const std::vector<quint64>& rowIds,
+               const QHash<QString, StoredReachability>& stored);
     void onProberFinished();
     void recordAnswers();
 
+    QPointer<MachineListModel> m_list;
     MachineStore m_store;
+    bool m_reading = false;
+    bool m_stoppedWhileReading = false;
     Prober m_prober;
     SweepPainter m_painter;
     // Destroyed first: waits for a recording still writing.

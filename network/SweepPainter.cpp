@@ -39,7 +39,8 @@ ProbeMachine SweepPainter::machineAt(int row, const std::optional<StoredReachabi
                         m_list->cell(row, MachineListModel::IpAdres), stored};
 }
 
-std::vector<ProbeMachine> SweepPainter::prepare(const std::vector<int>& rows)
+std::vector<ProbeMachine> SweepPainter::prepare(const std::vector<int>& rows,
+                                                const QHash<QString, StoredReachability>& stored)
 {
     m_gathered.clear();
     m_groups.clear();
@@ -47,7 +48,6 @@ std::vector<ProbeMachine> SweepPainter::prepare(const std::vector<int>& rows)
     m_answersShown = 0;
     if (!m_list)
         return {};
-    const QHash<QString, StoredReachability> stored = m_store.SelectReachability();
     std::vector<ProbeMachine> machines;
     std::vector<int> cleared;
     for (const int row : rows) {

@@ -29,8 +29,9 @@ public:
                  QObject* parent = nullptr);
 
     // Clears the three cells of the given list rows and returns them as the machines to
-    // probe. Throws StoreError when the store cannot be read; nothing is touched then.
-    std::vector<ProbeMachine> prepare(const std::vector<int>& rows);
+    // probe, with what the store holds of them.
+    std::vector<ProbeMachine> prepare(const std::vector<int>& rows,
+                                      const QHash<QString, StoredReachability>& stored);
     // Paints every answer gathered so far; the owner calls it when the sweep ends.
     void paint();
     // The prober's answers taken at the last paint; the progress bar's value.

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include "JobsInTests.h"
 #include "register/MachineStore.h"
 
 #include <QDir>
@@ -45,7 +46,11 @@ AppPaths AppFixture::paths() const
 bool AppFixture::startApp(const AppPaths& custom)
 {
     app = std::make_unique<DorvikApplication>(custom);
-    return app->start();
+    if (!app->start())
+        return false;
+    // The list is read in the background.
+    waitForJobs(jobRunner());
+    return true;
 }
 
 void AppFixture::closeApp()

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "JobsInTests.h"
 #include "ProbeGate.h"
 
 #include "app/MachineFilterField.h"
@@ -102,6 +103,7 @@ TEST_F(MainWindowTest, HeadingClicksAlternatePerColumnStartingAscending)
     EXPECT_EQ(drawings(), (QStringList{"a", "b", "c"}));
 
     app->load_data(); // as after an import: the next click on "Drawing nr" sorts descending
+    waitForJobs(jobRunner());
     clickHeading(0);
     EXPECT_EQ(drawings(), (QStringList{"c", "b", "a"}));
 }
@@ -209,7 +211,9 @@ TEST_F(MainWindowTest, StatusBarCountsMachinesAndTheSweepsVerdicts)
     const auto status = [this] {
         return root()->machineStatus()->text();
     };
-    EXPECT_EQ(status(), QStringLiteral("3 machines"));
+    // Counted once the list, read in the background, is in.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status() == QStringLiteral("3 machines"); }))
+        << status().toStdString();
 
     auto* pingAll = root()->findChild<PingAllCommand*>();
     ASSERT_NE(pingAll, nullptr);

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -75,7 +76,8 @@ TEST_F(ReachabilitySweepTest, RowsThatCannotFormAnAddressAreNeitherProbedNorCoun
 
     startSweep();
 
-    EXPECT_EQ(finished->count(), 1); // nothing to wait for
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(finished->count(), 1);
     EXPECT_FALSE(sweep->isRunning());
     EXPECT_TRUE(gate.started().isEmpty());
     EXPECT_TRUE(progress.empty());
@@ -83,6 +85,36 @@ TEST_F(ReachabilitySweepTest, RowsThatCannotFormAnAddressAreNeitherProbedNorCoun
         EXPECT_EQ(machines.pingCells(machines.list.cell(row, 0)), NoCells) << row;
         EXPECT_EQ(machines.list.tags(row), (QStringList{"Online", "Cold"})) << row;
     }
+}
+
+// The store is read off the caller's thread; a store that cannot be read ends the sweep before
+// anything is touched, and a list sorted meanwhile still gets the rows asked for.
+TEST_F(ReachabilitySweepTest, TheStoreIsReadInTheBackgroundAndItsFailureTouchesNothing)
+{
+    machines.add("1", "5", StoredMachines::slave(0), "Cold");
+    machines.add("2", "6", StoredMachines::slave(0), "Cold");
+    machines.load();
+    machines.list.setCell(0, MachineListModel::CPU, QStringLiteral("Online"));
+
+    QTemporaryDir folder;
+    ReachabilitySweep broken(&machines.list, MachineStore(folder.path()), gate.probe());
+    QSignalSpy failed(&broken, &ReachabilitySweep::startFailed);
+    QSignalSpy ended(&broken, &ReachabilitySweep::finished);
+    broken.start({0, 1});
+    EXPECT_TRUE(broken.isRunning());
+    ASSERT_TRUE(ended.wait(30000));
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_TRUE(gate.started().isEmpty());
+    EXPECT_EQ(machines.pingCells("1"), (QStringList{"Online", "", ""}));
+
+    // Row 1 only, then the list turns round before the store's answer is taken.
+    startSweep(64, {1});
+    machines.list.sortMachineView(MachineListModel::DrawingNr, true);
+    ASSERT_EQ(machines.list.cell(1, MachineListModel::DrawingNr), QStringLiteral("1"));
+    gate.openAll(true);
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(machines.pingCells("2"), (QStringList{"Online", "Online", "Online"}));
+    EXPECT_EQ(machines.pingCells("1"), (QStringList{"Online", "", ""}));
 }
 
 // Answers arrive in any order; every row ends as the one-by-one sweep left it, and a row's

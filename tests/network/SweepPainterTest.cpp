@@ -33,7 +33,7 @@ protected:
         std::iota(rows.begin(), rows.end(), 0);
         return rows;
     }
-    void start() { prober.start(painter.prepare(allRows())); }
+    void start() { prober.start(painter.prepare(allRows(), machines.store.SelectReachability())); }
     bool waitForEnd()
     {
         return QTest::qWaitFor([this] { return !prober.isRunning(); }, 30000);
@@ -96,7 +96,7 @@ TEST_F(SweepPainterTest, AnswersArePaintedTogetherWithOneChangePerBlockOfAdjacen
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        painter.prepare(allRows());
+        painter.prepare(allRows(), machines.store.SelectReachability());
         std::vector<MachineListModel::Row> copied;
         for (int row = 0; row < machines.list.rowCount(); ++row)
             copied.push_back(machines.list.row(row));
