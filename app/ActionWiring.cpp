@@ -26,6 +26,10 @@
 void wireActions(DorvikApplication& app)
 {
     MainWindow* root = app.root();
+    // The one place where actions learn which machines are chosen.
+    const SelectedMachines selection = [root] {
+        return selectedMachines(root->tree());
+    };
     QObject::connect(root->settingsAction, &QAction::triggered, &app,
                      &DorvikApplication::show_settings_window);
     QObject::connect(root->copyRegisterAction, &QAction::triggered, &app,
@@ -39,11 +43,11 @@ void wireActions(DorvikApplication& app)
 
     QObject::connect(root->addMachineAction, &QAction::triggered, root,
                      [&app, root] { NewRow(root, root->machines(), app.store()); });
-    QObject::connect(root->editRowAction, &QAction::triggered, root, [&app, root] {
-        EditRow(root, selectedMachines(root->tree()), root->machines(), app.store());
+    QObject::connect(root->editRowAction, &QAction::triggered, root, [&app, root, selection] {
+        EditRow(root, selection(), root->machines(), app.store());
     });
-    const auto deleteSelected = [&app, root] {
-        delete_machine(root, selectedMachines(root->tree()), root->machines(), app.store());
+    const auto deleteSelected = [&app, root, selection] {
+        delete_machine(root, selection(), root->machines(), app.store());
     };
     QObject::connect(root->deleteRowAction, &QAction::triggered, root, deleteSelected);
     QObject::connect(root->deleteKeyAction, &QAction::triggered, root, deleteSelected);
@@ -52,7 +56,9 @@ void wireActions(DorvikApplication& app)
     QObject::connect(root->importCsvAction, &QAction::triggered, root,
                      [&app] { ImportMenu(app.store(), [&app] { app.load_data(); }); });
 
-    auto* pingAll = new PingAllCommand(root, root->tree(), root->machines(), app.store(), root);
+    auto* pingAll = new PingAllCommand(
+        root, root->machines(), app.store(), selection,
+        [root] { deselectFirstSelectedRow(root->tree()); }, root);
     QObject::connect(root->pingAllAction, &QAction::triggered, pingAll, [pingAll] {
         if (pingAll->isRunning())
             pingAll->cancel();
@@ -69,19 +75,20 @@ void wireActions(DorvikApplication& app)
     QObject::connect(root->toolbar()->GetSettingbutton, &QToolButton::clicked, root, [&app, root] {
         OpenHmiWebserver(root, chosenMachine(root->tree()), app.store());
     });
-    QObject::connect(root->toolbar()->OpenSCbutton, &QToolButton::clicked, root, [&app, root] {
-        OpenSmartClient(selectedMachines(root->tree()), app.store(), &probeInUse);
-    });
+    QObject::connect(root->toolbar()->OpenSCbutton, &QToolButton::clicked, root,
+                     [&app, selection] { OpenSmartClient(selection(), app.store(), &probeInUse); });
 
     const ProjectFolderSource projectFolder = [&app] {
         return app.global_settings().text("LocalProjectPath");
     };
     const MachineToolbar* bar = root->toolbar();
-    new SelectionToolbar(root, root->tree(),
-                         SelectionButtons{bar->GetSettingbutton, bar->OpenSCbutton,
-                                          bar->OpenDrawingbutton, bar->OpenTiabutton,
-                                          bar->RetrieveTiaButton, bar->ArchiveTiaButton},
-                         app.store(), projectFolder, root);
+    auto* selectionToolbar = new SelectionToolbar(
+        root, selection,
+        SelectionButtons{bar->GetSettingbutton, bar->OpenSCbutton, bar->OpenDrawingbutton,
+                         bar->OpenTiabutton, bar->RetrieveTiaButton, bar->ArchiveTiaButton},
+        app.store(), projectFolder, root);
+    followSelection(root->tree(), selectionToolbar,
+                    [selectionToolbar] { selectionToolbar->on_treeSelect(); });
     QObject::connect(bar->OpenDrawingbutton, &QToolButton::clicked, root,
                      [] { OpenDrawingNetwork(); });
     QObject::connect(root->createFoldersAction, &QAction::triggered, root, [&app, root] {
@@ -94,9 +101,8 @@ void wireActions(DorvikApplication& app)
     QObject::connect(itemMenu->getHmiSettingsAction, &QAction::triggered, root, [&app, root] {
         OpenHmiWebserver(root, chosenMachine(root->tree()), app.store());
     });
-    QObject::connect(itemMenu->openSmartClientAction, &QAction::triggered, root, [&app, root] {
-        OpenSmartClient(selectedMachines(root->tree()), app.store(), &probeInUse);
-    });
+    QObject::connect(itemMenu->openSmartClientAction, &QAction::triggered, root,
+                     [&app, selection] { OpenSmartClient(selection(), app.store(), &probeInUse); });
     QObject::connect(itemMenu->openDrawingAction, &QAction::triggered, root,
                      [] { OpenDrawingNetwork(); });
 
@@ -106,8 +112,7 @@ void wireActions(DorvikApplication& app)
         auto toolbox = std::make_shared<const KestoToolBoxTia>(*backend->scripting,
                                                                app.paths().TempDir, root, root);
         auto tiaActions = std::make_shared<const ProjectActions>(
-            root, [root] { return selectedMachines(root->tree()); }, app.store(), projectFolder,
-            toolbox, &probeInUse);
+            root, selection, app.store(), projectFolder, toolbox, &probeInUse);
         QObject::connect(bar->OpenTiabutton, &QToolButton::clicked, root,
                          [tiaActions] { tiaActions->OpenTIALocal(); });
         QObject::connect(itemMenu->openPlcProgramAction, &QAction::triggered, root,

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int Machines = 1000;
+constexpr int SweptMachines = 1000;
 constexpr int Keystrokes = 200;
 constexpr std::chrono::milliseconds KeystrokeGap{30};
 constexpr std::chrono::milliseconds ProbeWait{20};
@@ -131,7 +131,7 @@ int main(int argc, char** argv)
     // A development run: no update check, and none reaches out if one were made.
     qputenv("DORVIK_UPDATE_URL", "http://127.0.0.1:1");
     GuardedApplication application(argc, argv);
-    BenchWindow window(Machines);
+    BenchWindow window(SweptMachines);
     if (!window.error().isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(window.error()));
         return 1;

@@ -3,21 +3,20 @@
 #include "PingAddress.h"
 #include "register/StoreErrorBox.h"
 #include "ui/MachineListModel.h"
-#include "ui/SelectedRows.h"
 #include "ui/WindowPlacement.h"
 
-#include <QItemSelectionModel>
 #include <QProgressBar>
 #include <QShortcut>
-#include <QTreeView>
 
 #include <algorithm>
 #include <numeric>
 #include <utility>
 
-PingAllCommand::PingAllCommand(QWidget* window, QTreeView* tree, MachineListModel* list,
-                               MachineStore store, QObject* parent)
-    : QObject(parent), m_window(window), m_tree(tree), m_list(list), m_store(std::move(store))
+PingAllCommand::PingAllCommand(QWidget* window, MachineListModel* list, MachineStore store,
+                               SelectedMachines selection, std::function<void()> deselectFirst,
+                               QObject* parent)
+    : QObject(parent), m_window(window), m_list(list), m_store(std::move(store)),
+      m_selection(std::move(selection)), m_deselectFirst(std::move(deselectFirst))
 {
     makeSweep(&probeInUse);
 }
@@ -60,22 +59,9 @@ void PingAllCommand::cancel()
     m_sweep->stop();
 }
 
-void PingAllCommand::deselectFirstSelectedRow()
-{
-    // In the view's own rows: the first row as shown, whatever filter lies between.
-    const QModelIndexList selected = m_tree->selectionModel()->selectedRows();
-    if (selected.isEmpty())
-        return;
-    const QModelIndex first = *std::min_element(
-        selected.begin(), selected.end(),
-        [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    m_tree->selectionModel()->select(first,
-                                     QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
-}
-
 void PingAllCommand::check_reachable()
 {
-    if (isRunning() || !m_window || !m_list || !m_tree)
+    if (isRunning() || !m_window || !m_list)
         return;
     std::vector<int> rows(static_cast<size_t>(m_list->rowCount()));
     std::iota(rows.begin(), rows.end(), 0);
@@ -84,12 +70,16 @@ void PingAllCommand::check_reachable()
 
 void PingAllCommand::pingSelected()
 {
-    if (isRunning() || !m_window || !m_list || !m_tree)
+    if (isRunning() || !m_window || !m_list)
         return;
-    const QList<int> selected = selectedRows(m_tree);
-    if (selected.isEmpty())
+    std::vector<int> rows;
+    for (const Machine& machine : m_selection()) {
+        if (const int row = m_list->rowOfId(machine.listId); row >= 0)
+            rows.push_back(row);
+    }
+    if (rows.empty())
         return;
-    run(std::vector<int>(selected.begin(), selected.end()), false);
+    run(rows, false);
 }
 
 void PingAllCommand::run(const std::vector<int>& rows, bool deselectFirst)
@@ -114,8 +104,8 @@ void PingAllCommand::run(const std::vector<int>& rows, bool deselectFirst)
     progress->show();
     m_progress = progress;
     m_bar = bar;
-    if (deselectFirst)
-        deselectFirstSelectedRow();
+    if (deselectFirst && m_deselectFirst)
+        m_deselectFirst();
 
     m_sweep->start(rows);
     if (!isRunning())

@@ -3,15 +3,16 @@
 #include "ReachabilitySweep.h"
 #include "jobs/JobRunner.h"
 #include "register/MachineStore.h"
+#include "ui/Machine.h"
 
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 
 class MachineListModel;
 class QProgressBar;
-class QTreeView;
 class QWidget;
 
 // Edit > "Ping all" and "Ping selected": a sweep of the list's rows behind a small borderless
@@ -25,7 +26,10 @@ public:
     static constexpr int WindowWidth = 210;
     static constexpr int WindowHeight = 40;
 
-    PingAllCommand(QWidget* window, QTreeView* tree, MachineListModel* list, MachineStore store,
+    // Ping all takes the first selected row out of the selection as it starts
+    // (deselectFirst).
+    PingAllCommand(QWidget* window, MachineListModel* list, MachineStore store,
+                   SelectedMachines selection, std::function<void()> deselectFirst,
                    QObject* parent = nullptr);
     ~PingAllCommand() override;
 
@@ -47,13 +51,13 @@ private:
     void makeSweep(Probe probe);
     // The progress window opens before the first selected row leaves the selection.
     void run(const std::vector<int>& rows, bool deselectFirst);
-    void deselectFirstSelectedRow();
     void onFinished();
 
     QPointer<QWidget> m_window;
-    QPointer<QTreeView> m_tree;
     QPointer<MachineListModel> m_list;
     MachineStore m_store;
+    SelectedMachines m_selection;
+    std::function<void()> m_deselectFirst;
     ReachabilitySweep* m_sweep = nullptr;
     QPointer<QWidget> m_progress;
     QPointer<QProgressBar> m_bar;

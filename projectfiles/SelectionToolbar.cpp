@@ -3,12 +3,8 @@
 #include "network/MachineAddress.h"
 #include "network/PingAddress.h"
 #include "projectfiles/ProjectSearch.h"
-#include "ui/MachineListModel.h"
-#include "ui/SelectedRows.h"
 
 #include <QAbstractButton>
-#include <QItemSelectionModel>
-#include <QTreeView>
 
 namespace {
 
@@ -18,26 +14,16 @@ constexpr int MaxParallelChecks = 4;
 
 } // namespace
 
-SelectionToolbar::SelectionToolbar(QWidget* window, QTreeView* tree,
+SelectionToolbar::SelectionToolbar(QWidget* window, SelectedMachines selection,
                                    const SelectionButtons& buttons, MachineStore store,
                                    ProjectFolderSource projectFolder, QObject* parent)
-    : QObject(parent), m_context(window), m_tree(tree),
+    : QObject(parent), m_context(window), m_selection(std::move(selection)),
       m_GetSettingbutton(buttons.GetSettingbutton), m_OpenSCbutton(buttons.OpenSCbutton),
       m_OpenDrawingbutton(buttons.OpenDrawingbutton), m_OpenTiabutton(buttons.OpenTiabutton),
       m_RetrieveTiaButton(buttons.RetrieveTiaButton), m_ArchiveTiaButton(buttons.ArchiveTiaButton),
       m_store(std::move(store)), m_projectFolder(std::move(projectFolder)), m_probe(&probeInUse)
 {
     m_checks.setMaxThreadCount(MaxParallelChecks);
-    // Handled from the event queue like the list's own selection event: a change made in
-    // the middle of an action (Ping all's deselection) is handled when events are next
-    // processed, with the focus row already settled.
-    connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &SelectionToolbar::on_treeSelect, Qt::QueuedConnection);
-    // A reset or a removal can drop selected rows without a selection change being reported.
-    connect(tree->model(), &QAbstractItemModel::modelReset, this, &SelectionToolbar::on_treeSelect,
-            Qt::QueuedConnection);
-    connect(tree->model(), &QAbstractItemModel::rowsRemoved, this, &SelectionToolbar::on_treeSelect,
-            Qt::QueuedConnection);
 }
 
 SelectionToolbar::~SelectionToolbar()
@@ -63,30 +49,27 @@ void SelectionToolbar::on_treeSelect()
     const ProjectFileResults::Generation generation = projectFileResults().startGeneration();
     // Checks of earlier selections that have not started yet are no longer wanted.
     m_checks.clear();
-    const MachineListModel* list = machineListOf(m_tree);
-    if (!list)
-        return;
-    if (const std::optional<int> row = chosenMachineRow(m_tree)) {
-        startChecks(generation, list->cell(*row, MachineListModel::DrawingNr),
-                    list->cell(*row, MachineListModel::IpAdres));
+    const Machines selected = m_selection();
+    if (selected.size() == 1) {
+        startChecks(generation, selected.first().drawingNr, selected.first().octet);
         return;
     }
-    checkSeveral(*list, selectedRows(m_tree));
+    checkSeveral(selected);
 }
 
-void SelectionToolbar::checkSeveral(const MachineListModel& list, const QList<int>& rows)
+void SelectionToolbar::checkSeveral(const Machines& selected)
 {
     if (m_OpenSCbutton)
         m_OpenSCbutton->setEnabled(true);
-    for (const int row : rows) {
-        if (TIAV19Exists(m_projectFolder(), list.cell(row, MachineListModel::DrawingNr))) {
+    for (const Machine& machine : selected) {
+        if (TIAV19Exists(m_projectFolder(), machine.drawingNr)) {
             if (m_ArchiveTiaButton)
                 m_ArchiveTiaButton->setEnabled(true);
             break;
         }
     }
-    for (const int row : rows) {
-        if (TIAV19ZAPExists(m_projectFolder(), list.cell(row, MachineListModel::DrawingNr))) {
+    for (const Machine& machine : selected) {
+        if (TIAV19ZAPExists(m_projectFolder(), machine.drawingNr)) {
             if (m_RetrieveTiaButton)
                 m_RetrieveTiaButton->setEnabled(true);
             break;

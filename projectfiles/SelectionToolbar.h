@@ -3,6 +3,7 @@
 #include "network/Prober.h"
 #include "projectfiles/ProjectFileResults.h"
 #include "register/MachineStore.h"
+#include "ui/Machine.h"
 
 #include <QList>
 #include <QObject>
@@ -12,9 +13,7 @@
 #include <functional>
 #include <utility>
 
-class MachineListModel;
 class QAbstractButton;
-class QTreeView;
 class QWidget;
 
 struct SelectionButtons
@@ -30,7 +29,8 @@ struct SelectionButtons
 // LocalProjectPath as the settings hold it at the moment of the call; UI thread only.
 using ProjectFolderSource = std::function<QString()>;
 
-// Keeps the six selection buttons enabled only while they can act on the list's selection.
+// Keeps the six selection buttons enabled only while they can act on the list's selection; the
+// window calls on_treeSelect() when it changes (followSelection).
 // The machine the user chose (the one selected row) is checked on worker threads (one walk for
 // drawing, projects and archives, one HMI probe); their button changes come back to the UI thread
 // through the window, and are dropped when the selection has changed since. Make it a child of the
@@ -40,12 +40,11 @@ class SelectionToolbar final : public QObject
     Q_OBJECT
 
 public:
-    SelectionToolbar(QWidget* window, QTreeView* tree, const SelectionButtons& buttons,
+    SelectionToolbar(QWidget* window, SelectedMachines selection, const SelectionButtons& buttons,
                      MachineStore store, ProjectFolderSource projectFolder,
                      QObject* parent = nullptr);
     ~SelectionToolbar() override;
 
-    // Bound to the list's selection changes, from the event queue.
     void on_treeSelect();
 
     void setProbe(Probe probe) { m_probe = std::move(probe); }
@@ -58,14 +57,14 @@ private:
 
     void startChecks(ProjectFileResults::Generation generation, const QString& drawingNr,
                      const QString& octet);
-    void checkSeveral(const MachineListModel& list, const QList<int>& rows);
+    void checkSeveral(const Machines& selected);
     // From a worker: carried out on the UI thread unless a later selection came first.
     static void handBack(QObject* context, ProjectFileResults::Generation generation,
                          ButtonChanges changes);
 
     // The window: requests that arrive after it is gone are dropped with it.
     QObject* const m_context;
-    QPointer<QTreeView> m_tree;
+    SelectedMachines m_selection;
     QPointer<QAbstractButton> m_GetSettingbutton;
     QPointer<QAbstractButton> m_OpenSCbutton;
     QPointer<QAbstractButton> m_OpenDrawingbutton;

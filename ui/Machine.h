@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // A machine as the user chose it in the list, read once from the selection: what actions and
 // their jobs keep while they wait, never a row number. Its slave number and group are the
 // register's, read when needed.
@@ -21,3 +23,6 @@ struct Machine
 };
 
 using Machines = QList<Machine>;
+
+// The machines selected in the window at the moment of the call, top to bottom.
+using SelectedMachines = std::function<Machines()>;

@@ -83,3 +83,27 @@ std::optional<Machine> chosenMachine(const QAbstractItemView* view)
         return std::nullopt;
     return machineAt(*list, *row);
 }
+
+void deselectFirstSelectedRow(const QAbstractItemView* view)
+{
+    // In the view's own rows: the first row as shown, whatever filter lies between.
+    const QModelIndexList selected = view->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    const QModelIndex first = *std::min_element(
+        selected.begin(), selected.end(),
+        [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    view->selectionModel()->select(first,
+                                   QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+}
+
+void followSelection(const QAbstractItemView* view, const QObject* context,
+                     const std::function<void()>& handler)
+{
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, context,
+                     handler, Qt::QueuedConnection);
+    QObject::connect(view->model(), &QAbstractItemModel::modelReset, context, handler,
+                     Qt::QueuedConnection);
+    QObject::connect(view->model(), &QAbstractItemModel::rowsRemoved, context, handler,
+                     Qt::QueuedConnection);
+}

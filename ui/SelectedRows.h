@@ -4,11 +4,13 @@
 
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 class MachineListModel;
 class QAbstractItemView;
 class QModelIndex;
+class QObject;
 
 // Where the list's views meet its rows: every action that reads machines from a view goes
 // through these, so a view over a sorting or filtering proxy reaches the right rows.
@@ -29,3 +31,12 @@ std::optional<int> chosenMachineRow(const QAbstractItemView* view);
 // The same as machine values: the one place that turns the selection into machines.
 Machines selectedMachines(const QAbstractItemView* view);
 std::optional<Machine> chosenMachine(const QAbstractItemView* view);
+
+// Takes the first selected row, as the view shows them, out of the selection.
+void deselectFirstSelectedRow(const QAbstractItemView* view);
+
+// Calls handler (from the event queue, with the focus row settled) whenever the view's selection
+// may have changed: a selection change, or a reset or removal that can drop selected rows without
+// one being reported. It stops with context.
+void followSelection(const QAbstractItemView* view, const QObject* context,
+                     const std::function<void()>& handler);

@@ -4,6 +4,7 @@
 #include "network/MachineAddress.h"
 #include "network/PingAddress.h"
 #include "network/PingAllCommand.h"
+#include "ui/SelectedRows.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -44,7 +45,9 @@ protected:
     {
         machines.load();
         tree->setModel(&machines.list);
-        command = std::make_unique<PingAllCommand>(&window, tree, &machines.list, machines.store);
+        command = std::make_unique<PingAllCommand>(
+            &window, &machines.list, machines.store, [this] { return selectedMachines(tree); },
+            [this] { deselectFirstSelectedRow(tree); });
         running = std::make_unique<QSignalSpy>(command.get(), &PingAllCommand::runningChanged);
     }
     void select(const QString& drawingNr)

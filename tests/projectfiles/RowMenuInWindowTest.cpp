@@ -4,6 +4,7 @@
 #include "app/MachineTreeView.h"
 #include "projectfiles/ItemMenu.h"
 #include "projectfiles/SelectionToolbar.h"
+#include "ui/SelectedRows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,9 +39,10 @@ TEST(RowMenuInWindow, RightClickWhileThreeRowsAreSelectedLeavesOnlyThatRowForMen
         return files.root();
     };
     auto* toolbar = new SelectionToolbar(
-        &window, tree,
+        &window, [tree] { return selectedMachines(tree); },
         SelectionButtons{buttons[0], buttons[1], buttons[2], buttons[3], buttons[4], buttons[5]},
         machines.store, folder, &window);
+    followSelection(tree, toolbar, [toolbar] { toolbar->on_treeSelect(); });
     auto* items = new ItemMenu(tree->itemMenu(), &machines.list, folder, &window);
     QObject::connect(tree, &MachineTreeView::itemMenuAboutToShow, items, &ItemMenu::on_RightClick);
     window.show();

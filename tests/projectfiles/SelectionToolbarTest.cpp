@@ -4,6 +4,7 @@
 #include "StoredMachines.h"
 #include "network/PingAddress.h"
 #include "projectfiles/ProjectFileResults.h"
+#include "ui/SelectedRows.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -63,11 +64,12 @@ protected:
     {
         machines.load();
         tree->setModel(&machines.list);
-        toolbar =
-            std::make_unique<SelectionToolbar>(&window, tree,
-                                               SelectionButtons{buttons[0], buttons[1], buttons[2],
-                                                                buttons[3], buttons[4], buttons[5]},
-                                               machines.store, [this] { return files.root(); });
+        toolbar = std::make_unique<SelectionToolbar>(
+            &window, [this] { return selectedMachines(tree); },
+            SelectionButtons{buttons[0], buttons[1], buttons[2], buttons[3], buttons[4],
+                             buttons[5]},
+            machines.store, [this] { return files.root(); });
+        followSelection(tree, toolbar.get(), [this] { toolbar->on_treeSelect(); });
         toolbar->setProbe([this](const QString& address) {
             {
                 QMutexLocker lock(&mutex);
