@@ -10,6 +10,7 @@
 #include <exception>
 #include <mutex>
 #include <type_traits>
+#include <utility>
 
 struct JobRunner::Shared
 {
@@ -268,10 +269,26 @@ void JobRunner::ask(const std::shared_ptr<Entry>& entry, const Query& query,
 {
     if (entry->cancelled || !m_answerer)
         return reply(Answer{});
+    // The status bar says why the job stands still, until the answer comes.
+    QString before;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        before = std::exchange(entry->text, std::is_same_v<Query, Choice>
+                                                ? QStringLiteral("Waiting for your choice")
+                                                : QStringLiteral("Waiting for your answer"));
+    }
+    Q_EMIT jobsChanged();
+    auto answered = [shared = m_shared, entry, before, reply = std::move(reply)](Answer answer) {
+        {
+            std::lock_guard lock(shared->mutex);
+            entry->text = before;
+        }
+        reply(std::move(answer));
+    };
     if constexpr (std::is_same_v<Query, Choice>)
-        m_answerer->choose(entry->id, query, std::move(reply));
+        m_answerer->choose(entry->id, query, std::move(answered));
     else
-        m_answerer->confirm(entry->id, query, std::move(reply));
+        m_answerer->confirm(entry->id, query, std::move(answered));
 }
 
 void JobRunner::tell(const std::shared_ptr<Entry>& entry, const Notice& notice)

@@ -57,16 +57,16 @@ void CopyStandardWindow::start()
         return refuse(error.text());
     }
     const QString target = QDir::toNativeSeparators(QDir(folder).filePath(drawingNr));
-    if (QFileInfo::exists(target) &&
-        !ui::askBeforeDestroying(
-            this, Title,
-            QStringLiteral("The folder %1 exists. Remove it with all its contents?").arg(target))) {
-        Q_EMIT workFinished();
-        return;
-    }
-
     runWork([toolbox = m_toolbox, &openness = m_openness, standard, folder, drawingNr, octet,
-             target, givenUp = givenUp()](QTextStream& out) -> QString {
+             target,
+             givenUp = givenUp()](QTextStream& out, JobContext& job) -> std::optional<QString> {
+        // Asked from the job: the target may be on a share that is slow to answer.
+        if (QFileInfo::exists(target) &&
+            !job.confirm({Title,
+                          QStringLiteral("The folder %1 exists. Remove it with all its contents?")
+                              .arg(target),
+                          true}))
+            return std::nullopt;
         TiaOpennessToolBox renaming(openness, out);
         toolbox->CopyKestoStandaard(renaming, QDir::fromNativeSeparators(standard),
                                     QDir::fromNativeSeparators(folder), drawingNr, octet, givenUp);

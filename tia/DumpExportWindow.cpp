@@ -74,7 +74,7 @@ void DumpExportWindow::start()
     const QStringList tables = tagTablesIn(m_tagTables->text());
     if (m_export->text().trimmed().isEmpty() || block.isEmpty())
         return refuse(QStringLiteral("Give the data block export and the data block name."));
-    runWork([xml, block, tables](QTextStream&) -> QString {
+    runWork([xml, block, tables](QTextStream&, JobContext&) -> std::optional<QString> {
         tia::dumpscript::UserConstants constants;
         for (const QString& table : tables)
             tia::dumpscript::readTagTableFile(table, constants);

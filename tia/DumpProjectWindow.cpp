@@ -82,7 +82,8 @@ void DumpProjectWindow::start()
     const QString block = m_blockName->text().trimmed();
     if ((!project.listed && project.typed.isEmpty()) || folder.isEmpty() || block.isEmpty())
         return refuse(QStringLiteral("Give the project, the folder and the data block name."));
-    runWork([&openness = m_openness, project, folder, block](QTextStream& out) -> QString {
+    runWork([&openness = m_openness, project, folder,
+             block](QTextStream& out, JobContext&) -> std::optional<QString> {
         if (!QDir().mkpath(folder))
             throw tia::Error(QStringLiteral("The folder %1 cannot be created")
                                  .arg(QDir::toNativeSeparators(folder)));

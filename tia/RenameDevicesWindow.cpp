@@ -41,7 +41,8 @@ void RenameDevicesWindow::start()
         return refuse(QStringLiteral("Give the project and the old and the new drawing number."));
     if (!validate_ipadres(octet))
         return refuse(QStringLiteral("The subnet octet must be a number from 0 to 255."));
-    runWork([&openness = m_openness, project, oldNr, newNr, octet](QTextStream& out) -> QString {
+    runWork([&openness = m_openness, project, oldNr, newNr,
+             octet](QTextStream& out, JobContext&) -> std::optional<QString> {
         TiaOpennessToolBox toolbox(openness, out);
         const OpenProject chosen = resolve(toolbox, project);
         toolbox.RenameDevicesIn(chosen, oldNr, newNr, octet);

@@ -107,7 +107,7 @@ QComboBox* ToolWindow::addOpenProjectChoice(tia::openness::TiaPortal& openness)
         // Filled on the worker before the answer is handed to the UI thread.
         auto found = std::make_shared<QList<OpenProject>>();
         runTask(
-            [&openness, found](QTextStream& out) {
+            [&openness, found](QTextStream& out, JobContext&) {
                 *found = TiaOpennessToolBox(openness, out).ListOpenProjects();
                 return QStringList();
             },
@@ -151,15 +151,22 @@ void ToolWindow::refuse(const QString& text)
 
 void ToolWindow::runWork(Work work)
 {
-    runTask([work = std::move(work)](QTextStream& out) { return QStringList{work(out)}; },
-            [this](const QStringList& answer, const QString& notes) {
-                ui::showInformation(this, windowTitle(),
-                                    notes.isEmpty()
-                                        ? answer.value(0)
-                                        : answer.value(0) + QStringLiteral("\n\n") + notes);
+    runTask(
+        [work = std::move(work)](QTextStream& out, JobContext& job) {
+            const std::optional<QString> answer = work(out, job);
+            return answer ? QStringList{*answer} : QStringList();
+        },
+        [this](const QStringList& answer, const QString& notes) {
+            if (answer.isEmpty()) {
                 Q_EMIT workFinished();
-                accept();
-            });
+                return;
+            }
+            ui::showInformation(this, windowTitle(),
+                                notes.isEmpty() ? answer.value(0)
+                                                : answer.value(0) + QStringLiteral("\n\n") + notes);
+            Q_EMIT workFinished();
+            accept();
+        });
 }
 
 void ToolWindow::runTask(Task task,
@@ -180,7 +187,7 @@ void ToolWindow::runTask(Task task,
                                    context.progress(QStringLiteral("Working in TIA Portal"));
                                    try {
                                        QTextStream out(&outcome->notes);
-                                       outcome->answer = task(out);
+                                       outcome->answer = task(out, context);
                                    } catch (const tia::Error& error) {
                                        outcome->failure = error.text();
                                    } catch (const std::exception& error) {

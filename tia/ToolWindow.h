@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/JobContext.h"
+
 #include "TiaOpennessToolBox.h"
 #include "jobs/Queries.h"
 
@@ -29,9 +31,10 @@ class ToolWindow : public QDialog
     Q_OBJECT
 
 public:
-    // Returns the text of the success box; throws tia::Error with the failure's text. Lines
-    // the toolbox writes to `out` (its walks' failures) are added to the success box.
-    using Work = std::function<QString(QTextStream& out)>;
+    // Returns the text of the success box, or nothing when the user declined a question of the
+    // job's (the window stays as it was); throws tia::Error with the failure's text. Lines the
+    // toolbox writes to `out` (its walks' failures) are added to the success box.
+    using Work = std::function<std::optional<QString>(QTextStream& out, JobContext& job)>;
 
     ToolWindow(QWidget* parent, const QString& title, const QString& runText);
 
@@ -67,7 +70,7 @@ protected:
     // The window's work: its success box, then the window closes.
     void runWork(Work work);
     // Work whose answer the window uses itself; a failure is a box and the window stays.
-    using Task = std::function<QStringList(QTextStream& out)>;
+    using Task = std::function<QStringList(QTextStream& out, JobContext& job)>;
     void runTask(Task task,
                  std::function<void(const QStringList& answer, const QString& notes)> done);
     void refuse(const QString& text);

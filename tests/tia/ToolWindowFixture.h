@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JobsInTests.h"
 #include "RecordingDialogs.h"
 #include "SimFixture.h"
 
@@ -57,5 +58,7 @@ protected:
     }
 
     RecordingDialogs dialogs;
+    // The questions of the windows' jobs go to `dialogs`, as the window's answerer sends them.
+    TestAnswerer answerer{jobRunner()};
     QWidget m_main;
 };

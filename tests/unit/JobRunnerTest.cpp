@@ -76,14 +76,17 @@ TEST_F(JobRunnerTest, AKeyRunsOnceAtATime)
 }
 
 // Progress reaches jobs() on the runner's thread; a failure thrown by a job is an error box
-// named after it; choices and questions come back with the user's answers.
+// named after it; choices and questions come back with the user's answers, and the job says it
+// waits for one meanwhile.
 TEST_F(JobRunnerTest, ProgressQueriesAndFailuresReachTheRunnersThread)
 {
     QSemaphore reported;
     QSemaphore go;
     std::optional<int> chosen;
     bool confirmed = false;
-    answerer.onChoice = [](const Choice& choice) {
+    QString shownWhileAsked;
+    answerer.onChoice = [&](const Choice& choice) {
+        shownWhileAsked = runner.jobs().value(0).text;
         return std::optional<int>(choice.options.size() - 1);
     };
     dialogs.answers = {true};
@@ -107,6 +110,7 @@ TEST_F(JobRunnerTest, ProgressQueriesAndFailuresReachTheRunnersThread)
     waitForJobs(runner);
 
     EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(shownWhileAsked, QStringLiteral("Waiting for your choice"));
     EXPECT_TRUE(confirmed);
     ASSERT_EQ(answerer.choices.size(), 1);
     EXPECT_EQ(answerer.choices[0].title, QStringLiteral("Retrieve 1001"));
