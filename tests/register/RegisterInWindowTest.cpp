@@ -194,6 +194,25 @@ TEST_F(RegisterInWindowTest, AddEditAndDeleteWaitForAFrozenServerWithoutHoldingT
         stored << store::textOf(machine.DrawingNr) + u' ' + store::textOf(machine.Name);
     EXPECT_EQ(stored, QStringList{"10000001 Hatcher 2"});
     EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    // Cancelled while the server is silent: the window is free at once; what the server did
+    // after all reaches the list through the live refresh.
+    root()->addMachineAction->trigger();
+    add = root()->findChild<AddMachineWindow*>();
+    ASSERT_NE(add, nullptr);
+    add->drawingNrEntry()->setText(QStringLiteral("10000003"));
+    add->nameEntry()->setText(QStringLiteral("Sorter"));
+    ASSERT_TRUE(server.pause());
+    add->add_newmachine();
+    ASSERT_TRUE(add->isWaiting());
+    jobRunner().cancelAll();
+    EXPECT_FALSE(add->isWaiting());
+    server.resume();
+    const QStringList expected{"10000001", "10000003"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownDrawingNrs() == expected; }, 10000))
+        << shownDrawingNrs().join(u' ').toStdString();
+    waitForJobs(jobRunner());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 TEST_F(RegisterInWindowTest, SettingsKeepTheRegisterInItsOwnFile)
