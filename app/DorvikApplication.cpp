@@ -20,6 +20,7 @@
 #include "tia/TiaTempDir.h"
 #include "ui/Desktop.h"
 #include "ui/Dialogs.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QDir>
@@ -322,8 +323,16 @@ void DorvikApplication::placeWindow()
     for (const QScreen* screen : QGuiApplication::screens())
         monitors.append(screen->geometry());
     checkSavedPosition(m_settings, monitors);
-    m_root->resize(m_settings.integer("Width"), m_settings.integer("Height"));
-    m_root->move(m_settings.integer("rootx"), m_settings.integer("rooty"));
+    const QPoint corner(m_settings.integer("rootx"), m_settings.integer("rooty"));
+    const QScreen* screen = QGuiApplication::screenAt(corner);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    // A size saved on a larger screen, at a smaller scale, or written by hand still fits.
+    const QRect placed = ui::keptInside(
+        QRect(corner, QSize(m_settings.integer("Width"), m_settings.integer("Height"))),
+        screen->availableGeometry());
+    m_root->resize(placed.size());
+    m_root->move(placed.topLeft());
 }
 
 void DorvikApplication::watchRegister()

@@ -12,6 +12,7 @@ void fitAndCentre(QWidget* window, QSize minimum, const QWidget* mainWindow)
     window->resize(window->sizeHint().expandedTo(minimum));
     if (mainWindow)
         window->move(ui::centredOn(mainWindow, window->size()));
+    ui::keepOnScreen(window);
 }
 
 int entryWidthForDigits(QLineEdit* entry, int digits)

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
@@ -158,6 +159,17 @@ TEST_F(StartupTest, SavedPositionOffEveryMonitorFallsBackTo10)
     EXPECT_EQ(root()->size(), QSize(640, 420));
 }
 
+// A size written by hand or saved on a larger screen opens inside the screen, title bar and
+// all.
+TEST_F(StartupTest, ASavedSizeLargerThanTheScreenOpensInsideIt)
+{
+    writeSettingsFile(R"({"rootx": 10, "rooty": 10, "Width": 2147483647, "Height": 2147483647})");
+    ASSERT_TRUE(startApp());
+    const QRect available = root()->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(QRect(root()->pos(), root()->size()))) << root()->width();
+    EXPECT_GT(root()->width(), available.width() / 2);
+}
+
 TEST_F(StartupTest, BadSettingsFileIsKeptAndReportedOnce)
 {
     addMachine("A1", "Machine", "3", "Cold");
@@ -193,10 +205,10 @@ TEST_F(StartupTest, BadSettingsFileIsKeptAndReportedOnce)
 
 TEST_F(StartupTest, WrongTypeKeepsTheOtherSettings)
 {
-    writeSettingsFile(R"({"Width": 800, "Height": "tall", "LocalProjectPath": "/p", "mine": 1})");
+    writeSettingsFile(R"({"Width": 700, "Height": "tall", "LocalProjectPath": "/p", "mine": 1})");
     ASSERT_TRUE(startApp());
     EXPECT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(root()->size(), QSize(800, 400));
+    EXPECT_EQ(root()->size(), QSize(700, 400));
     closeApp();
     const Json written = parse(settingsFile());
     EXPECT_EQ(written["LocalProjectPath"], "/p");

@@ -29,4 +29,28 @@ TEST(WindowPlacement, CentredOnTheMainWindowCutTowardZero)
     }
 }
 
+// A saved or fitted window keeps its title bar and frame on the screen: moved in first, shrunk
+// only when it is larger than the room.
+TEST(WindowPlacement, KeptInsideTheAvailableAreaWithItsFrame)
+{
+    const QRect screen(0, 0, 1024, 740); // 1024x768 less a panel
+    struct Case
+    {
+        const char* what;
+        QRect window;
+        QRect expected;
+    } cases[] = {
+        {"fits", {10, 10, 800, 400}, {10, 10, 800, 400}},
+        {"wider than the screen", {10, 10, 1050, 400}, {0, 10, 1008, 400}},
+        {"a hand-written size", {10, 10, 2147483647, 2147483647}, {0, 0, 1008, 700}},
+        {"off the right and bottom", {900, 600, 300, 200}, {708, 500, 300, 200}},
+        {"above and left of it", {-50, -20, 300, 200}, {0, 0, 300, 200}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::keptInside(c.window, screen), c.expected) << c.what;
+    // A second screen left of the primary one.
+    EXPECT_EQ(ui::keptInside({-1900, 10, 1050, 400}, {-1920, 0, 1920, 1040}),
+              QRect(-1900, 10, 1050, 400));
+}
+
 } // namespace
