@@ -32,8 +32,11 @@ struct ProbeAnswer
 };
 
 // Probes the CPU, HMI and IO of machines given as values, on worker threads, a bounded number
-// at a time, started in the order the machines were given, and hands each answer back on the
+// at a time (all at once, on one socket, when the probe is EchoAddress and the system grants
+// it a socket), started in the order the machines were given, and hands each answer back on the
 // thread that started it. Knows no list: whoever shows the answers follows answered().
+class EchoSession;
+
 class Prober final : public QObject
 {
     Q_OBJECT
@@ -89,12 +92,17 @@ private:
     // Drops what the machine has answered and every answer still coming for it.
     void forgetAnswers(Machine& planned);
     void dispatch(size_t index);
+    // From the probe's thread: queues the answer for this object's thread.
+    void handBack(const std::shared_ptr<Run>& run, size_t index, int epoch, DeviceKind device,
+                  bool reachable);
     void takeAnswer(size_t index, int epoch, DeviceKind device, bool reachable,
                     const QDateTime& at);
     void finishWhenDone();
     void end();
 
     Probe m_probe;
+    // For a probe that sends echoes: every probe of a sweep on one socket, none on a worker.
+    std::unique_ptr<EchoSession> m_echoes;
     QThreadPool m_pool;
     // Hands the probes to m_pool in their order.
     QThreadPool m_launcher;
