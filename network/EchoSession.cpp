@@ -62,7 +62,7 @@ void EchoSession::send(const QString& address, Done done)
     }
     {
         const std::lock_guard lock(m_lock);
-        m_queue.push_back(Request{*ipv4, std::move(done)});
+        m_queue.push_back(Request{*ipv4, std::move(done), std::nullopt});
     }
     m_socket->wake();
 }
@@ -95,11 +95,19 @@ void EchoSession::run()
         }
         if (due) {
             const quint16 sequence = freeSequence();
-            if (m_socket->send(due->address, sequence))
+            const EchoSend sent = m_socket->send(due->address, sequence);
+            if (sent == EchoSend::Sent) {
                 m_pending.emplace(sequence,
                                   Pending{due->address, now + Wait, std::move(due->done)});
-            else
+            } else if (sent == EchoSend::Busy && now - due->busySince.value_or(now) < Wait) {
+                due->busySince = due->busySince.value_or(now);
+                nextSend = now + BusyPause;
+                const std::lock_guard lock(m_lock);
+                m_queue.push_front(std::move(*due));
+                queued = true;
+            } else {
                 ended.emplace_back(std::move(due->done), false);
+            }
         }
         std::optional<Clock::time_point> until;
         for (auto it = m_pending.begin(); it != m_pending.end();) {

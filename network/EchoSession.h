@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 // Every probe of a sweep on one socket: requests leave one spacing apart, in the order given,
@@ -23,6 +24,9 @@ public:
     // 2,000 requests a second: a plant of a few hundred devices leaves well within one wait,
     // yet the network never sees a burst of address lookups that a switch would cut short.
     static constexpr std::chrono::microseconds Spacing{500};
+    // A request the system is too busy to take is tried again after this, for at most one
+    // wait; then it ends unanswered.
+    static constexpr std::chrono::milliseconds BusyPause{5};
 
     using Done = std::function<void(bool answered)>;
 
@@ -43,6 +47,8 @@ private:
     {
         quint32 address = 0;
         Done done;
+        // When the system first found itself too busy to take it.
+        std::optional<std::chrono::steady_clock::time_point> busySince;
     };
     struct Pending
     {

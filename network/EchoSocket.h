@@ -16,6 +16,15 @@ struct EchoReply
     quint16 sequence = 0;
 };
 
+enum class EchoSend
+{
+    Sent,
+    // The system holds too many requests yet (a send buffer full of requests to devices whose
+    // link address is still being looked up); a later try may pass.
+    Busy,
+    Refused
+};
+
 // The operating system's handle for one echo method: sends requests and collects the replies
 // that belong to them. Opened in the network namespace of the thread that makes it. One thread
 // sends and waits; wake() may come from any thread.
@@ -29,8 +38,8 @@ public:
     EchoSocket& operator=(const EchoSocket&) = delete;
 
     bool isOpen() const;
-    // address in host byte order. False when the request could not leave.
-    bool send(quint32 address, quint16 sequence);
+    // address in host byte order.
+    EchoSend send(quint32 address, quint16 sequence);
     // Replies that came until the time passed or wake() was called, whichever is first.
     std::vector<EchoReply> wait(std::chrono::nanoseconds timeout);
     void wake();

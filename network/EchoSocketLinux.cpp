@@ -13,6 +13,13 @@
 
 #include <random>
 
+namespace {
+
+// The kernel caps it at net.core.wmem_max.
+constexpr int SendBufferBytes = 4 << 20;
+
+} // namespace
+
 struct EchoSocket::Handles
 {
     int socket = -1;
@@ -37,6 +44,10 @@ EchoSocket::EchoSocket(EchoMethod method) : m_handles(std::make_unique<Handles>(
         setsockopt(fd, SOL_RAW, ICMP_FILTER, &onlyEchoReplies, sizeof onlyEchoReplies);
         m_handles->identifier = static_cast<quint16>(std::random_device()());
     }
+    // Each request to a silent device stays charged to the socket while its link address is
+    // looked up (seconds): the default buffer holds a few hundred, a large plant needs more.
+    const int sendBuffer = SendBufferBytes;
+    setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
     m_handles->wakeup = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (m_handles->wakeup < 0) {
         close(fd);
@@ -58,10 +69,10 @@ bool EchoSocket::isOpen() const
     return m_handles->socket >= 0;
 }
 
-bool EchoSocket::send(quint32 address, quint16 sequence)
+EchoSend EchoSocket::send(quint32 address, quint16 sequence)
 {
     if (!isOpen())
-        return false;
+        return EchoSend::Refused;
     const QByteArray request = echoRequest(m_handles->identifier, sequence);
     sockaddr_in to{};
     to.sin_family = AF_INET;
@@ -71,7 +82,10 @@ bool EchoSocket::send(quint32 address, quint16 sequence)
         sent = sendto(m_handles->socket, request.constData(), static_cast<size_t>(request.size()),
                       MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     while (sent < 0 && errno == EINTR);
-    return sent == request.size();
+    if (sent == request.size())
+        return EchoSend::Sent;
+    return errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS ? EchoSend::Busy
+                                                                       : EchoSend::Refused;
 }
 
 std::vector<EchoReply> EchoSocket::wait(std::chrono::nanoseconds timeout)

@@ -9,6 +9,8 @@
 // clang-format on
 
 #include <list>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -74,10 +76,10 @@ bool EchoSocket::isOpen() const
     return m_handles->icmp != INVALID_HANDLE_VALUE;
 }
 
-bool EchoSocket::send(quint32 address, quint16 sequence)
+EchoSend EchoSocket::send(quint32 address, quint16 sequence)
 {
     if (!isOpen())
-        return false;
+        return EchoSend::Refused;
     Handles::Request& request = m_handles->requests.emplace_back();
     request.handles = m_handles.get();
     request.address = address;
@@ -86,13 +88,15 @@ bool EchoSocket::send(quint32 address, quint16 sequence)
     char payload[PayloadSize];
     for (WORD at = 0; at < PayloadSize; ++at)
         payload[at] = static_cast<char>('a' + at % 23);
-    const DWORD result = IcmpSendEcho2(
-        m_handles->icmp, nullptr, &Handles::replied, &request, htonl(address), payload, PayloadSize,
-        nullptr, request.buffer.data(), static_cast<DWORD>(request.buffer.size()), ApiWaitMs);
+    // MinGW declares the routine as FARPROC; the API calls it as an I/O completion routine.
+    const auto replied = reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&Handles::replied));
+    const DWORD result = IcmpSendEcho2(m_handles->icmp, nullptr, replied, &request, htonl(address),
+                                       payload, PayloadSize, nullptr, request.buffer.data(),
+                                       static_cast<DWORD>(request.buffer.size()), ApiWaitMs);
     if (result == 0 && GetLastError() == ERROR_IO_PENDING)
-        return true;
+        return EchoSend::Sent;
     m_handles->requests.pop_back();
-    return false;
+    return EchoSend::Refused;
 }
 
 std::vector<EchoReply> EchoSocket::wait(std::chrono::nanoseconds timeout)
