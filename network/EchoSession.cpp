@@ -85,7 +85,7 @@ void EchoSession::run()
         {
             const std::lock_guard lock(m_lock);
             if (m_stopping)
-                return;
+                break;
             if (!m_queue.empty() && now >= nextSend) {
                 due = std::move(m_queue.front());
                 m_queue.pop_front();
@@ -139,6 +139,7 @@ void EchoSession::run()
             done(answered);
         ended.clear();
     }
+    m_socket->abandonRequests();
 }
 
 bool echoOnce(EchoMethod method, const QString& address)

@@ -43,6 +43,9 @@ public:
     // Replies that came until the time passed or wake() was called, whichever is first.
     std::vector<EchoReply> wait(std::chrono::nanoseconds timeout);
     void wake();
+    // Gives up every request the system still holds and waits until it lets go of them; on
+    // the sending thread, before it ends.
+    void abandonRequests();
 
 private:
     struct Handles;

@@ -128,3 +128,8 @@ void EchoSocket::wake()
     if (m_handles->wakeup >= 0)
         eventfd_write(m_handles->wakeup, 1);
 }
+
+void EchoSocket::abandonRequests()
+{
+    // A socket's requests hold nothing of this process once sent.
+}

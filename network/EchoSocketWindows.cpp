@@ -61,14 +61,21 @@ EchoSocket::EchoSocket(EchoMethod method) : m_handles(std::make_unique<Handles>(
 
 EchoSocket::~EchoSocket()
 {
-    if (m_handles->icmp != INVALID_HANDLE_VALUE) {
+    if (m_handles->icmp != INVALID_HANDLE_VALUE)
         IcmpCloseHandle(m_handles->icmp);
-        // Closing cancels what the API held; its calls back still come, into the buffers.
-        while (!m_handles->requests.empty() && SleepEx(ApiWaitMs, TRUE) == WAIT_IO_COMPLETION) {
-        }
-    }
     if (m_handles->wakeup)
         CloseHandle(m_handles->wakeup);
+}
+
+void EchoSocket::abandonRequests()
+{
+    if (m_handles->icmp == INVALID_HANDLE_VALUE)
+        return;
+    // Closing cancels them; each still calls back, on this thread, before its buffer may go.
+    IcmpCloseHandle(m_handles->icmp);
+    m_handles->icmp = INVALID_HANDLE_VALUE;
+    while (!m_handles->requests.empty() && SleepEx(ApiWaitMs, TRUE) == WAIT_IO_COMPLETION) {
+    }
 }
 
 bool EchoSocket::isOpen() const

@@ -29,6 +29,28 @@ namespace {
 const QStringList NotAddresses = {QStringLiteral("172.17.010.1"), QStringLiteral("plc.example.com"),
                                   QStringLiteral("-f 172.17.3.1"), QString()};
 
+// Closing a session while it holds requests (the window closes during a sweep) ends each of
+// them once, whether it had left or not.
+TEST(EchoSessionTest, EveryRequestEndsOnceWhenTheSessionClosesEarly)
+{
+    const EchoMethod method = detectEchoMethod();
+    if (method == EchoMethod::SystemPing)
+        GTEST_SKIP() << "the system grants no echo socket here";
+    std::unique_ptr<EchoSession> session = EchoSession::open(method);
+    ASSERT_TRUE(session);
+    constexpr int Requests = 50;
+    std::mutex lock;
+    std::vector<int> ends(Requests, 0);
+    for (int request = 0; request < Requests; ++request) {
+        session->send(QStringLiteral("127.0.0.1"), [&, request](bool) {
+            const std::lock_guard guard(lock);
+            ++ends[static_cast<size_t>(request)];
+        });
+    }
+    session.reset();
+    EXPECT_EQ(ends, std::vector<int>(Requests, 1));
+}
+
 #ifndef Q_OS_WIN
 
 // The groups allowed ICMP datagram sockets in the calling thread's network namespace.
