@@ -1,5 +1,6 @@
 #pragma once
 
+// The window's actions find probeInUse here.
 #include "EchoProbe.h"
 
 #include <QString>

@@ -16,7 +16,7 @@
 // One probe of one address; true when it answered. Runs on a worker thread.
 using Probe = std::function<bool(const QString& address)>;
 
-// How many probes a sweep keeps running at once: DORVIK_PING_PARALLEL when it is a whole
+// How many probes a sweep keeps on workers at once: DORVIK_PING_PARALLEL when it is a whole
 // number from 1 to 1024, else 64.
 int probesInFlight();
 
@@ -31,12 +31,13 @@ struct ProbeAnswer
     std::optional<bool> verdict;
 };
 
-// Probes the CPU, HMI and IO of machines given as values, on worker threads, a bounded number
-// at a time (all at once, on one socket, when the probe is EchoAddress and the system grants
-// it a socket), started in the order the machines were given, and hands each answer back on the
-// thread that started it. Knows no list: whoever shows the answers follows answered().
 class EchoSession;
 
+// Probes the CPU, HMI and IO of machines given as values, on worker threads, a bounded number
+// at a time, started in the order the machines were given, and hands each answer back on the
+// thread that started it. When the probe is EchoAddress and the system grants it a socket, the
+// probes share one echo session instead, no worker and no bound. Knows no list: whoever shows
+// the answers follows answered().
 class Prober final : public QObject
 {
     Q_OBJECT

@@ -16,6 +16,8 @@
 #include <condition_variable>
 #include <future>
 #include <map>
+#include <mutex>
+#include <ostream>
 #include <thread>
 
 #ifndef Q_OS_WIN
@@ -23,6 +25,12 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif
+
+// Found by GoogleTest for the method in each failure's message.
+void PrintTo(EchoMethod method, std::ostream* out)
+{
+    *out << qPrintable(echoMethodName(method));
+}
 
 namespace {
 
