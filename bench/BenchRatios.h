@@ -40,7 +40,7 @@ inline void runWithRatios(int* argc, char** argv, std::initializer_list<Ratio> r
         const auto base = reporter.perIteration.find(ratio.base);
         if (what == reporter.perIteration.end() || base == reporter.perIteration.end())
             continue;
-        std::printf("%-36s / %-36s = %.2f (target at most %.1f)\n", ratio.what.c_str(),
+        std::printf("%-36s / %-36s = %.2f (target at most %.2f)\n", ratio.what.c_str(),
                     ratio.base.c_str(), what->second / base->second, ratio.limit);
     }
     benchmark::Shutdown();

@@ -1,11 +1,14 @@
 // "Ping all" of a plant of 100 machines (300 devices) side by side with fping over the same
-// 300 addresses, once with every device silent and once with every device answering, and the
-// longest stall of the thread that runs the sweep. Probes go only into a plant network built
-// inside a private network namespace: run it as root under tests/run-isolated.
+// 300 addresses, once with every device silent and once with every device answering, the
+// sweep alone by each echo method, and the longest stall of the thread that runs the sweep. Probes
+// go only into a plant network built inside a private network namespace: run it as root under
+// tests/run-isolated.
 #include "BenchRatios.h"
 #include "PlantNetwork.h"
 #include "app/AppPaths.h"
-#include "network/PingAddress.h"
+#include "network/EchoMethod.h"
+#include "network/EchoProbe.h"
+#include "network/Prober.h"
 #include "network/ReachabilitySweep.h"
 #include "register/MachineListLoading.h"
 #include "register/MachineStore.h"
@@ -15,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -122,6 +126,34 @@ void BM_Fping(benchmark::State& state, bool answering)
                 g_register->environment);
 }
 
+// The prober's sweep of the plant in this process, by one echo method, without the start of a
+// program and its register around it.
+void BM_EchoSweep(benchmark::State& state, EchoMethod method)
+{
+    setEchoMethodInUse(method);
+    std::vector<ProbeMachine> machines;
+    for (int octet = 1; octet <= Machines; ++octet)
+        machines.push_back(ProbeMachine{
+            static_cast<quint64>(octet), QString::number(octet), QString::number(octet),
+            StoredReachability{QStringLiteral("Cold"), QVariant::fromValue<qint64>(0)}});
+    int answered = 0;
+    for (auto _ : state) {
+        Prober prober(&EchoAddress);
+        QEventLoop loop;
+        QObject::connect(&prober, &Prober::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&prober, &Prober::answered,
+                         [&](const ProbeAnswer& answer) { answered += answer.reachable; });
+        QElapsedTimer clock;
+        clock.start();
+        prober.start(machines);
+        if (prober.isRunning())
+            loop.exec();
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    }
+    setEchoMethodInUse(std::nullopt);
+    state.counters["answered"] = answered / static_cast<double>(state.iterations());
+}
+
 // The sweep as the window runs it, with a 1 ms timer on the same thread: the longest gap
 // between two of its ticks is the longest time that thread could not handle input.
 void BM_WindowThreadStall(benchmark::State& state, bool answering)
@@ -133,7 +165,7 @@ void BM_WindowThreadStall(benchmark::State& state, bool answering)
     double longestMs = 0;
     for (auto _ : state) {
         loadMachineList(list, store);
-        ReachabilitySweep sweep(&list, store, &PingAddress);
+        ReachabilitySweep sweep(&list, store, &EchoAddress);
         QEventLoop loop;
         QObject::connect(&sweep, &ReachabilitySweep::finished, &loop, &QEventLoop::quit);
         QElapsedTimer sinceTick;
@@ -170,6 +202,13 @@ void registerPhase(const char* phase, bool answering)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
+    for (const EchoMethod method : {EchoMethod::IcmpSocket, EchoMethod::RawSocket})
+        benchmark::RegisterBenchmark(
+            ("BM_EchoSweep/" + echoMethodName(method).toStdString() + suffix).c_str(), BM_EchoSweep,
+            method)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
     benchmark::RegisterBenchmark(("BM_WindowThreadStall" + suffix).c_str(), BM_WindowThreadStall,
                                  answering)
         ->Unit(benchmark::kMillisecond)
@@ -195,6 +234,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(g_plant->error()));
         return 1;
     }
+    // The plant's namespace grants ICMP datagram sockets, so that both socket methods run.
+    QFile pingGroups(QStringLiteral("/proc/sys/net/ipv4/ping_group_range"));
+    if (!pingGroups.open(QIODevice::WriteOnly) || pingGroups.write("0 2147483647") <= 0) {
+        std::fprintf(stderr, "cannot grant ICMP datagram sockets in the plant's namespace\n");
+        return 1;
+    }
+    pingGroups.close();
+    std::printf("ping-all sends by: %s\n", qPrintable(echoMethodName(echoMethodInUse())));
     Register plantRegister;
     g_register = &plantRegister;
 
@@ -202,7 +249,11 @@ int main(int argc, char** argv)
     registerPhase("answering", true);
     runWithRatios(&argc, argv,
                   {{"BM_DorvikPingAll/silent/iterations:3/manual_time",
-                    "BM_Fping/silent/iterations:3/manual_time", 1.0},
+                    "BM_Fping/silent/iterations:3/manual_time", 0.35},
+                   {"BM_EchoSweep/ICMP socket/silent/iterations:3/manual_time",
+                    "BM_Fping/silent/iterations:3/manual_time", 0.35},
+                   {"BM_EchoSweep/raw ICMP socket/silent/iterations:3/manual_time",
+                    "BM_Fping/silent/iterations:3/manual_time", 0.35},
                    {"BM_DorvikPingAll/answering/iterations:3/manual_time",
                     "BM_Fping/answering/iterations:3/manual_time", 1.0}});
     g_plant.reset();

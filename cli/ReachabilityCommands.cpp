@@ -1,6 +1,7 @@
 #include "ReachabilityCommands.h"
 
-#include "network/PingAddress.h"
+#include "network/EchoMethod.h"
+#include "network/EchoProbe.h"
 #include "network/ReachabilitySweep.h"
 #include "register/MachineListLoading.h"
 #include "ui/MachineListModel.h"
@@ -41,6 +42,7 @@ nlohmann::json machineJson(const MachineListModel& list, int row)
              textOrNull(answered.isValid() ? answered.toUTC().toString(Qt::ISODate) : QString())}};
     }
     machine["tag"] = textOrNull(reachabilityTag(list.tags(row)));
+    machine["probedBy"] = echoMethodName(echoMethodInUse()).toStdString();
     return machine;
 }
 
@@ -54,7 +56,7 @@ int pingAll(CliContext& context, const QStringList& arguments)
     MachineListModel list;
     loadMachineList(list, context.store);
 
-    ReachabilitySweep sweep(&list, context.store, &PingAddress);
+    ReachabilitySweep sweep(&list, context.store, &EchoAddress);
     std::optional<StoreError> recordError;
     QObject::connect(&sweep, &ReachabilitySweep::recordFailed,
                      [&recordError](const StoreError& error) { recordError = error; });

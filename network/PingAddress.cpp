@@ -22,8 +22,6 @@
 extern char** environ;
 #endif
 
-#include <mutex>
-
 namespace {
 
 // Far beyond one probe's wait; a ping that hangs past it is taken for unreachable.
@@ -149,27 +147,4 @@ bool PingAddress(const QString& address)
         return false;
     const QString program = QStandardPaths::findExecutable(QStringLiteral("ping"));
     return !program.isEmpty() && pingAnswers(program, pingArguments(address, hostPingPlatform()));
-}
-
-namespace {
-
-std::mutex g_probeLock;
-std::function<bool(const QString&)> g_probe;
-
-} // namespace
-
-bool probeInUse(const QString& address)
-{
-    std::function<bool(const QString&)> probe;
-    {
-        const std::lock_guard lock(g_probeLock);
-        probe = g_probe;
-    }
-    return probe ? probe(address) : PingAddress(address);
-}
-
-void setProbeInUse(std::function<bool(const QString&)> probe)
-{
-    const std::lock_guard lock(g_probeLock);
-    g_probe = std::move(probe);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+// The window's actions find probeInUse here.
+#include "EchoProbe.h"
+
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 enum class PingPlatform
 {
@@ -24,9 +25,3 @@ bool isIpv4Address(const QString& address);
 // exited with status 0. Any failure, including an address that is not IPv4, is false.
 // Safe on any thread.
 bool PingAddress(const QString& address);
-
-// The probe the window's actions use: PingAddress unless another was installed (tests).
-// Safe on any thread.
-bool probeInUse(const QString& address);
-// An empty probe brings PingAddress back.
-void setProbeInUse(std::function<bool(const QString&)> probe);

@@ -1,5 +1,8 @@
 #include "Prober.h"
 
+#include "EchoProbe.h"
+#include "EchoSession.h"
+
 #include <QMetaObject>
 
 #include <algorithm>
@@ -27,6 +30,8 @@ int probesInFlight()
 struct Prober::Run
 {
     std::atomic<bool> stopped{false};
+    // The probes share the prober's echo session instead of blocking a worker each.
+    bool echoes = false;
 
     // Probes start one spacing apart, as fping spaces its requests: a ping program is busy
     // for a few milliseconds as it starts, and a burst of 64 of them would keep the window's
@@ -58,6 +63,7 @@ Prober::~Prober()
 {
     if (m_run)
         m_run->stopped = true;
+    m_echoes.reset();
     m_launcher.waitForDone();
     m_pool.waitForDone();
 }
@@ -73,6 +79,11 @@ void Prober::start(std::vector<ProbeMachine> machines)
     m_outstanding = 0;
     m_awaitingValues = 0;
     m_run = std::make_shared<Run>();
+    // Opened here, on the thread that starts the sweep, so its socket is in that thread's
+    // network namespace; kept for later sweeps.
+    if (probeSendsEchoes(m_probe) && !m_echoes)
+        m_echoes = EchoSession::open(echoMethodInUse());
+    m_run->echoes = probeSendsEchoes(m_probe) && m_echoes;
     for (ProbeMachine& values : machines) {
         Machine planned;
         planned.plan = planProbes(values);
@@ -159,43 +170,57 @@ void Prober::dispatch(size_t index)
     for (const DeviceKind device : ProbedDevices) {
         ++m_outstanding;
         ++m_onWorkers;
-        probes.emplace_back([this, run = m_run, probe = m_probe,
-                             address = planned.plan->addresses[deviceIndex(device)], index,
-                             epoch = planned.epoch, device] {
-            struct Leaving
-            {
-                std::atomic<int>& onWorkers;
-                ~Leaving() { --onWorkers; }
-            } leaving{m_onWorkers};
-            if (run->stopped)
-                return;
-            run->waitForTurn();
-            if (run->stopped)
-                return;
-            const bool reachable = probe(address);
-            const QDateTime at = QDateTime::currentDateTimeUtc();
-            if (run->stopped)
-                return;
-            // The destructor waits for this task, so `this` outlives the call; the queued
-            // answer is dropped with the object if it goes first.
-            QMetaObject::invokeMethod(
-                this,
-                [this, run, index, epoch, device, reachable, at] {
-                    if (run != m_run)
-                        return;
-                    takeAnswer(index, epoch, device, reachable, at);
-                    --m_outstanding;
-                    finishWhenDone();
-                },
-                Qt::QueuedConnection);
-        });
+        const QString& address = planned.plan->addresses[deviceIndex(device)];
+        if (m_run->echoes) {
+            m_echoes->send(
+                address, [this, run = m_run, index, epoch = planned.epoch, device](bool reachable) {
+                    handBack(run, index, epoch, device, reachable);
+                });
+            continue;
+        }
+        probes.emplace_back(
+            [this, run = m_run, probe = m_probe, address, index, epoch = planned.epoch, device] {
+                if (run->stopped) {
+                    --m_onWorkers;
+                    return;
+                }
+                run->waitForTurn();
+                handBack(run, index, epoch, device, !run->stopped && probe(address));
+            });
     }
+    if (probes.empty())
+        return;
     // The pool makes its threads as tasks arrive; that is done by the launcher's thread, not
     // by the one that started the sweep.
     m_launcher.start([this, probes = std::move(probes)]() mutable {
         for (std::function<void()>& probe : probes)
             m_pool.start(std::move(probe));
     });
+}
+
+void Prober::handBack(const std::shared_ptr<Run>& run, size_t index, int epoch, DeviceKind device,
+                      bool reachable)
+{
+    struct Leaving
+    {
+        std::atomic<int>& onWorkers;
+        ~Leaving() { --onWorkers; }
+    } leaving{m_onWorkers};
+    const QDateTime at = QDateTime::currentDateTimeUtc();
+    if (run->stopped)
+        return;
+    // The destructor waits for every probe, so `this` outlives the call; the queued answer is
+    // dropped with the object if it goes first.
+    QMetaObject::invokeMethod(
+        this,
+        [this, run, index, epoch, device, reachable, at] {
+            if (run != m_run)
+                return;
+            takeAnswer(index, epoch, device, reachable, at);
+            --m_outstanding;
+            finishWhenDone();
+        },
+        Qt::QueuedConnection);
 }
 
 void Prober::takeAnswer(size_t index, int epoch, DeviceKind device, bool reachable,

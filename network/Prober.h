@@ -16,7 +16,7 @@
 // One probe of one address; true when it answered. Runs on a worker thread.
 using Probe = std::function<bool(const QString& address)>;
 
-// How many probes a sweep keeps running at once: DORVIK_PING_PARALLEL when it is a whole
+// How many probes a sweep keeps on workers at once: DORVIK_PING_PARALLEL when it is a whole
 // number from 1 to 1024, else 64.
 int probesInFlight();
 
@@ -31,9 +31,13 @@ struct ProbeAnswer
     std::optional<bool> verdict;
 };
 
+class EchoSession;
+
 // Probes the CPU, HMI and IO of machines given as values, on worker threads, a bounded number
 // at a time, started in the order the machines were given, and hands each answer back on the
-// thread that started it. Knows no list: whoever shows the answers follows answered().
+// thread that started it. When the probe is EchoAddress and the system grants it a socket, the
+// probes share one echo session instead, no worker and no bound. Knows no list: whoever shows
+// the answers follows answered().
 class Prober final : public QObject
 {
     Q_OBJECT
@@ -89,12 +93,17 @@ private:
     // Drops what the machine has answered and every answer still coming for it.
     void forgetAnswers(Machine& planned);
     void dispatch(size_t index);
+    // From the probe's thread: queues the answer for this object's thread.
+    void handBack(const std::shared_ptr<Run>& run, size_t index, int epoch, DeviceKind device,
+                  bool reachable);
     void takeAnswer(size_t index, int epoch, DeviceKind device, bool reachable,
                     const QDateTime& at);
     void finishWhenDone();
     void end();
 
     Probe m_probe;
+    // For a probe that sends echoes: every probe of a sweep on one socket, none on a worker.
+    std::unique_ptr<EchoSession> m_echoes;
     QThreadPool m_pool;
     // Hands the probes to m_pool in their order.
     QThreadPool m_launcher;

@@ -62,6 +62,7 @@ TEST(PingAllCli, PrintsEachStoredMachineByDrawingNumberWithItsCellsAndTag)
     EXPECT_EQ(first["hmi"]["state"], "Offline");
     EXPECT_TRUE(first["hmi"]["lastAnswered"].is_null());
     EXPECT_EQ(first["tag"], "Online");
+    EXPECT_EQ(first["probedBy"], "raw ICMP socket"); // root, in a namespace without ICMP sockets
     const nlohmann::json skipped = nlohmann::json::parse(lines[1].toStdString());
     EXPECT_EQ(skipped["drawingNr"], "20");
     EXPECT_TRUE(skipped["cpu"]["state"].is_null());

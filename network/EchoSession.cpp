@@ -1,0 +1,154 @@
+#include "EchoSession.h"
+
+#include "PingAddress.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <future>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::optional<quint32> ipv4Of(const QString& address)
+{
+    if (!isIpv4Address(address))
+        return std::nullopt;
+    quint32 value = 0;
+    for (const QString& field : address.split(QLatin1Char('.')))
+        value = (value << 8) | field.toUInt();
+    return value;
+}
+
+} // namespace
+
+std::unique_ptr<EchoSession> EchoSession::open(EchoMethod method)
+{
+    auto socket = std::make_unique<EchoSocket>(method);
+    if (!socket->isOpen())
+        return nullptr;
+    return std::unique_ptr<EchoSession>(new EchoSession(std::move(socket)));
+}
+
+EchoSession::EchoSession(std::unique_ptr<EchoSocket> socket) : m_socket(std::move(socket))
+{
+    m_thread = std::thread([this] { run(); });
+}
+
+EchoSession::~EchoSession()
+{
+    {
+        const std::lock_guard lock(m_lock);
+        m_stopping = true;
+    }
+    m_socket->wake();
+    m_thread.join();
+    for (auto& [sequence, pending] : m_pending)
+        pending.done(false);
+    for (Request& request : m_queue)
+        request.done(false);
+}
+
+void EchoSession::send(const QString& address, Done done)
+{
+    const std::optional<quint32> ipv4 = ipv4Of(address);
+    if (!ipv4) {
+        done(false);
+        return;
+    }
+    {
+        const std::lock_guard lock(m_lock);
+        m_queue.push_back(Request{*ipv4, std::move(done), std::nullopt});
+    }
+    m_socket->wake();
+}
+
+quint16 EchoSession::freeSequence()
+{
+    while (m_pending.contains(m_nextSequence))
+        ++m_nextSequence;
+    return m_nextSequence++;
+}
+
+void EchoSession::run()
+{
+    Clock::time_point nextSend = Clock::now();
+    std::vector<std::pair<Done, bool>> ended;
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        std::optional<Request> due;
+        bool queued = false;
+        {
+            const std::lock_guard lock(m_lock);
+            if (m_stopping)
+                break;
+            if (!m_queue.empty() && now >= nextSend) {
+                due = std::move(m_queue.front());
+                m_queue.pop_front();
+                nextSend = now + Spacing;
+            }
+            queued = !m_queue.empty();
+        }
+        if (due) {
+            const quint16 sequence = freeSequence();
+            const EchoSend sent = m_socket->send(due->address, sequence);
+            if (sent == EchoSend::Sent) {
+                m_pending.emplace(sequence,
+                                  Pending{due->address, now + Wait, std::move(due->done)});
+            } else if (sent == EchoSend::Busy && now - due->busySince.value_or(now) < Wait) {
+                due->busySince = due->busySince.value_or(now);
+                nextSend = now + BusyPause;
+                const std::lock_guard lock(m_lock);
+                m_queue.push_front(std::move(*due));
+                queued = true;
+            } else {
+                ended.emplace_back(std::move(due->done), false);
+            }
+        }
+        std::optional<Clock::time_point> until;
+        for (auto it = m_pending.begin(); it != m_pending.end();) {
+            if (it->second.deadline <= now) {
+                ended.emplace_back(std::move(it->second.done), false);
+                it = m_pending.erase(it);
+                continue;
+            }
+            until = std::min(until.value_or(it->second.deadline), it->second.deadline);
+            ++it;
+        }
+        if (queued)
+            until = std::min(until.value_or(nextSend), nextSend);
+        for (auto& [done, answered] : ended)
+            done(answered);
+        ended.clear();
+
+        const std::chrono::nanoseconds timeout =
+            until ? std::max(std::chrono::nanoseconds(0), *until - Clock::now())
+                  : std::chrono::nanoseconds(-1);
+        for (const EchoReply& reply : m_socket->wait(timeout)) {
+            const auto found = m_pending.find(reply.sequence);
+            if (found == m_pending.end() || found->second.address != reply.source)
+                continue;
+            ended.emplace_back(std::move(found->second.done), true);
+            m_pending.erase(found);
+        }
+        for (auto& [done, answered] : ended)
+            done(answered);
+        ended.clear();
+    }
+    m_socket->abandonRequests();
+}
+
+bool echoOnce(EchoMethod method, const QString& address)
+{
+    const std::unique_ptr<EchoSession> session = EchoSession::open(method);
+    if (!session)
+        return false;
+    std::promise<bool> answer;
+    std::future<bool> answered = answer.get_future();
+    session->send(address, [&answer](bool reached) { answer.set_value(reached); });
+    return answered.get();
+}
