@@ -2,6 +2,7 @@
 
 #include "Version.h"
 #include "ui/WindowFit.h"
+#include "ui/WindowKeys.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -20,6 +21,9 @@ AboutWindow::AboutWindow(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window)
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("aboutCloseButton"));
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    close->setDefault(true);
+    actOnReturn(this, [this] { QWidget::close(); });
+    closeOnEscape(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title, 0, Qt::AlignHCenter);

@@ -3,6 +3,7 @@
 #include "register/RegisterLocation.h"
 #include "ui/Dialogs.h"
 #include "ui/WindowFit.h"
+#include "ui/WindowKeys.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -73,6 +74,9 @@ SettingsWindow::SettingsWindow(QWidget* mainWindow, const QString& localProjectP
 
     connect(browse, &QPushButton::clicked, this, &SettingsWindow::chooseFolder);
     connect(saveButton, &QPushButton::clicked, this, &SettingsWindow::save);
+    saveButton->setDefault(true);
+    actOnReturn(this, [this] { save(); });
+    closeOnEscape(this);
 }
 
 void SettingsWindow::chooseFolder()

@@ -2,10 +2,10 @@
 
 #include "MachineEditing.h"
 #include "jobs/BackgroundCall.h"
+#include "ui/WindowKeys.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 
 AddMachineWindow::AddMachineWindow(QWidget* mainWindow, MachineListModel* list, MachineStore store)
     : MachineWindow(mainWindow, list, std::move(store), QStringLiteral("Add machine"))
@@ -20,12 +20,8 @@ AddMachineWindow::AddMachineWindow(QWidget* mainWindow, MachineListModel* list, 
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
     // Window-wide keys, so Return adds even while a button has the focus.
-    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-        auto* shortcut = new QShortcut(key, this);
-        connect(shortcut, &QShortcut::activated, this, &AddMachineWindow::add_newmachine);
-    }
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    actOnReturn(this, [this] { add_newmachine(); });
+    closeOnEscape(this);
 
     drawingNrEntry()->setFocus();
 }

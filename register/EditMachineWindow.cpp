@@ -3,6 +3,7 @@
 #include "MachineEditing.h"
 #include "StoreErrorBox.h"
 #include "jobs/BackgroundCall.h"
+#include "ui/WindowKeys.h"
 
 #include <QPushButton>
 
@@ -49,8 +50,12 @@ EditMachineWindow::EditMachineWindow(QWidget* mainWindow, MachineListModel* list
 {
     setObjectName(QStringLiteral("editMachineWindow"));
     QPushButton* save = addButton("saveButton", QStringLiteral("Save"));
+    QPushButton* cancel = addButton("cancelButton", QStringLiteral("Cancel"));
     place();
     connect(save, &QPushButton::clicked, this, &EditMachineWindow::save_settings);
+    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    actOnReturn(this, [this] { save_settings(); });
+    closeOnEscape(this);
     showValues(values);
 }
 

@@ -197,8 +197,11 @@ TEST_F(MainWindowTest, SettingsWindowSetsTheProjectFolderOnlyOnSave)
     EXPECT_EQ(window->entry()->text(), QStringLiteral("/srv/new plant"));
     EXPECT_EQ(app->global_settings().text("LocalProjectPath"), QStringLiteral("/plant"));
 
+    // Return in the entry presses "Save Settings".
     window->entry()->setText(QStringLiteral(" typed "));
-    window->findChild<QPushButton*>(QStringLiteral("saveSettingsButton"))->click();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
+    QTest::keyClick(window->entry(), Qt::Key_Return);
     EXPECT_EQ(app->global_settings().text("LocalProjectPath"), QStringLiteral(" typed "));
     EXPECT_TRUE(QTest::qWaitFor([&] { return root()->findChild<SettingsWindow*>() == nullptr; }));
 }

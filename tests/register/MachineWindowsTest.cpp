@@ -288,7 +288,8 @@ TEST_F(MachineWindowsTest, EditSavesInPlaceAndDropsTheOnlineTag)
     EXPECT_GE(window->width(), 450);
     EXPECT_EQ(entries(window), (QStringList{"22222222", "Sorter", "12", "7", "Chicks"}));
     EXPECT_EQ(button(window, "addButton"), nullptr);
-    EXPECT_NEAR(centre(button(window, "saveButton")).x(), window->width() / 2.0, 1);
+    EXPECT_LT(centre(button(window, "saveButton")).x(), window->width() / 2.0);
+    EXPECT_GT(centre(button(window, "cancelButton")).x(), window->width() / 2.0);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
@@ -311,6 +312,33 @@ TEST_F(MachineWindowsTest, EditSavesInPlaceAndDropsTheOnlineTag)
                             text("Not started"), text("Not started"), text("Not started"),
                             text("Washing"), text("")}));
     EXPECT_EQ(stored()[0][0], text("11111111"));
+}
+
+// Return anywhere in Edit saves; Cancel closes it and leaves the machine as it was.
+TEST_F(MachineWindowsTest, EditSavesOnReturnAndCancelLeavesTheMachineAsItWas)
+{
+    const int row = addStored("22222222", "Sorter", "12", "7", "Chicks");
+    for (const bool saving : {false, true}) {
+        SCOPED_TRACE(saving ? "Return" : "Cancel");
+        select({row});
+        EditMachineWindow* window = EditRow(&mainWindow, selectedMachines(tree), &list, store);
+        ASSERT_NE(window, nullptr);
+        settle();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        window->nameEntry()->setText(saving ? QStringLiteral("By Return") : QStringLiteral("Gone"));
+        const QPointer<EditMachineWindow> alive(window);
+        if (saving)
+            QTest::keyClick(window->nameEntry(), Qt::Key_Return);
+        else
+            button(window, "cancelButton")->click();
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull());
+        EXPECT_EQ(stored()[0][1], text(saving ? "By Return" : "Sorter"));
+        EXPECT_EQ(list.cell(row, MachineListModel::MachineName),
+                  saving ? QStringLiteral("By Return") : QStringLiteral("Sorter"));
+    }
 }
 
 TEST_F(MachineWindowsTest, EditRefusesEmptyNameAndAnotherMachinesNumber)

@@ -5,6 +5,7 @@
 #include "network/PingAddress.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
@@ -19,13 +20,16 @@ int main(int argc, char** argv)
 {
     // The screen of the engineers' laptops, 1280 x 800, rather than the offscreen default of
     // 800 x 600: windows are kept inside the screen, and the tests know its size.
-    QTemporaryFile screens;
+    QTemporaryFile screens(QStringLiteral("screens-XXXXXX.json"));
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if ((platform.isEmpty() || platform == "offscreen") && screens.open()) {
         screens.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1280,
                           "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
         screens.flush();
-        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+        // Relative: the platform's options are split at colons, as in "C:".
+        qputenv("QT_QPA_PLATFORM",
+                "offscreen:configfile=" +
+                    QDir::current().relativeFilePath(screens.fileName()).toLocal8Bit());
     }
     QApplication application(argc, argv);
     setProbeInUse([](const QString&) { return false; });
