@@ -71,6 +71,9 @@ void wireActions(DorvikApplication& app)
                      &PingAllCommand::pingSelected);
     QObject::connect(root->stopPingAction, &QAction::triggered, pingAll, &PingAllCommand::cancel);
     QObject::connect(pingAll, &PingAllCommand::runningChanged, root, &MainWindow::showPingRunning);
+    root->showSelection(!selection().isEmpty());
+    followSelection(root->tree(), root,
+                    [root, selection] { root->showSelection(!selection().isEmpty()); });
     QObject::connect(&app, &DorvikApplication::quitRequested, pingAll, &PingAllCommand::cancel);
     QObject::connect(root->toolbar()->GetSettingbutton, &QToolButton::clicked, root, [&app, root] {
         OpenHmiWebserver(root, chosenMachine(root->tree()), app.store());

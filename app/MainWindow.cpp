@@ -163,9 +163,21 @@ void MainWindow::buildMenuBar()
 void MainWindow::showPingRunning(bool running)
 {
     pingAllAction->setText(running ? QStringLiteral("Stop ping") : QStringLiteral("Ping all"));
-    pingSelectedAction->setEnabled(!running);
-    pingRowAction->setEnabled(!running);
-    stopPingAction->setEnabled(running);
+    m_pingRunning = running;
+    enablePingActions();
+}
+
+void MainWindow::showSelection(bool anySelected)
+{
+    m_anySelected = anySelected;
+    enablePingActions();
+}
+
+void MainWindow::enablePingActions()
+{
+    pingSelectedAction->setEnabled(!m_pingRunning && m_anySelected);
+    pingRowAction->setEnabled(!m_pingRunning && m_anySelected);
+    stopPingAction->setEnabled(m_pingRunning);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -33,6 +33,8 @@ public:
     MachineToolbar* toolbar() const { return m_toolbar; }
 
     void showPingRunning(bool running);
+    // Ping selected acts on the selection: without one it is disabled.
+    void showSelection(bool anySelected);
 
     // File
     QAction* addMachineAction = nullptr;
@@ -72,10 +74,13 @@ protected:
 
 private:
     QAction* newAction(const char* name, const QString& text);
+    void enablePingActions();
     void buildMenuBar();
 
     MachineListModel* m_machines;
     MachineFilterModel* m_shown;
+    bool m_pingRunning = false;
+    bool m_anySelected = false;
     MachineStatusBar* m_status = nullptr;
     MachineFilterField* m_filter = nullptr;
     MachineTreeView* m_tree = nullptr;

@@ -59,8 +59,7 @@ void SelectionToolbar::on_treeSelect()
 
 void SelectionToolbar::checkSeveral(const Machines& selected)
 {
-    if (m_OpenSCbutton)
-        m_OpenSCbutton->setEnabled(true);
+    // Sm@rt Client acts on the one chosen machine, so it stays disabled here.
     for (const Machine& machine : selected) {
         if (TIAV19Exists(m_projectFolder(), machine.drawingNr)) {
             if (m_ArchiveTiaButton)

@@ -10,7 +10,7 @@
 const QString RenameDevicesWindow::Title = QStringLiteral("Rename devices");
 
 RenameDevicesWindow::RenameDevicesWindow(QWidget* parent, tia::openness::TiaPortal& openness,
-                                         const QString& newDrawingNr)
+                                         const Machine& machine)
     : ToolWindow(parent, Title, QStringLiteral("Rename")), m_openness(openness)
 {
     setObjectName(QStringLiteral("renameDevicesWindow"));
@@ -18,8 +18,9 @@ RenameDevicesWindow::RenameDevicesWindow(QWidget* parent, tia::openness::TiaPort
     m_oldDrawingNr =
         addEntry(QStringLiteral("Old drawing number:"), QStringLiteral("oldDrawingNrEntry"), {});
     m_newDrawingNr = addEntry(QStringLiteral("New drawing number:"),
-                              QStringLiteral("newDrawingNrEntry"), newDrawingNr);
-    m_octet = addEntry(QStringLiteral("Subnet octet:"), QStringLiteral("octetEntry"), {});
+                              QStringLiteral("newDrawingNrEntry"), machine.drawingNr);
+    m_octet =
+        addEntry(QStringLiteral("Subnet octet:"), QStringLiteral("octetEntry"), machine.octet);
     m_octet->setPlaceholderText(QStringLiteral("empty: addresses unchanged"));
     // A project that bears the drawing number of its machine names the old number.
     connect(m_project, &QComboBox::currentTextChanged, this, [this] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ToolWindow.h"
+#include "ui/Machine.h"
 
 class QComboBox;
 class QLineEdit;
@@ -19,8 +20,9 @@ public:
     static const QString Title;
 
     // newDrawingNr: what the entry for the new number starts with.
+    // The machine chosen in the list gives the new drawing number and the subnet octet.
     RenameDevicesWindow(QWidget* parent, tia::openness::TiaPortal& openness,
-                        const QString& newDrawingNr);
+                        const Machine& machine);
 
 private:
     void start() override;

@@ -31,8 +31,7 @@ TiaToolsMenu::TiaToolsMenu(QMenu* menu, QWidget* window, ChosenMachine chosen,
             ->show();
     });
     connect(renameDevicesAction, &QAction::triggered, this, [this] {
-        (new RenameDevicesWindow(m_window, m_openness, m_chosen().value_or(Machine{}).drawingNr))
-            ->show();
+        (new RenameDevicesWindow(m_window, m_openness, m_chosen().value_or(Machine{})))->show();
     });
     connect(dumpExportAction, &QAction::triggered, this,
             [this] { (new DumpExportWindow(m_window, m_projectFolder()))->show(); });

@@ -238,6 +238,23 @@ TEST_F(MainWindowTest, StatusBarCountsMachinesAndTheSweepsVerdicts)
     })) << status().toStdString();
 }
 
+// Ping selected, in the menu and the row menu, acts on the selection and waits for one.
+TEST_F(MainWindowTest, PingSelectedIsEnabledOnlyWithASelection)
+{
+    startWith({"a", "b"});
+    const auto enabled = [this] {
+        return root()->pingSelectedAction->isEnabled() && root()->pingRowAction->isEnabled();
+    };
+    root()->tree()->clearSelection();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !enabled(); }));
+    root()->tree()->selectionModel()->select(root()->tree()->model()->index(1, 0),
+                                             QItemSelectionModel::Select |
+                                                 QItemSelectionModel::Rows);
+    EXPECT_TRUE(QTest::qWaitFor(enabled));
+    root()->tree()->clearSelection();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !enabled(); }));
+}
+
 TEST_F(MainWindowTest, PingAllReadsStopPingWhileItRunsAndEscapeOrItStopsTheSweep)
 {
     startWith({"a", "b"});
@@ -272,7 +289,7 @@ TEST_F(MainWindowTest, PingAllReadsStopPingWhileItRunsAndEscapeOrItStopsTheSweep
         }
         EXPECT_FALSE(pingAll->isRunning());
         EXPECT_EQ(root()->pingAllAction->text(), QStringLiteral("Ping all"));
-        EXPECT_TRUE(root()->pingSelectedAction->isEnabled());
+        EXPECT_FALSE(root()->stopPingAction->isEnabled());
         EXPECT_EQ(cells(0), (QStringList{"", "", ""}));
         gate.openAll(false); // the abandoned probes end
         ASSERT_TRUE(QTest::qWaitFor([&] { return gate.running() == 0; }));

@@ -142,10 +142,11 @@ TEST_F(SelectionToolbarTest, ButtonsFollowTheSelection)
         {{"300"}, {"OpenTiabutton", "ArchiveTiaButton"}, {"172.17.6.12"}},
         {{"400"}, {"RetrieveTiaButton"}, {}},
         {{"500"}, {"OpenDrawingbutton"}, {"172.17.8.22"}},
-        {{}, {"OpenSCbutton"}, {}},
-        {{"200", "300"}, {"OpenSCbutton", "ArchiveTiaButton"}, {}},
-        {{"200", "400"}, {"OpenSCbutton", "RetrieveTiaButton"}, {}},
-        {{"200", "500"}, {"OpenSCbutton"}, {}},
+        // Sm@rt Client acts on one chosen machine only.
+        {{}, {}, {}},
+        {{"200", "300"}, {"ArchiveTiaButton"}, {}},
+        {{"200", "400"}, {"RetrieveTiaButton"}, {}},
+        {{"200", "500"}, {}, {}},
     };
     for (const auto& c : cases) {
         for (QToolButton* button : buttons)
@@ -194,7 +195,7 @@ TEST_F(SelectionToolbarTest, AReloadOrRemovalThatDropsTheSelectedRowLeavesTheNoS
         ASSERT_TRUE(buttons[2]->isEnabled());
         change();
         settle();
-        EXPECT_EQ(enabled(), QStringList{"OpenSCbutton"});
+        EXPECT_EQ(enabled(), QStringList());
     }
 }
 

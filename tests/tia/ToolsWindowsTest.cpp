@@ -32,6 +32,12 @@ namespace {
 class ToolsWindows : public ToolWindowFixture
 {
 protected:
+    static Machine machine(const char* drawingNr, const char* octet)
+    {
+        return {QString::fromLatin1(drawingNr), QStringLiteral("Machine"),
+                QString::fromLatin1(octet)};
+    }
+
     QJsonObject standard() const
     {
         return projectJson(QStringLiteral("1001"),
@@ -186,7 +192,7 @@ TEST_F(ToolsWindows, RenameListsTheOpenProjectsAndRenamesTheChosenOne)
 {
     const QString file = writeProject(QStringLiteral("1001/1001.ap19"), standard());
     runPortalWith(file);
-    auto* window = new RenameDevicesWindow(&m_main, openness(), QStringLiteral("1005"));
+    auto* window = new RenameDevicesWindow(&m_main, openness(), machine("1005", "9"));
     settle(window);
     expectFits(window);
     auto* choice = window->findChild<QComboBox*>(QStringLiteral("projectChoice"));
@@ -196,7 +202,11 @@ TEST_F(ToolsWindows, RenameListsTheOpenProjectsAndRenamesTheChosenOne)
         << choice->currentText().toStdString();
     EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("oldDrawingNrEntry"))->text(),
               QStringLiteral("1001"));
-    entry(window, "octetEntry", QStringLiteral("9"));
+    // The chosen machine's number and subnet are filled in.
+    EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("newDrawingNrEntry"))->text(),
+              QStringLiteral("1005"));
+    EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("octetEntry"))->text(),
+              QStringLiteral("9"));
     press(window);
 
     ASSERT_EQ(dialogs.messages.size(), 1);
@@ -215,7 +225,7 @@ TEST_F(ToolsWindows, RenameListsTheOpenProjectsAndRenamesTheChosenOne)
 
 TEST_F(ToolsWindows, RenameFailuresAreBoxesWithTheToolboxText)
 {
-    auto* window = new RenameDevicesWindow(&m_main, openness(), QStringLiteral("1005"));
+    auto* window = new RenameDevicesWindow(&m_main, openness(), machine("1005", ""));
     settle(window);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Tia portal not running"));
@@ -255,7 +265,7 @@ TEST_F(ToolsWindows, RenameActsOnTheChosenOfTwoProjectsOfTheSameName)
         return QString();
     };
 
-    auto* window = new RenameDevicesWindow(&m_main, openness(), QStringLiteral("1008"));
+    auto* window = new RenameDevicesWindow(&m_main, openness(), machine("1008", ""));
     settle(window);
     auto* choice = window->findChild<QComboBox*>(QStringLiteral("projectChoice"));
     ASSERT_EQ(choice->count(), 2);
