@@ -421,6 +421,11 @@ void DorvikApplication::show_settings_window()
             }
             return saveSettings();
         });
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (registerChosenByEnvironment(environment))
+        window->showRegisterChosenElsewhere(
+            registerConnection(environment, m_paths.registerFile()),
+            QStringLiteral("DORVIK_REGISTER chooses the register while it is set"));
     window->show();
 }
 

@@ -88,9 +88,24 @@ void SettingsWindow::chooseFolder()
     m_entry->setFocus();
 }
 
+void SettingsWindow::showRegisterChosenElsewhere(const QString& connection, const QString& why)
+{
+    m_keptConnection = m_server->isChecked() ? m_connection->text().trimmed() : QString();
+    m_server->setChecked(!connection.isEmpty());
+    m_thisComputer->setChecked(connection.isEmpty());
+    m_connection->setText(connection);
+    for (QWidget* item : {static_cast<QWidget*>(m_thisComputer), static_cast<QWidget*>(m_server),
+                          static_cast<QWidget*>(m_connection)}) {
+        item->setEnabled(false);
+        item->setToolTip(why);
+    }
+}
+
 void SettingsWindow::save()
 {
-    const QString connection = m_server->isChecked() ? m_connection->text().trimmed() : QString();
+    const QString connection = m_keptConnection        ? *m_keptConnection
+                               : m_server->isChecked() ? m_connection->text().trimmed()
+                                                       : QString();
     const QString refusal = passwordRefusal(connection);
     if (!refusal.isEmpty()) {
         ui::showError(this, QStringLiteral("Global Settings"), refusal);

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QRadioButton;
@@ -25,6 +26,10 @@ public:
     SettingsWindow(QWidget* mainWindow, const QString& localProjectPath,
                    const QString& registerConnection, SaveHandler onSave);
 
+    // Shows the register in use when something other than the Register file chose it: the
+    // choice cannot be changed here, and a save keeps the file as it is.
+    void showRegisterChosenElsewhere(const QString& connection, const QString& why);
+
     QLineEdit* entry() const { return m_entry; }
     QRadioButton* serverButton() const { return m_server; }
     QLineEdit* connectionEntry() const { return m_connection; }
@@ -38,4 +43,6 @@ private:
     QRadioButton* m_server;
     QLineEdit* m_connection;
     SaveHandler m_onSave;
+    // The Register file's connection while the register in use was chosen elsewhere.
+    std::optional<QString> m_keptConnection;
 };

@@ -97,6 +97,11 @@ QString registerConnection(const QProcessEnvironment& environment, const QString
     return readRegisterFile(registerFile);
 }
 
+bool registerChosenByEnvironment(const QProcessEnvironment& environment)
+{
+    return environment.contains(EnvironmentName);
+}
+
 QString readRegisterFile(const QString& registerFile)
 {
     QFile file(registerFile);

@@ -9,6 +9,8 @@
 
 // The environment's DORVIK_REGISTER when set, else the Register file's connection string.
 QString registerConnection(const QProcessEnvironment& environment, const QString& registerFile);
+// DORVIK_REGISTER is set, and the Register file is not used.
+bool registerChosenByEnvironment(const QProcessEnvironment& environment);
 
 // The Register file: one line, the connection string; missing or empty means the local file.
 QString readRegisterFile(const QString& registerFile);

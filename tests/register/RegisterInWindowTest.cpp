@@ -246,6 +246,32 @@ TEST_F(RegisterInWindowTest, SettingsKeepTheRegisterInItsOwnFile)
     EXPECT_FALSE(settings.contains("Register"));
 }
 
+// DORVIK_REGISTER wins over the Register file: Settings shows the register in use, cannot change
+// it, and a save leaves the file as it was.
+TEST_F(RegisterInWindowTest, SettingsShowTheRegisterThatTheEnvironmentChose)
+{
+    useRegister(QString());
+    qputenv("DORVIK_REGISTER", connection.toUtf8());
+    const bool started = startApp();
+    qunsetenv("DORVIK_REGISTER");
+    ASSERT_TRUE(started);
+    qputenv("DORVIK_REGISTER", connection.toUtf8());
+    app->show_settings_window();
+    qunsetenv("DORVIK_REGISTER");
+    auto* window = root()->findChild<SettingsWindow*>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->serverButton()->isChecked());
+    EXPECT_FALSE(window->serverButton()->isEnabled());
+    EXPECT_EQ(window->connectionEntry()->text(), connection);
+    EXPECT_TRUE(window->connectionEntry()->toolTip().contains(QStringLiteral("DORVIK_REGISTER")));
+
+    window->entry()->setText(QStringLiteral("/plant"));
+    window->findChild<QPushButton*>(QStringLiteral("saveSettingsButton"))->click();
+    EXPECT_EQ(app->global_settings().text("LocalProjectPath"), QStringLiteral("/plant"));
+    EXPECT_EQ(readRegisterFile(paths().registerFile()), QString());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
 TEST_F(RegisterInWindowTest, CopyRegisterToServerFromTheFileMenu)
 {
     addMachine("11111111", "One", "1", "Cold");
