@@ -3,6 +3,7 @@
 #include "JobsStatus.h"
 #include "MachineFilterField.h"
 #include "MachineStatusBar.h"
+#include "ToolbarMenu.h"
 #include "Version.h"
 #include "ui/MachineFilterModel.h"
 
@@ -126,11 +127,18 @@ void MainWindow::finishContents(const ColumnLayout& layout)
     deleteRowAction->setShortcutContext(Qt::WidgetShortcut);
 
     buildMenuBar();
+    // The toolbar by keyboard: Get HMI settings, Sm@rt Client, Drawing, Tia portal, Retrieve,
+    // Archive.
+    mirrorToolbar(m_machineMenu, this, m_toolbar->buttons(),
+                  {QKeySequence(Qt::CTRL | Qt::Key_H), QKeySequence(Qt::CTRL | Qt::Key_L),
+                   QKeySequence(Qt::CTRL | Qt::Key_D), QKeySequence(Qt::CTRL | Qt::Key_T),
+                   QKeySequence(Qt::CTRL | Qt::Key_R),
+                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A)});
 }
 
 void MainWindow::buildMenuBar()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("fileMenu"));
     file->addAction(addMachineAction);
     file->addSeparator();
@@ -142,7 +150,7 @@ void MainWindow::buildMenuBar()
     file->addSeparator();
     file->addAction(exitAction);
 
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("Edit"));
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("editMenu"));
     edit->addAction(pingAllAction);
     edit->addAction(pingSelectedAction);
@@ -150,10 +158,13 @@ void MainWindow::buildMenuBar()
     edit->addSeparator();
     edit->addAction(findAction);
 
-    toolsMenu = menuBar()->addMenu(QStringLiteral("Tools"));
+    m_machineMenu = menuBar()->addMenu(QStringLiteral("&Machine"));
+    m_machineMenu->setObjectName(QStringLiteral("machineMenu"));
+
+    toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
     toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("helpMenu"));
     help->addAction(aboutAction);
     help->addAction(updateAction);

@@ -79,6 +79,7 @@ private:
 
     MachineListModel* m_machines;
     MachineFilterModel* m_shown;
+    QMenu* m_machineMenu = nullptr;
     bool m_pingRunning = false;
     bool m_anySelected = false;
     MachineStatusBar* m_status = nullptr;

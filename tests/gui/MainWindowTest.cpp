@@ -4,6 +4,7 @@
 
 #include "app/MachineFilterField.h"
 #include "app/MachineStatusBar.h"
+#include "app/MachineToolbar.h"
 #include "app/MainWindow.h"
 #include "app/SettingsWindow.h"
 #include "network/PingAllCommand.h"
@@ -65,7 +66,7 @@ TEST_F(MainWindowTest, MenusAndToolbarAreInPlace)
     QStringList menus;
     for (QAction* action : root()->menuBar()->actions())
         menus << action->text();
-    EXPECT_EQ(menus, (QStringList{"File", "Edit", "Tools", "Help"}));
+    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&Machine", "&Tools", "&Help"}));
     QStringList file;
     for (QAction* action : root()->menuBar()->actions()[0]->menu()->actions())
         file << (action->isSeparator() ? QStringLiteral("-") : action->text());
@@ -236,6 +237,36 @@ TEST_F(MainWindowTest, StatusBarCountsMachinesAndTheSweepsVerdicts)
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return status() == QStringLiteral("3 machines \u00b7 showing 1");
     })) << status().toStdString();
+}
+
+// Every toolbar button is also an entry of the Machine menu: named as the button, with a key of
+// its own, enabled while the button is, and pressing it.
+TEST_F(MainWindowTest, TheToolbarIsInTheMachineMenuWithAKeyEach)
+{
+    startWith({});
+    auto* menu = root()->findChild<QMenu*>(QStringLiteral("machineMenu"));
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*> entries = menu->actions();
+    const QList<QToolButton*> buttons = root()->toolbar()->buttons();
+    ASSERT_EQ(entries.size(), buttons.size());
+    QStringList keys;
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(buttons[i]->objectName().toStdString());
+        EXPECT_EQ(entries[i]->text(), buttons[i]->text().replace(u'\n', u' '));
+        keys << entries[i]->shortcut().toString();
+        buttons[i]->setEnabled(false);
+        EXPECT_FALSE(entries[i]->isEnabled());
+        buttons[i]->setEnabled(true);
+        EXPECT_TRUE(entries[i]->isEnabled());
+        QSignalSpy pressed(buttons[i], &QToolButton::clicked);
+        entries[i]->trigger();
+        EXPECT_EQ(pressed.count(), 1);
+        buttons[i]->setEnabled(false);
+    }
+    waitForJobs(jobRunner());
+    keys.removeAll(QString());
+    keys.removeDuplicates();
+    EXPECT_EQ(keys.size(), buttons.size());
 }
 
 // Ping selected, in the menu and the row menu, acts on the selection and waits for one.
