@@ -28,12 +28,10 @@ AddMachineWindow::AddMachineWindow(QWidget* mainWindow, MachineListModel* list, 
 
 void AddMachineWindow::add_newmachine()
 {
-    if (!m_list || isWaiting())
+    const std::optional<MachineInput> checked = inputToStore();
+    if (!checked)
         return;
-    const MachineInput typed = input();
-    if (refuseInvalid(this, typed))
-        return;
-    setWaiting(true);
+    const MachineInput typed = *checked;
     const QPointer<MachineWindow> window(this);
     startCall<StoreEdit>(
         jobRunner(), QStringLiteral("Add ") + typed.drawingNr, QString(),

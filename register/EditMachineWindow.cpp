@@ -70,12 +70,10 @@ void EditMachineWindow::showValues(const MachineInput& values)
 
 void EditMachineWindow::save_settings()
 {
-    if (!m_list || isWaiting())
+    const std::optional<MachineInput> checked = inputToStore();
+    if (!checked)
         return;
-    const MachineInput typed = input();
-    if (refuseInvalid(this, typed))
-        return;
-    setWaiting(true);
+    const MachineInput typed = *checked;
     const QPointer<MachineWindow> window(this);
     startCall<StoreEdit>(
         jobRunner(), QStringLiteral("Save ") + m_oldDrawingNr, QString(),

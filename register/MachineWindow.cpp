@@ -1,5 +1,6 @@
 #include "MachineWindow.h"
 
+#include "MachineEditing.h"
 #include "ui/WindowFit.h"
 
 #include <QAbstractButton>
@@ -110,6 +111,17 @@ QPushButton* MachineWindow::addButton(const char* name, const QString& text)
 void MachineWindow::place()
 {
     fitAndCentre(this, MinimumSize, m_mainWindow);
+}
+
+std::optional<MachineInput> MachineWindow::inputToStore()
+{
+    if (!m_list || m_waiting)
+        return std::nullopt;
+    const MachineInput typed = input();
+    if (refuseInvalid(this, typed))
+        return std::nullopt;
+    setWaiting(true);
+    return typed;
 }
 
 void MachineWindow::setWaiting(bool waiting)

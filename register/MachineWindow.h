@@ -34,6 +34,9 @@ public:
     QLineEdit* ipAdresEntry() const { return m_ipAdres; }
     QLineEdit* slaveNrEntry() const { return m_slaveNr; }
 
+    // What was typed, once it passes the rules; the window then waits for the store. Nothing
+    // while it waits already, without a list, or when a rule fails (its box is shown).
+    std::optional<MachineInput> inputToStore();
     // While the store works on what the window shows: nothing can be typed or pressed again.
     void setWaiting(bool waiting);
     bool isWaiting() const { return m_waiting; }
