@@ -40,6 +40,7 @@ int main(int argc, char** argv)
     // Under Wine some window test processes whose tests have passed stay in their teardown
     // at exit (in the libraries' detach routines); the results are final here.
     std::fflush(nullptr);
+    screens.remove();
     TerminateProcess(GetCurrentProcess(), UINT(result));
 #endif
     return result;
