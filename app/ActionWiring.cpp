@@ -78,8 +78,9 @@ void wireActions(DorvikApplication& app)
     QObject::connect(root->toolbar()->GetSettingbutton, &QToolButton::clicked, root, [&app, root] {
         OpenHmiWebserver(root, chosenMachine(root->tree()), app.store());
     });
-    QObject::connect(root->toolbar()->OpenSCbutton, &QToolButton::clicked, root,
-                     [&app, selection] { OpenSmartClient(selection(), app.store(), &probeInUse); });
+    QObject::connect(
+        root->toolbar()->OpenSCbutton, &QToolButton::clicked, root,
+        [&app, root, selection] { OpenSmartClient(root, selection(), app.store(), &probeInUse); });
 
     const ProjectFolderSource projectFolder = [&app] {
         return app.global_settings().text("LocalProjectPath");
@@ -93,21 +94,23 @@ void wireActions(DorvikApplication& app)
     followSelection(root->tree(), selectionToolbar,
                     [selectionToolbar] { selectionToolbar->on_treeSelect(); });
     QObject::connect(bar->OpenDrawingbutton, &QToolButton::clicked, root,
-                     [] { OpenDrawingNetwork(); });
+                     [root] { OpenDrawingNetwork(root); });
     QObject::connect(root->createFoldersAction, &QAction::triggered, root, [&app, root] {
         CreateFolderStruct(root, *root->machines(), app.global_settings().text("LocalProjectPath"));
     });
 
     auto* itemMenu = new ItemMenu(root->tree()->itemMenu(), root->machines(), projectFolder, root);
+    itemMenu->showKeys(MainWindow::toolbarKeys());
     QObject::connect(root->tree(), &MachineTreeView::itemMenuAboutToShow, itemMenu,
                      &ItemMenu::on_RightClick);
     QObject::connect(itemMenu->getHmiSettingsAction, &QAction::triggered, root, [&app, root] {
         OpenHmiWebserver(root, chosenMachine(root->tree()), app.store());
     });
-    QObject::connect(itemMenu->openSmartClientAction, &QAction::triggered, root,
-                     [&app, selection] { OpenSmartClient(selection(), app.store(), &probeInUse); });
+    QObject::connect(
+        itemMenu->openSmartClientAction, &QAction::triggered, root,
+        [&app, root, selection] { OpenSmartClient(root, selection(), app.store(), &probeInUse); });
     QObject::connect(itemMenu->openDrawingAction, &QAction::triggered, root,
-                     [] { OpenDrawingNetwork(); });
+                     [root] { OpenDrawingNetwork(root); });
 
     // Start-up stops before the window when the TIA backend cannot be loaded; a window built
     // without start-up (in tests) has no TIA actions.
@@ -123,6 +126,10 @@ void wireActions(DorvikApplication& app)
         QObject::connect(bar->RetrieveTiaButton, &QToolButton::clicked, root,
                          [tiaActions] { tiaActions->OpenTIADataSiemens(); });
         QObject::connect(bar->ArchiveTiaButton, &QToolButton::clicked, root,
+                         [tiaActions] { tiaActions->ArchiveProject(); });
+        QObject::connect(itemMenu->retrieveAction, &QAction::triggered, root,
+                         [tiaActions] { tiaActions->OpenTIADataSiemens(); });
+        QObject::connect(itemMenu->archiveAction, &QAction::triggered, root,
                          [tiaActions] { tiaActions->ArchiveProject(); });
         new TiaToolsMenu(
             root->toolsMenu, root, [root] { return chosenMachine(root->tree()); }, projectFolder,

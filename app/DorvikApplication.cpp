@@ -2,6 +2,7 @@
 
 #include "AboutWindow.h"
 #include "ActionWiring.h"
+#include "MachineStatusBar.h"
 #include "MainWindow.h"
 #include "MonitorCheck.h"
 #include "SettingsWindow.h"
@@ -253,7 +254,12 @@ bool DorvikApplication::start()
                         .arg(m_store.location(), error.message()));
     }
 
-    m_queries = std::make_unique<WindowQueries>(m_root, jobRunner());
+    m_queries = std::make_unique<WindowQueries>(
+        m_root, jobRunner(),
+        [root = QPointer<MainWindow>(m_root)](const QString& text) {
+            if (root && root->machineStatus())
+                root->machineStatus()->showResult(text);
+        });
     connect(m_root, &MainWindow::closeRequested, this, [this] {
         if (unsavedEditsSettled() && jobsSettled())
             Q_EMIT quitRequested();
@@ -328,6 +334,9 @@ void DorvikApplication::placeWindow()
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     // A size saved on a larger screen, at a smaller scale, or written by hand still fits.
+    // On a small screen at a large scale the least size gives way before the screen does.
+    m_root->setMinimumSize(m_root->minimumSize().boundedTo(
+        screen->availableGeometry().marginsRemoved(ui::FrameAllowance).size()));
     const QRect placed = ui::keptInside(
         QRect(corner, QSize(m_settings.integer("Width"), m_settings.integer("Height"))),
         screen->availableGeometry());

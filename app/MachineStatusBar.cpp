@@ -7,12 +7,16 @@
 #include <QLabel>
 
 MachineStatusBar::MachineStatusBar(const MachineFilterModel* shown, QWidget* parent)
-    : QStatusBar(parent), m_shown(shown), m_text(new QLabel(this))
+    : QStatusBar(parent), m_shown(shown), m_text(new QLabel(this)), m_result(new QLabel(this))
 {
     setObjectName(QStringLiteral("statusBar"));
     setSizeGripEnabled(false);
     m_text->setObjectName(QStringLiteral("machineCount"));
-    addWidget(m_text, 1);
+    addWidget(m_text);
+    m_result->setObjectName(QStringLiteral("lastResult"));
+    // A long path must not widen the window: the label gives way and keeps the tooltip.
+    m_result->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    addWidget(m_result, 1);
     follow(shown);
     follow(shown->machines());
     connect(shown, &MachineFilterModel::filterTextChanged, this,
@@ -23,6 +27,17 @@ MachineStatusBar::MachineStatusBar(const MachineFilterModel* shown, QWidget* par
 QString MachineStatusBar::text() const
 {
     return m_text->text();
+}
+
+void MachineStatusBar::showResult(const QString& text)
+{
+    m_result->setText(text);
+    m_result->setToolTip(text);
+}
+
+QString MachineStatusBar::result() const
+{
+    return m_result->text();
 }
 
 void MachineStatusBar::follow(const QAbstractItemModel* model)

@@ -17,6 +17,10 @@ public:
     MachineStatusBar(const MachineFilterModel* shown, QWidget* parent);
 
     QString text() const;
+    // What the last piece of work achieved ("Archived 10010001 to …"), beside the counts
+    // until the next one; shortened when the bar is narrow, whole as its tooltip.
+    void showResult(const QString& text);
+    QString result() const;
 
 private:
     void follow(const QAbstractItemModel* model);
@@ -25,5 +29,6 @@ private:
 
     const MachineFilterModel* m_shown;
     QLabel* m_text;
+    QLabel* m_result;
     bool m_recountScheduled = false;
 };

@@ -127,13 +127,14 @@ void MainWindow::finishContents(const ColumnLayout& layout)
     deleteRowAction->setShortcutContext(Qt::WidgetShortcut);
 
     buildMenuBar();
-    // The toolbar by keyboard: Get HMI settings, Sm@rt Client, Drawing, Tia portal, Retrieve,
-    // Archive.
-    mirrorToolbar(m_machineMenu, this, m_toolbar->buttons(),
-                  {QKeySequence(Qt::CTRL | Qt::Key_H), QKeySequence(Qt::CTRL | Qt::Key_L),
-                   QKeySequence(Qt::CTRL | Qt::Key_D), QKeySequence(Qt::CTRL | Qt::Key_T),
-                   QKeySequence(Qt::CTRL | Qt::Key_R),
-                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A)});
+    mirrorToolbar(m_machineMenu, this, m_toolbar->buttons(), toolbarKeys());
+}
+
+QList<QKeySequence> MainWindow::toolbarKeys()
+{
+    return {QKeySequence(Qt::CTRL | Qt::Key_H), QKeySequence(Qt::CTRL | Qt::Key_L),
+            QKeySequence(Qt::CTRL | Qt::Key_D), QKeySequence(Qt::CTRL | Qt::Key_T),
+            QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A)};
 }
 
 void MainWindow::buildMenuBar()

@@ -3,6 +3,8 @@
 #include "MachineToolbar.h"
 #include "MachineTreeView.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
 
 class MachineFilterField;
@@ -23,6 +25,9 @@ public:
     void buildContents(const ToolbarIcons& icons);
     // Headings, keys and menu bar: the last step of building, after the first load.
     void finishContents(const ColumnLayout& layout);
+    // The keys of the toolbar's actions, in its order: Get HMI settings, Sm@rt Client, Drawing,
+    // Tia portal, Retrieve, Archive.
+    static QList<QKeySequence> toolbarKeys();
 
     MachineListModel* machines() const { return m_machines; }
     // The rows as the list shows them.

@@ -2,6 +2,7 @@
 
 #include "register/RegisterLocation.h"
 #include "ui/Dialogs.h"
+#include "ui/PathEntry.h"
 #include "ui/WindowFit.h"
 #include "ui/WindowKeys.h"
 
@@ -24,7 +25,7 @@ constexpr int WidestPathCharacters = 60;
 
 SettingsWindow::SettingsWindow(QWidget* mainWindow, const QString& localProjectPath,
                                const QString& registerConnection, SaveHandler onSave)
-    : QWidget(mainWindow, Qt::Window), m_entry(new QLineEdit(this)),
+    : QWidget(mainWindow, Qt::Window), m_entry(new PathEntry(this)),
       m_thisComputer(new QRadioButton(QStringLiteral("this computer"), this)),
       m_server(new QRadioButton(QStringLiteral("server"), this)),
       m_connection(new QLineEdit(registerConnection, this)), m_onSave(std::move(onSave))
@@ -38,7 +39,7 @@ SettingsWindow::SettingsWindow(QWidget* mainWindow, const QString& localProjectP
     m_entry->setText(localProjectPath);
     const int pathWidth =
         entryWidthForDigits(m_entry, std::min<int>(localProjectPath.size(), WidestPathCharacters));
-    m_entry->setMinimumWidth(std::max(150, pathWidth));
+    m_entry->setWidths(std::max(150, pathWidth), entryWidthForDigits(m_entry, 8));
 
     auto* browse = new QPushButton(QStringLiteral("..."), this);
     browse->setObjectName(QStringLiteral("browseButton"));
@@ -50,6 +51,7 @@ SettingsWindow::SettingsWindow(QWidget* mainWindow, const QString& localProjectP
     m_server->setObjectName(QStringLiteral("registerServerButton"));
     m_connection->setObjectName(QStringLiteral("registerConnectionEntry"));
     m_connection->setPlaceholderText(QStringLiteral("postgresql://user@host/database"));
+    m_connection->setMinimumWidth(entryWidthForDigits(m_connection, 8));
     m_server->setChecked(!registerConnection.isEmpty());
     m_thisComputer->setChecked(registerConnection.isEmpty());
     m_connection->setEnabled(m_server->isChecked());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/PathEntry.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -38,7 +40,7 @@ private:
     void chooseFolder();
     void save();
 
-    QLineEdit* m_entry;
+    PathEntry* m_entry;
     QRadioButton* m_thisComputer;
     QRadioButton* m_server;
     QLineEdit* m_connection;

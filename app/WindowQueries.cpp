@@ -8,8 +8,9 @@
 
 #include <iterator>
 
-WindowQueries::WindowQueries(QWidget* window, JobRunner& runner)
-    : m_window(window), m_runner(runner)
+WindowQueries::WindowQueries(QWidget* window, JobRunner& runner,
+                             std::function<void(const QString&)> showDone)
+    : m_window(window), m_runner(runner), m_showDone(std::move(showDone))
 {
     m_runner.setAnswerer(this);
 }
@@ -39,6 +40,11 @@ void WindowQueries::confirm(JobId, const Question& question, std::function<void(
 
 void WindowQueries::tell(const Notice& notice)
 {
+    if (notice.kind == Notice::Kind::Done) {
+        if (m_showDone)
+            m_showDone(notice.text);
+        return;
+    }
     DialogsJobContext(m_window).tell(notice);
 }
 

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
+
 class JobRunner;
 class QWidget;
 
@@ -15,7 +17,8 @@ class QWidget;
 class WindowQueries final : public QueryAnswerer
 {
 public:
-    WindowQueries(QWidget* window, JobRunner& runner);
+    // showDone: where a job's confirmation goes (the status bar).
+    WindowQueries(QWidget* window, JobRunner& runner, std::function<void(const QString&)> showDone);
     ~WindowQueries() override;
 
     void choose(JobId job, const Choice& choice,
@@ -27,5 +30,6 @@ public:
 private:
     QPointer<QWidget> m_window;
     JobRunner& m_runner;
+    std::function<void(const QString&)> m_showDone;
     QHash<JobId, QList<QPointer<QWidget>>> m_choosers;
 };

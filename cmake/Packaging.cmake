@@ -55,5 +55,7 @@ else()
     if(DORVIK_WITH_POSTGRESQL)
         string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libpq5")
     endif()
+    # Drawing, Get HMI settings and Sm@rt Client hand their work to these.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, tigervnc-viewer | vnc-viewer")
 endif()
 include(CPack)

@@ -25,14 +25,16 @@ struct Question
     bool destroys = false;
 };
 
-// A box the user reads: what went wrong, or a result worth a box.
+// A box the user reads: what went wrong, or a result worth a box. `Done` confirms that the
+// work succeeded: the window says it in its status bar, without a box.
 struct Notice
 {
     enum class Kind
     {
         Information,
         Warning,
-        Error
+        Error,
+        Done
     };
     Kind kind = Kind::Error;
     QString title;

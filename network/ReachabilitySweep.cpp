@@ -81,7 +81,7 @@ void ReachabilitySweep::stop()
 
 void ReachabilitySweep::onProberFinished()
 {
-    m_painter.paint();
+    m_painter.finish();
     recordAnswers();
     Q_EMIT finished();
 }

@@ -1,7 +1,9 @@
 #include "SweepPainter.h"
 
 #include "ui/MachineListModel.h"
+#include "ui/TagColours.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -45,6 +47,7 @@ std::vector<ProbeMachine> SweepPainter::prepare(const std::vector<int>& rows,
     m_gathered.clear();
     m_groups.clear();
     m_edited.clear();
+    m_awaitingVerdict.clear();
     m_answersShown = 0;
     if (!m_list)
         return {};
@@ -56,8 +59,10 @@ std::vector<ProbeMachine> SweepPainter::prepare(const std::vector<int>& rows,
         const auto found = stored.constFind(m_list->cell(row, MachineListModel::DrawingNr));
         machines.push_back(
             machineAt(row, found == stored.constEnd() ? std::nullopt : std::optional(*found)));
-        if (const std::optional<ProbePlan> plan = planProbes(machines.back()))
+        if (const std::optional<ProbePlan> plan = planProbes(machines.back())) {
             m_groups.insert(machines.back().id, plan->group);
+            m_awaitingVerdict.insert(machines.back().id);
+        }
         cleared.push_back(row);
     }
     clearDeviceCells(cleared);
@@ -109,9 +114,11 @@ void SweepPainter::paint()
         update.cells[columnOf(answer.device)] = answer.reachable ? Online : Offline;
         if (answer.reachable)
             update.lastAnswered[deviceIndex(answer.device)] = answer.at;
-        if (answer.verdict)
+        if (answer.verdict) {
             update.tags =
                 QStringList{*answer.verdict ? Online : Offline, m_groups.value(answer.machine)};
+            m_awaitingVerdict.remove(answer.machine);
+        }
     }
     m_gathered.clear();
     m_writing = true;
@@ -121,6 +128,32 @@ void SweepPainter::paint()
         return;
     m_answersShown = m_prober->answersTaken();
     Q_EMIT painted(m_answersShown);
+}
+
+void SweepPainter::finish()
+{
+    paint();
+    if (!m_list)
+        return;
+    std::vector<MachineListModel::RowUpdate> updates;
+    for (const quint64 id : std::exchange(m_awaitingVerdict, {})) {
+        const int row = m_list->rowOfId(id);
+        if (row < 0)
+            continue;
+        QStringList tags = m_list->tags(row);
+        tags.removeIf([](const QString& tag) { return isReachabilityTag(tag); });
+        if (tags.size() == m_list->tags(row).size())
+            continue;
+        MachineListModel::RowUpdate update{row};
+        update.tags = tags;
+        updates.push_back(std::move(update));
+    }
+    // Blocks of adjacent rows come in row order.
+    std::sort(updates.begin(), updates.end(),
+              [](const auto& a, const auto& b) { return a.row < b.row; });
+    m_writing = true;
+    m_list->updateRows(std::move(updates));
+    m_writing = false;
 }
 
 void SweepPainter::dropGathered(quint64 id)
@@ -173,8 +206,11 @@ void SweepPainter::replanEdited()
         clearDeviceCells({row});
         const ProbeMachine machine = machineAt(row, stored);
         m_groups.remove(id);
-        if (const std::optional<ProbePlan> plan = planProbes(machine))
+        m_awaitingVerdict.remove(id);
+        if (const std::optional<ProbePlan> plan = planProbes(machine)) {
             m_groups.insert(id, plan->group);
+            m_awaitingVerdict.insert(id);
+        }
         m_prober->replan(machine);
     }
 }

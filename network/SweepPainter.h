@@ -32,8 +32,11 @@ public:
     // probe, with what the store holds of them.
     std::vector<ProbeMachine> prepare(const std::vector<int>& rows,
                                       const QHash<QString, StoredReachability>& stored);
-    // Paints every answer gathered so far; the owner calls it when the sweep ends.
+    // Paints every answer gathered so far.
     void paint();
+    // The sweep has ended, maybe stopped: paints what was gathered, and rows that were cleared
+    // but got no verdict lose their old one, so that colours and counts match the cells.
+    void finish();
     // The prober's answers taken at the last paint; the progress bar's value.
     int answersShown() const { return m_answersShown; }
 
@@ -61,6 +64,8 @@ private:
     // The group each planned machine shows beside its verdict.
     QHash<quint64, QString> m_groups;
     QSet<quint64> m_edited;
+    // Planned machines whose verdict has not come yet.
+    QSet<quint64> m_awaitingVerdict;
     std::vector<quint64> m_leaving;
     int m_answersShown = 0;
     bool m_writing = false;

@@ -22,12 +22,24 @@ ItemMenu::ItemMenu(QMenu* menu, const MachineListModel* list, ProjectFolderSourc
     : QObject(parent), getHmiSettingsAction(newAction(this, "getHmiSettingsAction",
                                                       QStringLiteral("Get HMI settings"))),
       openSmartClientAction(
-          newAction(this, "openSmartClientAction", QStringLiteral("Open Sm@rtClient"))),
-      openDrawingAction(newAction(this, "openDrawingAction", QStringLiteral("Open Drawing"))),
-      openPlcProgramAction(
-          newAction(this, "openPlcProgramAction", QStringLiteral("Open PLC Program"))),
-      m_menu(menu), m_list(list), m_projectFolder(std::move(projectFolder))
+          newAction(this, "openSmartClientAction", QStringLiteral("Sm@rt Client"))),
+      openDrawingAction(newAction(this, "openDrawingAction", QStringLiteral("Drawing"))),
+      openPlcProgramAction(newAction(this, "openPlcProgramAction", QStringLiteral("Tia portal"))),
+      retrieveAction(newAction(this, "retrieveRowAction", QStringLiteral("Retrieve"))),
+      archiveAction(newAction(this, "archiveRowAction", QStringLiteral("Archive"))), m_menu(menu),
+      m_list(list), m_projectFolder(std::move(projectFolder))
 {}
+
+void ItemMenu::showKeys(const QList<QKeySequence>& keys)
+{
+    const QList<QAction*> entries = {getHmiSettingsAction, openSmartClientAction, openDrawingAction,
+                                     openPlcProgramAction, retrieveAction,        archiveAction};
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        entries[i]->setShortcut(keys.value(i));
+        // Shown as a reminder; the window's own actions answer these keys.
+        entries[i]->setShortcutContext(Qt::WidgetShortcut);
+    }
+}
 
 void ItemMenu::on_RightClick(int row)
 {
@@ -47,6 +59,11 @@ void ItemMenu::on_RightClick(int row)
     }
     if (CheckDrawingExists(m_projectFolder(), drawingNr))
         m_menu->addAction(openDrawingAction);
-    if (TIAV19Exists(m_projectFolder(), drawingNr))
+    const bool hasProject = TIAV19Exists(m_projectFolder(), drawingNr);
+    if (hasProject)
         m_menu->addAction(openPlcProgramAction);
+    if (TIAV19ZAPExists(m_projectFolder(), drawingNr))
+        m_menu->addAction(retrieveAction);
+    if (hasProject)
+        m_menu->addAction(archiveAction);
 }

@@ -1,8 +1,11 @@
 #include "MultipleChoice.h"
 
+#include "ui/WindowPlacement.h"
+
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,7 +30,8 @@ class Chooser final : public QWidget
 {
 public:
     Chooser(QWidget* window, std::function<void(std::optional<int>)> answered)
-        : QWidget(window, Qt::Window | Qt::FramelessWindowHint), m_answered(std::move(answered))
+        // A dialog of the window: titled, movable, and kept above the window that asks.
+        : QWidget(window, Qt::Dialog), m_answered(std::move(answered))
     {
         setAttribute(Qt::WA_DeleteOnClose);
         openChoosers().append(this);
@@ -86,7 +90,7 @@ private:
 };
 
 // Top-left corner at the window's centre, moved into the available area of the screen that
-// holds that centre when the chooser would stick out of it.
+// holds that centre when the chooser and its frame would stick out of it.
 QPoint chooserPosition(const QWidget& window, const QSize& size)
 {
     const QPoint centre(static_cast<int>(std::trunc(window.x() + window.width() / 2.0)),
@@ -96,10 +100,35 @@ QPoint chooserPosition(const QWidget& window, const QSize& size)
         screen = window.screen();
     if (!screen)
         return centre;
-    const QRect area = screen->availableGeometry();
-    const int x = std::max(area.left(), std::min(centre.x(), area.right() + 1 - size.width()));
-    const int y = std::max(area.top(), std::min(centre.y(), area.bottom() + 1 - size.height()));
-    return {x, y};
+    return ui::keptInside(QRect(centre, size), screen->availableGeometry()).topLeft();
+}
+
+// The widest an option's text may be for the chooser to fit its screen; long paths give way
+// in the middle, keeping the file name and time that tell the options apart.
+int widestOption(const QWidget* window)
+{
+    const QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return QWIDGETSIZE_MAX;
+    constexpr int RadioAndMargins = 96;
+    return std::max(200, screen->availableGeometry().marginsRemoved(ui::FrameAllowance).width() -
+                             RadioAndMargins);
+}
+
+// An option as wide as `widest` at most: the folders give way in the middle, the file name and
+// what follows it (its time) stay whole while they fit.
+QString shortened(const QString& option, const QFontMetrics& metrics, int widest)
+{
+    if (metrics.horizontalAdvance(option) <= widest)
+        return option;
+    const qsizetype nameStart =
+        std::max(option.lastIndexOf(QLatin1Char('/')), option.lastIndexOf(QLatin1Char('\\'))) + 1;
+    const QString tail = option.mid(nameStart);
+    const int room = widest - metrics.horizontalAdvance(tail);
+    constexpr int LeastFolderRoom = 60;
+    if (nameStart <= 0 || room < LeastFolderRoom)
+        return metrics.elidedText(option, Qt::ElideMiddle, widest);
+    return metrics.elidedText(option.left(nameStart), Qt::ElideMiddle, room) + tail;
 }
 
 std::optional<int> chooseOption(QWidget* window, const QString& prompt, const QStringList& texts)
@@ -134,8 +163,15 @@ QWidget* openChooser(QWidget* window, const QString& title, const QString& promp
     if (!prompt.isEmpty())
         layout->addWidget(new QLabel(prompt, chooser), 0, Qt::AlignHCenter);
     auto* group = new QButtonGroup(chooser);
+    const int widest = widestOption(window);
     for (qsizetype i = 0; i < options.size(); ++i) {
-        auto* radio = new QRadioButton(options[i], chooser);
+        auto* radio = new QRadioButton(chooser);
+        // The style sheet's font, which the text is measured in.
+        radio->ensurePolished();
+        const QString shown = shortened(options[i], radio->fontMetrics(), widest);
+        radio->setText(shown);
+        if (shown != options[i])
+            radio->setToolTip(options[i]);
         group->addButton(radio, static_cast<int>(i));
         layout->addWidget(radio, 0, Qt::AlignLeft);
     }

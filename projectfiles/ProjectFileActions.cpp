@@ -9,11 +9,15 @@
 #include <QDir>
 #include <QFileInfo>
 
-void OpenDrawingNetwork()
+void OpenDrawingNetwork(QWidget* window)
 {
     const QString path = projectFileResults().GlobalDrawingPath();
-    if (!path.isEmpty())
-        ui::desktop().openDocument(path);
+    if (!path.isEmpty() && !ui::desktop().openDocument(path))
+        ui::showError(window, QStringLiteral("Drawing"),
+                      QStringLiteral("No program for PDF files could be started for %1.\n"
+                                     "Install a PDF viewer (and xdg-utils on Linux), or open "
+                                     "the drawing yourself.")
+                          .arg(QDir::toNativeSeparators(path)));
 }
 
 void CreateFolderStruct(QWidget* window, const MachineListModel& list, const QString& projectFolder)

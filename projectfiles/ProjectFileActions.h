@@ -6,8 +6,8 @@ class MachineListModel;
 class QWidget;
 
 // Hands the drawing the last drawing search found to the application the system associates
-// with it; nothing when none was found.
-void OpenDrawingNetwork();
+// with it; nothing when none was found, a box on window when no program could be started.
+void OpenDrawingNetwork(QWidget* window);
 
 // Asks for a folder (starting in projectFolder) and makes one folder per list row in it,
 // named by drawing number, a blank and machine name; existing folders are left alone. Rows

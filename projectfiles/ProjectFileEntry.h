@@ -12,7 +12,7 @@ struct ProjectFileEntry
 
     // Local time as "YYYY-MM-DD HH:MM:SS", with ".ffffff" only when the fraction is not zero.
     QString timeText() const;
-    // How a chooser lists it: the path and its time.
+    // How a chooser lists it: the path and its time to the second.
     QString choiceText() const;
 
     friend bool operator==(const ProjectFileEntry&, const ProjectFileEntry&) = default;

@@ -202,6 +202,10 @@ bool exportMachineData(const MachineStore& store, qint64 Project, const QString&
     }
     if (!writer.commit())
         return failed();
+    context.tell({Notice::Kind::Done, ExportTitle,
+                  QStringLiteral("Exported %1 machines to %2")
+                      .arg(machines.rows.size())
+                      .arg(native(filePath))});
     return true;
 }
 
@@ -332,7 +336,11 @@ bool importMachineData(const MachineStore& store, qint64 Project, const QString&
     for (const QString& number : alreadyStored)
         skipped.append(QStringLiteral("%1 (already in the register)").arg(number));
     skipped.append(repeated);
-    if (!skipped.isEmpty())
+    if (skipped.isEmpty())
+        context.tell(
+            {Notice::Kind::Done, ImportTitle,
+             QStringLiteral("Imported %1 machines from %2").arg(stored).arg(native(filePath))});
+    else
         context.tell({Notice::Kind::Warning, ImportTitle,
                       QStringLiteral("%1: %2 of %3 machines were stored. The register keeps one "
                                      "machine per drawing number; these records were left "

@@ -73,9 +73,10 @@ MachineWindow::MachineWindow(QWidget* mainWindow, MachineListModel* list, Machin
     address->addStretch(1);
     grid->addLayout(address, 2, 1);
 
-    // Tk's default entry is 20 characters wide.
+    // An entry asks for about 20 characters, as Tk's default does; on a small screen it gives
+    // way down to 10, which still shows a whole drawing number.
     for (QLineEdit* entry : {m_drawingNr, m_name})
-        entry->setMinimumWidth(entryWidthForDigits(entry, 20));
+        entry->setMinimumWidth(entryWidthForDigits(entry, 10));
     m_ipAdres->setFixedWidth(entryWidthForDigits(m_ipAdres, 3));
     m_slaveNr->setFixedWidth(entryWidthForDigits(m_slaveNr, 1));
 

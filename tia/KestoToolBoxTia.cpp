@@ -66,6 +66,20 @@ void stopWhenAbandoned(const KestoToolBoxTia::Abandoned& abandoned)
         throw GivenUp{};
 }
 
+// Called in a handler: the failure's line, then the reason TIA Portal or the system gave.
+QString withReason(const QString& failure)
+{
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        const QString reason = QString::fromUtf8(error.what());
+        if (!reason.isEmpty())
+            return failure + QStringLiteral("\n\n") + reason;
+    } catch (...) {
+    }
+    return failure;
+}
+
 } // namespace
 
 void KestoToolBoxTia::sleep(std::chrono::milliseconds duration)
@@ -84,7 +98,7 @@ QString KestoToolBoxTia::libraryPath(const QString& path)
     return result.replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
 
-void KestoToolBoxTia::OpenOnline(const QString& ProjectPath, const QString& pgInterface,
+bool KestoToolBoxTia::OpenOnline(const QString& ProjectPath, const QString& pgInterface,
                                  const QString& adres, const Abandoned& abandoned) const
 {
     m_wait(StartWait);
@@ -105,6 +119,7 @@ void KestoToolBoxTia::OpenOnline(const QString& ProjectPath, const QString& pgIn
         stopWhenAbandoned(abandoned);
         project->open_network_editor();
         portal->detach();
+        return true;
     } catch (const GivenUp&) {
         if (portal)
             closeAfterFailure(*portal);
@@ -113,8 +128,9 @@ void KestoToolBoxTia::OpenOnline(const QString& ProjectPath, const QString& pgIn
         if (portal)
             closeAfterFailure(*portal);
         m_errors.show(QStringLiteral("Error Opening Tia project"),
-                      ProjectPath + QStringLiteral("Failed to open"));
+                      withReason(QStringLiteral("Failed to open ") + ProjectPath));
     }
+    return false;
 }
 
 std::unique_ptr<QTemporaryDir> KestoToolBoxTia::retrievalFolder() const
@@ -140,7 +156,7 @@ std::shared_ptr<Project> KestoToolBoxTia::retrieveOrOpen(Portal& portal, const Q
     return project;
 }
 
-void KestoToolBoxTia::OpenArchive(const QString& archive, const QString& SavePath,
+bool KestoToolBoxTia::OpenArchive(const QString& archive, const QString& SavePath,
                                   const QString& DrawingNr, bool InForeground,
                                   const Abandoned& abandoned) const
 {
@@ -167,6 +183,7 @@ void KestoToolBoxTia::OpenArchive(const QString& archive, const QString& SavePat
             project->close();
             portal->close_portal();
         }
+        return true;
     } catch (const GivenUp&) {
         if (portal)
             closeAfterFailure(*portal);
@@ -174,16 +191,18 @@ void KestoToolBoxTia::OpenArchive(const QString& archive, const QString& SavePat
         if (portal)
             closeAfterFailure(*portal);
         m_errors.show(QStringLiteral("Error retrieving archive"),
-                      QStringLiteral("Failed to retrieve ") + archive);
+                      withReason(QStringLiteral("Failed to retrieve ") + archive));
     }
+    return false;
 }
 
-void KestoToolBoxTia::ArchiveProject(const QString& ProjectPath, const QString& ArchivePath,
-                                     const QString& ArchiveName, const Abandoned& abandoned) const
+QString KestoToolBoxTia::ArchiveProject(const QString& ProjectPath, const QString& ArchivePath,
+                                        const QString& ArchiveName,
+                                        const Abandoned& abandoned) const
 {
     m_wait(StartWait);
     if (abandoned && abandoned())
-        return;
+        return {};
     QDir().mkpath(ArchivePath);
     std::shared_ptr<Portal> portal =
         m_library.open_portal(portal_mode_Background, versionOf(ProjectPath));
@@ -205,10 +224,12 @@ void KestoToolBoxTia::ArchiveProject(const QString& ProjectPath, const QString& 
         project->save();
         project->close();
         portal->close_portal();
+        return archive;
     } catch (const GivenUp&) {
         closeAfterFailure(*portal);
     } catch (...) {
         closeAfterFailure(*portal);
         throw;
     }
+    return {};
 }

@@ -32,18 +32,21 @@ public:
     KestoToolBoxTia(tia::scripting::Library& library, QString tempDir, QObject* context = nullptr,
                     QWidget* parent = nullptr, Wait wait = sleep);
 
-    void OpenOnline(const QString& ProjectPath, const QString& pgInterface = QString(),
+    // Whether the project is open in TIA Portal; a failure is an error box with the reason.
+    bool OpenOnline(const QString& ProjectPath, const QString& pgInterface = QString(),
                     const QString& adres = QString(), const Abandoned& abandoned = {}) const;
-    // A failure is an error box; the portal it opened is closed, not left without a window.
-    void OpenArchive(const QString& archive, const QString& SavePath, const QString& DrawingNr,
+    // Whether the copy was saved. A failure is an error box with the reason; the portal it
+    // opened is closed, not left without a window.
+    bool OpenArchive(const QString& archive, const QString& SavePath, const QString& DrawingNr,
                      bool InForeground = true, const Abandoned& abandoned = {}) const;
     // An archive of that name is kept, renamed to ArchiveName_<its modification time,
     // yyyy-MM-dd_HHmmss>.zapNN beside it. Failures go to the caller as tia::Error, after the
     // portal has been closed and a kept archive given its name back.
     // Abandoned before the archive is written, it writes none (the portal is closed, a kept
-    // archive given its name back) and returns quietly.
-    void ArchiveProject(const QString& ProjectPath, const QString& ArchivePath,
-                        const QString& ArchiveName, const Abandoned& abandoned = {}) const;
+    // archive given its name back) and returns quietly. Returns the archive written, empty
+    // when abandoned.
+    QString ArchiveProject(const QString& ProjectPath, const QString& ArchivePath,
+                           const QString& ArchiveName, const Abandoned& abandoned = {}) const;
     // Makes project SaveAsName in SaveAsPath from a standard project or archive and renames
     // its devices to SaveAsName through `openness`, moving their nodes to the subnet Ipadres
     // when it is given. TIA Portal stays open with the copy. Failures go to the caller as

@@ -26,6 +26,7 @@ ProjectActions::ProjectActions(QWidget* window, Selection selection, MachineStor
 {}
 
 std::optional<ProjectFileEntry> ProjectActions::choose(JobContext& context, const QString& title,
+                                                       const QString& what,
                                                        const ProjectFileEntries& options)
 {
     if (options.size() == 1)
@@ -34,7 +35,7 @@ std::optional<ProjectFileEntry> ProjectActions::choose(JobContext& context, cons
     for (const ProjectFileEntry& option : options)
         texts.append(option.choiceText());
     const std::optional<int> chosen =
-        context.choose({title + QStringLiteral(": choose the file"), ChooserPrompt, texts});
+        context.choose({title + QStringLiteral(": choose the ") + what, ChooserPrompt, texts});
     if (!chosen || *chosen < 0 || *chosen >= options.size())
         return std::nullopt;
     return options.at(*chosen);
@@ -81,7 +82,8 @@ void ProjectActions::OpenTIALocal() const
              ProjectFileEntries projects;
              if (!TIAV19Exists(projectFolder, machine.drawingNr, &projects))
                  return;
-             const std::optional<ProjectFileEntry> project = choose(context, title, projects);
+             const std::optional<ProjectFileEntry> project =
+                 choose(context, title, QStringLiteral("project"), projects);
              if (!project || !stillStored(store, machine) || context.isCancelled())
                  return;
              context.progress(QStringLiteral("Probing the PLC at ") + address);
@@ -90,10 +92,15 @@ void ProjectActions::OpenTIALocal() const
              const auto abandoned = [&context] {
                  return context.isCancelled();
              };
-             if (online)
-                 toolbox->OpenOnline(project->path, PgPcInterface, address, abandoned);
-             else
-                 toolbox->OpenOnline(project->path, QString(), QString(), abandoned);
+             const bool opened =
+                 online ? toolbox->OpenOnline(project->path, PgPcInterface, address, abandoned)
+                        : toolbox->OpenOnline(project->path, QString(), QString(), abandoned);
+             if (opened)
+                 context.tell(
+                     {Notice::Kind::Done, title,
+                      QStringLiteral("Opened %1 in TIA Portal%2")
+                          .arg(QDir::toNativeSeparators(project->path),
+                               online ? QStringLiteral(", online at ") + address : QString())});
          }});
 }
 
@@ -125,12 +132,17 @@ void ProjectActions::OpenTIADataSiemens() const
                                    problem ? QStringLiteral(": ") + *problem : QString())});
                      return;
                  }
-                 const std::optional<ProjectFileEntry> archive = choose(context, title, archives);
+                 const std::optional<ProjectFileEntry> archive =
+                     choose(context, title, QStringLiteral("archive"), archives);
                  if (!archive || !stillStored(store, machine) || context.isCancelled())
                      return;
                  context.progress(QStringLiteral("Retrieving in TIA Portal"));
-                 toolbox->OpenArchive(archive->path, plcFolder, machine.drawingNr, inForeground,
-                                      [&context] { return context.isCancelled(); });
+                 if (toolbox->OpenArchive(archive->path, plcFolder, machine.drawingNr, inForeground,
+                                          [&context] { return context.isCancelled(); }))
+                     context.tell(
+                         {Notice::Kind::Done, title,
+                          QStringLiteral("Retrieved %1 to %2")
+                              .arg(machine.drawingNr, QDir::toNativeSeparators(plcFolder))});
              }});
     }
 }
@@ -146,13 +158,18 @@ void archiveOne(JobContext& context, const QString& title, const Machine& machin
     if (!TIAV19Exists(projectFolder, machine.drawingNr, &projects))
         return;
     const std::optional<ProjectFileEntry> project =
-        ProjectActions::choose(context, title, projects);
+        ProjectActions::choose(context, title, QStringLiteral("project"), projects);
     if (!project || !stillStored(store, machine) || context.isCancelled())
         return;
     context.progress(QStringLiteral("Archiving in TIA Portal"));
     try {
-        toolbox.ArchiveProject(project->path, archiveFolder, machine.drawingNr,
-                               [&context] { return context.isCancelled(); });
+        const QString archive =
+            toolbox.ArchiveProject(project->path, archiveFolder, machine.drawingNr,
+                                   [&context] { return context.isCancelled(); });
+        if (!archive.isEmpty())
+            context.tell({Notice::Kind::Done, title,
+                          QStringLiteral("Archived %1 to %2")
+                              .arg(machine.drawingNr, QDir::toNativeSeparators(archive))});
     } catch (const std::exception& failure) {
         context.tell({Notice::Kind::Error, QStringLiteral("Error archiving project"),
                       QStringLiteral("Failed to archive %1\n\n%2")
@@ -166,20 +183,28 @@ void ProjectActions::ArchiveProject() const
 {
     const QString projectFolder = m_projectFolder();
     const QString archiveFolder = joinFolder(projectFolder, ArchiveFolderName);
-    bool started = false;
+    const auto keyOf = [](const Machine& machine) -> QString {
+        return QStringLiteral("archive:") + machine.drawingNr;
+    };
+    Machines idle;
     for (const Machine& machine : m_selection()) {
-        const QString title = QStringLiteral("Archive ") + machine.label();
-        const auto job = [title, machine, projectFolder, archiveFolder, store = m_store,
-                          toolbox = m_toolbox](JobContext& context) {
-            archiveOne(context, title, machine, projectFolder, archiveFolder, store, *toolbox);
-        };
-        if (m_runner.start({title, QStringLiteral("archive:") + machine.drawingNr, job}))
-            started = true;
+        if (!m_runner.isRunning(keyOf(machine)))
+            idle.append(machine);
     }
-    if (!started)
+    if (idle.isEmpty())
         return;
+    // Said before the jobs start, so that their own boxes never come under it.
     QString shown = archiveFolder;
     ui::showInformation(m_window, QStringLiteral("Archiving busy"),
                         QStringLiteral("All selected Projects are being archived to ") +
                             shown.replace(QLatin1Char('\\'), QLatin1Char('/')));
+    for (const Machine& machine : idle) {
+        const QString title = QStringLiteral("Archive ") + machine.label();
+        m_runner.start({title, keyOf(machine),
+                        [title, machine, projectFolder, archiveFolder, store = m_store,
+                         toolbox = m_toolbox](JobContext& context) {
+                            archiveOne(context, title, machine, projectFolder, archiveFolder, store,
+                                       *toolbox);
+                        }});
+    }
 }

@@ -20,7 +20,8 @@
 // their projects into "9) Archive". Each machine gets a job of its own, and an action already
 // running for a machine is not started again. A job searches, asks the user to choose among
 // several files, and works in TIA Portal off the window's thread; a machine deleted from the
-// register while its chooser waited, or whose chooser was cancelled, is skipped.
+// register while its chooser waited, or whose chooser was cancelled, is skipped. What a job
+// achieved is confirmed in the status bar; a failure is a box with the reason.
 class ProjectActions
 {
 public:
@@ -42,8 +43,10 @@ public:
     void OpenTIADataSiemens() const;
     void ArchiveProject() const;
 
-    // The only option without asking; nothing when the chooser was cancelled.
+    // The only option without asking; nothing when the chooser was cancelled. The chooser is
+    // titled "<title>: choose the <what>".
     static std::optional<ProjectFileEntry> choose(JobContext& context, const QString& title,
+                                                  const QString& what,
                                                   const ProjectFileEntries& options);
 
 private:

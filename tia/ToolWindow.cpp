@@ -4,6 +4,8 @@
 #include "TiaOpennessToolBox.h"
 #include "jobs/JobRunner.h"
 #include "ui/Dialogs.h"
+#include "ui/PathEntry.h"
+#include "ui/WindowFit.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -14,6 +16,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTextStream>
 #include <QVBoxLayout>
 
@@ -23,6 +26,17 @@ namespace {
 
 constexpr int EntryCharacters = 60;
 constexpr int ShortEntryCharacters = 36;
+// What an entry keeps on a small screen: the window gives way before the screen does.
+constexpr int LeastEntryCharacters = 16;
+
+QLineEdit* newPathEntry(const QString& text, int characters, QWidget* parent)
+{
+    auto* entry = new PathEntry(parent);
+    entry->setText(text);
+    const int character = entry->fontMetrics().averageCharWidth();
+    entry->setWidths(character * characters, character * LeastEntryCharacters);
+    return entry;
+}
 
 } // namespace
 
@@ -46,7 +60,7 @@ ToolWindow::ToolWindow(QWidget* parent, const QString& title, const QString& run
     layout->addLayout(m_form);
     layout->addWidget(m_busyBar);
     layout->addWidget(m_buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
 
     connect(m_runButton, &QPushButton::clicked, this, [this] {
         if (!m_busy)
@@ -58,9 +72,8 @@ ToolWindow::ToolWindow(QWidget* parent, const QString& title, const QString& run
 QLineEdit* ToolWindow::addEntry(const QString& label, const QString& objectName,
                                 const QString& text)
 {
-    auto* entry = new QLineEdit(text, this);
+    QLineEdit* entry = newPathEntry(text, ShortEntryCharacters, this);
     entry->setObjectName(objectName);
-    entry->setMinimumWidth(entry->fontMetrics().averageCharWidth() * ShortEntryCharacters);
     m_form->addRow(label, entry);
     return entry;
 }
@@ -68,9 +81,8 @@ QLineEdit* ToolWindow::addEntry(const QString& label, const QString& objectName,
 QLineEdit* ToolWindow::addChooserEntry(const QString& label, const QString& objectName,
                                        const QString& text, std::function<QString()> choose)
 {
-    auto* entry = new QLineEdit(text, this);
+    QLineEdit* entry = newPathEntry(text, EntryCharacters, this);
     entry->setObjectName(objectName);
-    entry->setMinimumWidth(entry->fontMetrics().averageCharWidth() * EntryCharacters);
     auto* browse = new QPushButton(QStringLiteral("Browse..."), this);
     browse->setObjectName(objectName + QStringLiteral("Browse"));
     connect(browse, &QPushButton::clicked, this, [entry, choose = std::move(choose)] {
@@ -95,6 +107,7 @@ QComboBox* ToolWindow::addOpenProjectChoice(tia::openness::TiaPortal& openness)
     // Paths are long: the window keeps its width and the list shows them whole.
     choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     choice->setMinimumContentsLength(EntryCharacters);
+    choice->setMinimumWidth(choice->fontMetrics().averageCharWidth() * LeastEntryCharacters);
     auto* refresh = new QPushButton(QStringLiteral("Refresh"), this);
     refresh->setObjectName(QStringLiteral("refreshButton"));
     auto* row = new QHBoxLayout;
@@ -243,4 +256,13 @@ void ToolWindow::reject()
         Q_EMIT workFinished();
     }
     QDialog::reject();
+}
+
+void ToolWindow::showEvent(QShowEvent* event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        fitAndCentre(this, QSize(), parentWidget() ? parentWidget()->window() : nullptr);
+    }
+    QDialog::showEvent(event);
 }

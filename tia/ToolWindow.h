@@ -84,6 +84,8 @@ protected:
     }
 
     void reject() override;
+    // Sized and placed once, when the subclass has added its rows.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void setBusy(bool busy);
@@ -96,6 +98,7 @@ private:
     // The entries of m_projectChoice, in its order.
     QList<OpenProject> m_openProjects;
     bool m_busy = false;
+    bool m_placed = false;
     std::optional<JobId> m_job;
     std::shared_ptr<std::atomic<bool>> m_givenUp = std::make_shared<std::atomic<bool>>(false);
 };

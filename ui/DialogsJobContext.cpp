@@ -17,6 +17,9 @@ bool DialogsJobContext::confirm(const Question& question)
 
 void DialogsJobContext::tell(const Notice& notice)
 {
+    // A confirmation needs no box; without a status bar it is left out.
+    if (notice.kind == Notice::Kind::Done)
+        return;
     static constexpr ui::MessageKind Kinds[] = {ui::MessageKind::Information,
                                                 ui::MessageKind::Warning, ui::MessageKind::Error};
     ui::dialogs().message(m_parent, Kinds[static_cast<int>(notice.kind)], notice.title,

@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "app/SettingsWindow.h"
 #include "network/PingAllCommand.h"
+#include "projectfiles/ItemMenu.h"
 #include "ui/SelectedRows.h"
 
 #include <QApplication>
@@ -264,9 +265,21 @@ TEST_F(MainWindowTest, TheToolbarIsInTheMachineMenuWithAKeyEach)
         buttons[i]->setEnabled(false);
     }
     waitForJobs(jobRunner());
-    keys.removeAll(QString());
-    keys.removeDuplicates();
-    EXPECT_EQ(keys.size(), buttons.size());
+    QStringList distinct = keys;
+    distinct.removeAll(QString());
+    distinct.removeDuplicates();
+    EXPECT_EQ(distinct.size(), buttons.size());
+
+    // The row menu's entries read as the toolbar's and show the same keys.
+    const auto* rowMenu = root()->findChild<ItemMenu*>();
+    ASSERT_NE(rowMenu, nullptr);
+    const QList<const QAction*> rowEntries = {
+        rowMenu->getHmiSettingsAction, rowMenu->openSmartClientAction, rowMenu->openDrawingAction,
+        rowMenu->openPlcProgramAction, rowMenu->retrieveAction,        rowMenu->archiveAction};
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        EXPECT_EQ(rowEntries[i]->text(), entries[i]->text());
+        EXPECT_EQ(rowEntries[i]->shortcut().toString(), keys[i]);
+    }
 }
 
 // Ping selected, in the menu and the row menu, acts on the selection and waits for one.

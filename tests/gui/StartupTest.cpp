@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 #include "JobsInTests.h"
 #include "ui/SelectedRows.h"
+#include "ui/WindowPlacement.h"
 
 #include "app/MainWindow.h"
 #include "app/SettingsWindow.h"
@@ -20,6 +21,7 @@
 #include <QScreen>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -161,13 +163,28 @@ TEST_F(StartupTest, SavedPositionOffEveryMonitorFallsBackTo10)
 
 // A size written by hand or saved on a larger screen opens inside the screen, title bar and
 // all.
-TEST_F(StartupTest, ASavedSizeLargerThanTheScreenOpensInsideIt)
+// Also run at 150% and at 200% on a 1024 x 768 screen: the window, its frame and its status
+// bar stay on the screen, whether its size is the first-run one or a saved one too large.
+TEST_F(StartupTest, TheWindowOpensInsideTheScreen)
 {
-    writeSettingsFile(R"({"rootx": 10, "rooty": 10, "Width": 2147483647, "Height": 2147483647})");
-    ASSERT_TRUE(startApp());
-    const QRect available = root()->screen()->availableGeometry();
-    EXPECT_TRUE(available.contains(QRect(root()->pos(), root()->size()))) << root()->width();
-    EXPECT_GT(root()->width(), available.width() / 2);
+    for (const char* settings :
+         {"{}", R"({"rootx": 10, "rooty": 10, "Width": 2147483647, "Height": 2147483647})"}) {
+        SCOPED_TRACE(settings);
+        writeSettingsFile(settings);
+        ASSERT_TRUE(startApp());
+        const QRect available = root()->screen()->availableGeometry();
+        // The corner is the frame's; the frame adds its borders and title bar to the size.
+        const QRect framed(root()->pos(), root()->size().grownBy(ui::FrameAllowance));
+        EXPECT_TRUE(available.contains(framed))
+            << framed.x() << "," << framed.y() << " " << framed.width() << "x" << framed.height()
+            << " on " << available.width() << "x" << available.height() << ", least "
+            << root()->minimumSizeHint().height();
+        const QWidget* status = root()->statusBar();
+        EXPECT_TRUE(
+            root()->rect().contains(QRect(status->mapTo(root(), QPoint()), status->size())));
+        EXPECT_GT(root()->width(), available.width() / 2);
+        closeApp();
+    }
 }
 
 TEST_F(StartupTest, BadSettingsFileIsKeptAndReportedOnce)

@@ -10,6 +10,7 @@
 #include "register/AddMachineWindow.h"
 #include "register/EditMachineWindow.h"
 #include "ui/SelectedRows.h"
+#include "ui/WindowPlacement.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -202,6 +205,65 @@ TEST_P(WindowFitTest, TheChooserFitsItsOptions)
     EXPECT_TRUE(answer.isEmpty());
 }
 
+// At the theme's text size, on every screen and scale of the runs.
+class WindowOnScreenTest : public WindowFitTest
+{
+};
+
+// Every small window and a chooser of long paths open inside the screen's available area with
+// room for the frame; the chooser's long options give way in the middle, keeping the file name
+// and time, and show the whole option as tooltip.
+TEST_P(WindowOnScreenTest, EveryWindowOpensInsideTheScreen)
+{
+    const QRect available = mainWindow.screen()->availableGeometry();
+    const auto expectInside = [&](const QWidget* window) {
+        // The corner is the frame's; the frame adds its borders and title bar to the size.
+        const QRect framed(window->pos(), window->size().grownBy(ui::FrameAllowance));
+        EXPECT_TRUE(available.contains(framed))
+            << "window " << framed.x() << "," << framed.y() << " " << framed.width() << "x"
+            << framed.height() << " on " << available.width() << "x" << available.height();
+    };
+    for (const Dialog& dialog : dialogs()) {
+        SCOPED_TRACE(dialog.name);
+        QWidget* window = dialog.open();
+        ASSERT_NE(window, nullptr);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        expectInside(window);
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    const QString deep = QStringLiteral("/srv/plant/commissioning/line 1/projects/") +
+                         QString(200, QLatin1Char('x')) + QStringLiteral("/10010002.ap19");
+    const QStringList options = {deep + QStringLiteral(" (2024-03-01 10:00:00)"),
+                                 deep + QStringLiteral(" (2023-11-20 16:45:00)")};
+    bool seen = false;
+    QTimer::singleShot(0, &mainWindow, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() != QLatin1String("chooser") || !window->isVisible())
+                continue;
+            seen = true;
+            expectInside(window);
+            const QList<QRadioButton*> radios = window->findChildren<QRadioButton*>();
+            ASSERT_EQ(radios.size(), 2);
+            for (qsizetype i = 0; i < radios.size(); ++i) {
+                EXPECT_TRUE(radios[i]->text().endsWith(QStringLiteral("/10010002.ap19") +
+                                                       options[i].right(22)))
+                    << radios[i]->text().toStdString();
+                EXPECT_TRUE(radios[i]->text().startsWith(QStringLiteral("/srv")));
+                EXPECT_EQ(radios[i]->toolTip(), options[i]);
+            }
+            window->close();
+        }
+    });
+    EXPECT_TRUE(ask_multiple_choice_question(&mainWindow, QStringLiteral("Which project?"), options)
+                    .isEmpty());
+    EXPECT_TRUE(seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThemeTextSize, WindowOnScreenTest, ::testing::Values(10),
+                         [](const auto& test) { return std::to_string(test.param) + "pt"; });
 INSTANTIATE_TEST_SUITE_P(TextSizes, WindowFitTest, ::testing::Values(10, 16),
                          [](const auto& test) { return std::to_string(test.param) + "pt"; });
 

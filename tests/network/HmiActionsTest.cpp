@@ -112,7 +112,7 @@ TEST_F(HmiActionsTest, SmartClientStartsOneViewerPerAnsweringHmiAndTellsOfRowsWi
     QMutex probing;
 
     OpenSmartClient(
-        selectedMachines(&tree), machines.store,
+        &tree, selectedMachines(&tree), machines.store,
         [&](const QString& address) {
             {
                 QMutexLocker lock(&probing);
@@ -138,14 +138,41 @@ TEST_F(HmiActionsTest, SmartClientWithoutSelectionOrSlaveNumberStartsNothing)
     const auto answers = [](const QString&) {
         return true;
     };
-    OpenSmartClient(selectedMachines(&tree), machines.store, answers, runner);
+    OpenSmartClient(&tree, selectedMachines(&tree), machines.store, answers, runner);
     waitForJobs(runner);
     EXPECT_TRUE(dialogs.messages.isEmpty());
     selectOnly({"1"});
-    OpenSmartClient(selectedMachines(&tree), machines.store, answers, runner);
+    OpenSmartClient(&tree, selectedMachines(&tree), machines.store, answers, runner);
     waitForJobs(runner);
     EXPECT_EQ(messageTexts(), QStringList{"Info: No slave number"});
     EXPECT_TRUE(desktop.started.isEmpty());
+}
+
+// Without a browser or a viewer the user learns which program is missing.
+TEST_F(HmiActionsTest, AMissingBrowserOrViewerIsNamedInABox)
+{
+    machines.add("1", "12", StoredMachines::slave(3), "Cold");
+    start();
+    selectOnly({"1"});
+    desktop.opens = false;
+    desktop.startSucceeds = false;
+    desktop.failure = QStringLiteral("No such file or directory");
+
+    OpenHmiWebserver(&tree, chosenMachine(&tree), machines.store);
+    OpenSmartClient(
+        &tree, selectedMachines(&tree), machines.store, [](const QString&) { return true; },
+        runner);
+    waitForJobs(runner);
+    EXPECT_EQ(messageTexts(),
+              (QStringList{QStringLiteral("Get HMI settings: No web browser could be started for "
+                                          "https://172.17.12.32/StorageCardSD?UP=TRUE&FORCEBROWSE."
+                                          "\nInstall a web browser (and xdg-utils on Linux), or "
+                                          "open the address in one yourself."),
+                           QStringLiteral("Sm@rt Client: The viewer ") +
+                               QDir::toNativeSeparators(smartClientProgram()) +
+                               QStringLiteral(" could not be started: No such file or directory"
+                                              "\nInstall a VNC viewer, or connect to "
+                                              "172.17.12.32 with one yourself.")}));
 }
 
 } // namespace

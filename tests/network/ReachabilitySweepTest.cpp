@@ -2,6 +2,7 @@
 #include "CoreApplication.h"
 #include "ProbeGate.h"
 #include "StoredMachines.h"
+#include "ui/MachineListStatus.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -209,8 +210,12 @@ TEST_F(ReachabilitySweepTest, StopAbandonsWhatHasNotAnsweredAndANewSweepRunsInFu
     EXPECT_EQ(machines.pingCells("2"), (QStringList{"Offline", "", ""}));
     EXPECT_EQ(machines.pingCells("3"), NoCells);
     EXPECT_EQ(tags("1"), (QStringList{"Offline", "Cold"}));
-    EXPECT_EQ(tags("2"), (QStringList{"Online", "Cold"})); // no verdict: the earlier colour
-    EXPECT_EQ(tags("3"), (QStringList{"Online", "Cold"}));
+    // Without a verdict of this sweep the earlier one goes as well: colours and counts follow
+    // the cells.
+    EXPECT_EQ(tags("2"), QStringList{"Cold"});
+    EXPECT_EQ(tags("3"), QStringList{"Cold"});
+    EXPECT_EQ(countMachines(machines.list).online, 0);
+    EXPECT_EQ(countMachines(machines.list).offline, 1);
     // Probes never started stay so.
     EXPECT_LE(gate.started().size(), 6);
 

@@ -52,12 +52,12 @@ TEST(ItemMenu, OffersWhatTheRowUnderThePointerHas)
 
     const QStringList fixed = {"Edit", "Delete", "Ping", "-"};
     items.on_RightClick(0);
-    EXPECT_EQ(entryTexts(menu), fixed + QStringList({"Open Drawing", "Open PLC Program"}));
+    EXPECT_EQ(entryTexts(menu), fixed + QStringList({"Drawing", "Tia portal", "Archive"}));
     EXPECT_EQ(projectFileResults().GlobalDrawingPath(), files.shown(QStringLiteral("d/21.pdf")));
     items.on_RightClick(1);
-    EXPECT_EQ(entryTexts(menu), fixed);
+    EXPECT_EQ(entryTexts(menu), fixed + QStringList({"Retrieve"}));
     items.on_RightClick(2);
-    EXPECT_EQ(entryTexts(menu), fixed + QStringList({"Get HMI settings", "Open Sm@rtClient"}));
+    EXPECT_EQ(entryTexts(menu), fixed + QStringList({"Get HMI settings", "Sm@rt Client"}));
 }
 
 class ChooserTest : public ::testing::Test
@@ -102,14 +102,17 @@ TEST_F(ChooserTest, ShowsEachEntryWithItsTimeAndReturnsTheNewestUnlessAnotherIsC
     whenOpen([&] {
         QWidget* chooser = chooserAt();
         ASSERT_NE(chooser, nullptr);
-        EXPECT_TRUE(chooser->windowFlags().testFlag(Qt::FramelessWindowHint));
+        // A titled dialog of the window, which stays above it and can be moved.
+        EXPECT_FALSE(chooser->windowFlags().testFlag(Qt::FramelessWindowHint));
+        EXPECT_EQ(chooser->windowType(), Qt::Dialog);
+        EXPECT_EQ(chooser->parentWidget(), &window);
         // Top-left at the centre, halves cut to whole pixels: 401 / 2 and 301 / 2.
         EXPECT_EQ(chooser->pos(), QPoint(window.x() + 200, window.y() + 150));
         EXPECT_EQ(chooser->findChild<QLabel*>()->text(), QStringLiteral("Which project?"));
         QStringList texts;
         for (const QRadioButton* radio : chooser->findChildren<QRadioButton*>())
             texts.append(radio->text() + (radio->isChecked() ? QStringLiteral(" *") : QString()));
-        EXPECT_EQ(texts, (QStringList{"/p/new.ap19 (2024-03-05 07:08:09.000123) *",
+        EXPECT_EQ(texts, (QStringList{"/p/new.ap19 (2024-03-05 07:08:09) *",
                                       "/p/mid.ap19 (2024-03-05 07:06:40)",
                                       "/p/old.ap17 (2024-03-05 00:53:20)"}));
         submit(chooser);
@@ -222,12 +225,24 @@ TEST_F(ChooserTest, NoOptionsShowNothing)
 TEST(OpenDrawingNetwork, OpensTheFoundDrawingAsOneDocumentAndNothingWithoutOne)
 {
     RecordingDesktop desktop;
+    RecordingDialogs dialogs;
     projectFileResults().publishDrawing(QString());
-    OpenDrawingNetwork();
+    OpenDrawingNetwork(nullptr);
     EXPECT_TRUE(desktop.documents.isEmpty());
     projectFileResults().publishDrawing(QStringLiteral("/plant/E drawings/Line 3 rev B.pdf"));
-    OpenDrawingNetwork();
+    OpenDrawingNetwork(nullptr);
     EXPECT_EQ(desktop.documents, QStringList{"/plant/E drawings/Line 3 rev B.pdf"});
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    // Without a program for PDF files the user learns what is missing.
+    desktop.opens = false;
+    OpenDrawingNetwork(nullptr);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Drawing"));
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(
+        QStringLiteral("No program for PDF files could be started for ") +
+        QDir::toNativeSeparators(QStringLiteral("/plant/E drawings/Line 3 rev B.pdf"))))
+        << dialogs.messages[0].text.toStdString();
 }
 
 class CreateFoldersTest : public ::testing::Test

@@ -406,7 +406,7 @@ TEST(ProjectSearch, PublishedResultsFollowTheRulesOfEachSearch)
     EXPECT_TRUE(results.TiaProjects().isEmpty());
 }
 
-TEST(ProjectFileEntry, TimeTextHasMicrosecondsOnlyWhenTheFractionIsNotZero)
+TEST(ProjectFileEntry, ListTimesKeepANonZeroFractionChooserTimesStopAtTheSecond)
 {
     const QByteArray oldZone = qgetenv("TZ");
     qputenv("TZ", "UTC");
@@ -417,6 +417,13 @@ TEST(ProjectFileEntry, TimeTextHasMicrosecondsOnlyWhenTheFractionIsNotZero)
               QStringLiteral("2024-03-05 07:08:09"));
     EXPECT_EQ((ProjectFileEntry{QString(), 1709622489500000}).timeText(),
               QStringLiteral("2024-03-05 07:08:09.500000"));
+    // Before 1970 the fraction still counts forward from the second before.
+    EXPECT_EQ((ProjectFileEntry{QString(), -1500000}).timeText(),
+              QStringLiteral("1969-12-31 23:59:58.500000"));
+    EXPECT_EQ((ProjectFileEntry{QStringLiteral("/p/1.ap19"), 1709622489999999}).choiceText(),
+              QStringLiteral("/p/1.ap19 (2024-03-05 07:08:09)"));
+    EXPECT_EQ((ProjectFileEntry{QStringLiteral("/p/1.ap19"), -1500000}).choiceText(),
+              QStringLiteral("/p/1.ap19 (1969-12-31 23:59:58)"));
     if (oldZone.isNull())
         qunsetenv("TZ");
     else

@@ -62,7 +62,7 @@ TEST(RowMenuInWindow, RightClickWhileThreeRowsAreSelectedLeavesOnlyThatRowForMen
     const QModelIndexList selected = tree->selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected.first().row(), 1);
-    EXPECT_EQ(tree->itemMenu()->actions().last()->text(), QStringLiteral("Open PLC Program"));
+    EXPECT_EQ(tree->itemMenu()->actions().last()->text(), QStringLiteral("Archive"));
     // As for one selected row "31": its project enables "Tia portal" and "Archive" only.
     QList<bool> enabled;
     for (const QAbstractButton* button : buttons)

@@ -385,7 +385,12 @@ TEST_F(CsvExchangeTest, ImportJobReportsProgressAndACancelStoresNothing)
         const bool stored = importMachineData(store, 1, path, context);
         EXPECT_EQ(stored, cancelAfter == 1000);
         EXPECT_EQ(store.SelectMachines().size(), stored ? 2000 : 0);
-        EXPECT_TRUE(context.told.isEmpty()) << context.told.join(u'\n').toStdString();
+        // Stored, the count is confirmed without a box; cancelled, nothing is said.
+        EXPECT_EQ(context.told,
+                  stored ? QStringList{QStringLiteral("Import from csv: Imported 2000 machines "
+                                                      "from ") +
+                                       QDir::toNativeSeparators(path)}
+                         : QStringList());
         ASSERT_GE(context.reports.size(), 3);
         EXPECT_EQ(context.reports[0].first, QStringLiteral("Reading the file"));
         EXPECT_EQ(context.reports[1].first, QStringLiteral("Checking the records"));

@@ -28,13 +28,20 @@ public:
     {
         reply(DialogsJobContext().confirm(question));
     }
-    void tell(const Notice& notice) override { DialogsJobContext().tell(notice); }
+    void tell(const Notice& notice) override
+    {
+        if (notice.kind == Notice::Kind::Done)
+            done.append(notice.text);
+        DialogsJobContext().tell(notice);
+    }
     void withdraw(JobId job) override { withdrawn.append(job); }
 
     // The answer to each choice; the first option when not set.
     std::function<std::optional<int>(const Choice&)> onChoice;
     QList<Choice> choices;
     QList<JobId> withdrawn;
+    // The confirmations the status bar would show.
+    QStringList done;
 
 private:
     JobRunner& m_runner;

@@ -24,12 +24,12 @@ public:
     bool openUrl(const QUrl& url) override
     {
         urls.append(url);
-        return true;
+        return opens;
     }
     bool openDocument(const QString& path) override
     {
         documents.append(path);
-        return true;
+        return opens;
     }
     bool startDetached(const QString& program, const QStringList& arguments,
                        QString* error) override
@@ -62,6 +62,8 @@ public:
     QList<QUrl> urls;
     QStringList documents;
     QList<Started> started;
+    // Whether a document or page finds a program to open it.
+    bool opens = true;
     bool startSucceeds = true;
     QString failure = QStringLiteral("No such file or directory");
 

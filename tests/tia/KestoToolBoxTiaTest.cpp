@@ -62,6 +62,22 @@ protected:
             shown.append(message.title + QStringLiteral(": ") + message.text);
         return shown;
     }
+    // The boxes' titles and first lines, without the reasons after them.
+    QStringList shownFailures() const
+    {
+        QStringList shown;
+        for (const QString& text : shownTexts())
+            shown.append(text.section(QStringLiteral("\n\n"), 0, 0));
+        return shown;
+    }
+    // The reasons TIA Portal gave, one per box.
+    QStringList shownReasons() const
+    {
+        QStringList reasons;
+        for (const auto& message : dialogs.messages)
+            reasons.append(message.text.section(QStringLiteral("\n\n"), 1));
+        return reasons;
+    }
 
     RecordingDialogs dialogs;
     QObject context;
@@ -153,11 +169,15 @@ TEST_F(ToolBox, OpenOnlineReportsAFailureWithThePathAsGiven)
     toolbox.OpenOnline(file);
     toolbox.OpenOnline(path(QStringLiteral("plant/none/none.ap19")));
 
-    EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("Error Opening Tia project: ") + file +
-                                             QStringLiteral("Failed to open"),
-                                         QStringLiteral("Error Opening Tia project: ") +
-                                             path(QStringLiteral("plant/none/none.ap19")) +
-                                             QStringLiteral("Failed to open")}));
+    const QString missing = path(QStringLiteral("plant/none/none.ap19"));
+    EXPECT_EQ(
+        shownFailures(),
+        (QStringList{QStringLiteral("Error Opening Tia project: Failed to open ") + file,
+                     QStringLiteral("Error Opening Tia project: Failed to open ") + missing}));
+    ASSERT_EQ(shownReasons().size(), 2);
+    EXPECT_EQ(shownReasons()[0], QStringLiteral("No licence"));
+    EXPECT_TRUE(shownReasons()[1].contains(QStringLiteral("none.ap19")))
+        << shownReasons()[1].toStdString();
     EXPECT_EQ(dialogs.messages[0].kind, ui::MessageKind::Error);
 }
 
@@ -252,9 +272,13 @@ TEST_F(ToolBox, OpenArchiveDecidesByTheWholePathArchiveFirst)
                            QStringLiteral("close_portal"), QStringLiteral("open_portal"),
                            QStringLiteral("close_portal")}));
     EXPECT_EQ(
-        shownTexts(),
+        shownFailures(),
         (QStringList{QStringLiteral("Error retrieving archive: Failed to retrieve ") + inZapFolder,
                      QStringLiteral("Error retrieving archive: Failed to retrieve ") + neither}));
+    ASSERT_EQ(shownReasons().size(), 2);
+    EXPECT_TRUE(shownReasons()[0].contains(QStringLiteral("cannot be opened")))
+        << shownReasons()[0].toStdString();
+    EXPECT_EQ(shownReasons()[1], QStringLiteral("Neither an archive nor a project: ") + neither);
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("out"))).isDir());
 }
 
@@ -412,23 +436,30 @@ TEST_F(ToolBox, AFailedRetrievalClosesItsPortal)
     const QString taken = path(QStringLiteral("taken"));
     QDir().mkpath(taken + QStringLiteral("/1234"));
     QFile(taken + QStringLiteral("/1234/other.txt")).open(QIODevice::WriteOnly);
+    const QString takenReason = QStringLiteral("/taken/1234 exists and is not empty");
     const struct
     {
         const char* what;
         QString savePath;
         bool inForeground;
+        QString reason; // the end of what TIA Portal said
     } cases[] = {
-        {"network editor refused", path(QStringLiteral("a/PLC")), true},
-        {"save_as refused, shown", taken, true},
-        {"save_as refused, in the background", taken, false},
+        {"network editor refused", path(QStringLiteral("a/PLC")), true,
+         QStringLiteral("No licence")},
+        {"save_as refused, shown", taken, true, takenReason},
+        {"save_as refused, in the background", taken, false, takenReason},
     };
     for (const auto& c : cases) {
         dialogs.messages.clear();
-        toolbox.OpenArchive(archive, c.savePath, QStringLiteral("1234"), c.inForeground);
-        EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Error retrieving archive: Failed to "
-                                                           "retrieve ") +
-                                            archive})
+        const bool saved =
+            toolbox.OpenArchive(archive, c.savePath, QStringLiteral("1234"), c.inForeground);
+        EXPECT_FALSE(saved) << c.what;
+        EXPECT_EQ(
+            shownFailures(),
+            QStringList{QStringLiteral("Error retrieving archive: Failed to retrieve ") + archive})
             << c.what;
+        EXPECT_TRUE(shownReasons().value(0).endsWith(c.reason))
+            << c.what << ": " << shownReasons().value(0).toStdString();
         EXPECT_EQ(journalCalls().constLast(), QStringLiteral("close_portal")) << c.what;
         EXPECT_TRUE(control().runningPortals().isEmpty()) << c.what;
     }

@@ -186,6 +186,9 @@ TEST_F(ProjectActionsTest, TiaPortalOpensTheProjectOnlineWhenThePlcAnswers)
                             QStringLiteral("Realtek USB GbE Family Controller #4")},
                            {QStringLiteral("ip_address"), QStringLiteral("172.17.5.11")}}));
     EXPECT_TRUE(dialogs.messages.isEmpty()) << shown().join(u'\n').toStdString();
+    EXPECT_EQ(answerer.done,
+              QStringList{QStringLiteral("Opened ") + QDir::toNativeSeparators(project) +
+                          QStringLiteral(" in TIA Portal, online at 172.17.5.11")});
 }
 
 TEST_F(ProjectActionsTest, TiaPortalAsksBeforeItProbesAndOpensOfflineWithoutAnAnswer)
@@ -284,6 +287,8 @@ TEST_F(ProjectActionsTest, RetrieveOfOneMachineShowsTheProjectSavedInItsPlcFolde
     EXPECT_TRUE(QFileInfo::exists(plcFolder + QStringLiteral("/1001/1001.ap19")));
     ASSERT_EQ(control().runningPortals().size(), 1);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << shown().join(u'\n').toStdString();
+    EXPECT_EQ(answerer.done, QStringList{QStringLiteral("Retrieved 1001 to ") +
+                                         QDir::toNativeSeparators(plcFolder)});
 }
 
 // Retrieve pressed again while the first retrieval of the machine still waits for its chooser
@@ -383,6 +388,16 @@ TEST_F(ProjectActionsTest, ArchiveAsksOnceStartsEveryRowAndSaysSoOnce)
     finishWorkers();
 
     EXPECT_EQ(events, QStringList{QStringLiteral("choose ") + newer + u'|' + older});
+    ASSERT_EQ(answerer.choices.size(), 1);
+    EXPECT_EQ(answerer.choices[0].title, QStringLiteral("Archive 1002 Washer: choose the project"));
+    QStringList confirmed = answerer.done;
+    confirmed.sort();
+    EXPECT_EQ(
+        confirmed,
+        (QStringList{QStringLiteral("Archived 1001 to ") +
+                         QDir::toNativeSeparators(archiveFolder + QStringLiteral("/1001.zap19")),
+                     QStringLiteral("Archived 1002 to ") +
+                         QDir::toNativeSeparators(archiveFolder + QStringLiteral("/1002.zap19"))}));
     QStringList archived;
     for (const QJsonObject& args : lines(QStringLiteral("archive"))) {
         archived.append(args.value(QStringLiteral("archive_name")).toString());

@@ -84,12 +84,12 @@ TEST_F(TiaCli, ABoxOfTheToolboxIsOneLineOnStandardErrorAndExitStatusOne)
         QString reason; // TIA Portal's, after the line
     } cases[] = {
         {{QStringLiteral("open-online"), missing},
-         QStringLiteral("Error Opening Tia project: ") + missing + QStringLiteral("Failed to open"),
-         {}},
+         QStringLiteral("Error Opening Tia project: Failed to open ") + missing,
+         missing + QStringLiteral(" cannot be opened")},
         {{QStringLiteral("retrieve"), neither, path(QStringLiteral("out")), QStringLiteral("1001"),
           QStringLiteral("--background")},
          QStringLiteral("Error retrieving archive: Failed to retrieve ") + neither,
-         {}},
+         QStringLiteral("Neither an archive nor a project: ") + neither},
         {{QStringLiteral("archive"), missing, path(QStringLiteral("9) Archive")),
           QStringLiteral("1001")},
          QStringLiteral("Error archiving project: Failed to archive ") + missing,

@@ -4,6 +4,7 @@
 #include "JobsInTests.h"
 #include "RecordingDesktop.h"
 #include "app/MachineFilterField.h"
+#include "app/MachineStatusBar.h"
 #include "app/MainWindow.h"
 #include "network/PingAddress.h"
 #include "projectfiles/SelectionToolbar.h"
@@ -41,14 +42,14 @@ void writeJson(const QString& path, const QJsonObject& json)
 }
 
 // Submits the window's file chooser, with its first (newest) entry, once it is up, and
-// keeps its prompt.
-void submitChooserWhenShown(QString* prompt)
+// keeps its title.
+void submitChooserWhenShown(QString* title)
 {
     auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, prompt] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, title] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (widget->objectName() == QLatin1String("chooser") && widget->isVisible()) {
-                *prompt = widget->findChild<QLabel*>()->text();
+                *title = widget->windowTitle();
                 widget->findChild<QPushButton*>()->click();
                 timer->deleteLater();
                 timer->stop();
@@ -140,13 +141,20 @@ TEST_F(TiaInWindow, RetrieveAndArchiveButtonsDriveTiaPortalForTheSelectedMachine
     EXPECT_EQ(dialogs.messages.last().title, QStringLiteral("Archiving busy"));
     // The new archive is now a second one of the machine: the chooser asks, the newest wins.
     ASSERT_TRUE(waitUntilEnabled(root()->toolbar()->RetrieveTiaButton));
-    QString prompt;
-    submitChooserWhenShown(&prompt);
+    EXPECT_EQ(root()->machineStatus()->result(),
+              QStringLiteral("Archived 1001 to ") +
+                  QDir::toNativeSeparators(plant + QStringLiteral("/9) Archive/1001.zap19")));
+    QString title;
+    submitChooserWhenShown(&title);
     root()->toolbar()->RetrieveTiaButton->click();
     waitForJobs(jobRunner());
+    EXPECT_EQ(title, QStringLiteral("Retrieve 1001 Egg transfer: choose the archive"));
     EXPECT_EQ(
         journal(QStringLiteral("save_as")).value(0).value(QStringLiteral("target_directory_path")),
         lib(plant + QStringLiteral("/1001 Egg transfer/PLC")));
+    EXPECT_EQ(root()->machineStatus()->result(),
+              QStringLiteral("Retrieved 1001 to ") +
+                  QDir::toNativeSeparators(plant + QStringLiteral("/1001 Egg transfer/PLC")));
 }
 
 // Which machine the single-machine actions and the toolbar checks reach after a sequence of
