@@ -46,7 +46,8 @@ bool validate_SlaveNr(const QString& text)
 QString machineInputProblem(const MachineInput& input)
 {
     if (!validate_drawingnr(input.drawingNr))
-        return QStringLiteral("drawing number must be 8 numbers");
+        return QStringLiteral(
+            "drawing number must be 8 digits (0-9), or 2 digits, a letter (a-z, A-Z) and 7 digits");
     if (!validate_ipadres(input.ipAdres))
         return QStringLiteral("ip-adres must be between 1 - 255");
     if (!validate_SlaveNr(input.slaveNr))

@@ -149,12 +149,12 @@ TEST_F(CsvExchangeTest, ImportLeavesOutNumbersTheRegisterOrAnEarlierRecordHolds)
     EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("0 of 5 machines were stored")))
         << qPrintable(dialogs.messages[0].text);
     EXPECT_TRUE(
-        dialogs.messages[0].text.contains(QStringLiteral("1001 (already in the register)")));
+        dialogs.messages[0].text.contains(QStringLiteral("10010001 (already in the register)")));
 
     dialogs.messages.clear();
     write(file("twice.csv"), "DrawingNr,Name,ipAdres,Extra1,Extra2,Extra3,Tags,SlaveNumber\n"
                              "30000000,First,1,,,,Cold,0\n"
-                             "1002,Washer again,1,,,,Cold,0\n"
+                             "10010002,Washer again,1,,,,Cold,0\n"
                              "30000000,Second,2,,,,Cold,1\n");
     ASSERT_TRUE(import(file("twice.csv")));
     const ExportRows stored = store.SelectExportRows(1);
@@ -163,7 +163,7 @@ TEST_F(CsvExchangeTest, ImportLeavesOutNumbersTheRegisterOrAnEarlierRecordHolds)
     ASSERT_EQ(dialogs.messages.size(), 1);
     const QString said = dialogs.messages[0].text;
     EXPECT_TRUE(said.contains(QStringLiteral("1 of 3 machines were stored"))) << qPrintable(said);
-    EXPECT_TRUE(said.contains(QStringLiteral("1002 (already in the register)")));
+    EXPECT_TRUE(said.contains(QStringLiteral("10010002 (already in the register)")));
     EXPECT_TRUE(said.contains(QStringLiteral("30000000 (line 4, already on line 2)")));
 }
 

@@ -51,7 +51,9 @@ TEST(MachineRulesTest, OnlyTheFirstFailingCheckIsReported)
 {
     MachineInput input{QStringLiteral("1234567"), QString(), QStringLiteral("256"),
                        QStringLiteral("10"), QStringLiteral("Cold")};
-    EXPECT_EQ(machineInputProblem(input), QStringLiteral("drawing number must be 8 numbers"));
+    EXPECT_EQ(machineInputProblem(input),
+              QStringLiteral("drawing number must be 8 digits (0-9), or 2 digits, a letter (a-z, "
+                             "A-Z) and 7 digits"));
     input.drawingNr = QStringLiteral("12345678");
     EXPECT_EQ(machineInputProblem(input), QStringLiteral("ip-adres must be between 1 - 255"));
     input.ipAdres = QString();

@@ -196,7 +196,8 @@ TEST_F(MachineWindowsTest, AddRefusalsShowTheFirstMessageAndKeepWhatWasTyped)
         const char* slave;
         const char* message;
     } cases[] = {
-        {"1234567", "Name", "256", "10", "drawing number must be 8 numbers"},
+        {"1234567", "Name", "256", "10",
+         "drawing number must be 8 digits (0-9), or 2 digits, a letter (a-z, A-Z) and 7 digits"},
         {"12345678", "Name", "256", "10", "ip-adres must be between 1 - 255"},
         {"12345678", "Name", "", "10", "Slave nr must be between 0 - 9"},
         {"12345678", "", "", "", "machine name can not be empty"},

@@ -61,7 +61,8 @@ TYPED_TEST(MachinesCliTest, AddEditDeleteWithTheWindowsRulesAndMessages)
          {"12A3456789\tEgg line\t12\tNot started\tNot started\tNot started\tTransfer\t3"}},
         {{"machines", "add", "1234567", "Short", "1", "1", "Cold"},
          1,
-         "Invalid Input: drawing number must be 8 numbers\n",
+         "Invalid Input: drawing number must be 8 digits (0-9), or 2 digits, a letter (a-z, A-Z) "
+         "and 7 digits\n",
          {"12A3456789\tEgg line\t12\tNot started\tNot started\tNot started\tTransfer\t3"}},
         {{"machines", "add", "23456789", "Wash", "256", "1", "Washing"},
          1,

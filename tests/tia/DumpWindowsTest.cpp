@@ -19,13 +19,14 @@ const QString FirstLine =
 class DumpWindows : public ToolWindowFixture
 {
 protected:
-    // The example plant's project 1001, whose CPU PLC_1001 holds the data block DbParam.
+    // The example plant's project 10010001, whose CPU PLC_10010001 holds the data block DbParam.
     QString examplePlantProject()
     {
-        const QString copy = path(QStringLiteral("1001/1001.ap19"));
+        const QString copy = path(QStringLiteral("10010001/10010001.ap19"));
         QDir().mkpath(QFileInfo(copy).path());
         EXPECT_TRUE(QFile::copy(
-            QStringLiteral(DORVIK_SOURCE_DIR "/examples/plant/Projects/1001/1001.ap19"), copy));
+            QStringLiteral(DORVIK_SOURCE_DIR "/examples/plant/Projects/10010001/10010001.ap19"),
+            copy));
         return copy;
     }
 
@@ -37,10 +38,10 @@ protected:
         QTextStream out(&ignored);
         TiaOpennessToolBox toolbox(openness(), out);
         QDir().mkpath(folder);
-        toolbox.ExportBlock(*toolbox.PortalAttach(QStringLiteral("1001")),
+        toolbox.ExportBlock(*toolbox.PortalAttach(QStringLiteral("10010001")),
                             QStringLiteral("DbParam"), folder + QLatin1Char('/'));
         control().closeAllPortals();
-        return folder + QStringLiteral("/PLC_1001_DbParam.xml");
+        return folder + QStringLiteral("/PLC_10010001_DbParam.xml");
     }
 
     static QByteArray firstLine(const QString& file)
@@ -65,7 +66,7 @@ TEST_F(DumpWindows, FromAnExportTheScriptIsWrittenBesideItAndOpened)
         << "read from the export";
     press(window);
 
-    const QString script = path(QStringLiteral("exports/PLC_1001_DbParam.txt"));
+    const QString script = path(QStringLiteral("exports/PLC_10010001_DbParam.txt"));
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].kind, ui::MessageKind::Information);
     EXPECT_TRUE(dialogs.messages[0].text.contains(QDir::toNativeSeparators(script)));
@@ -114,34 +115,35 @@ TEST_F(DumpWindows, ForAProjectEachCpusScriptIsWrittenAndOpened)
     auto* window = new DumpProjectWindow(&m_main, openness(), path(QStringLiteral("scripts")));
     settle(window);
     expectFits(window);
-    EXPECT_TRUE(window->findChild<QComboBox*>(QStringLiteral("projectChoice"))
-                    ->currentText()
-                    .startsWith(QStringLiteral("1001 (") +
-                                QDir::toNativeSeparators(path(QStringLiteral("1001/1001.ap19")))));
+    EXPECT_TRUE(
+        window->findChild<QComboBox*>(QStringLiteral("projectChoice"))
+            ->currentText()
+            .startsWith(QStringLiteral("10010001 (") +
+                        QDir::toNativeSeparators(path(QStringLiteral("10010001/10010001.ap19")))));
     entry(window, "blockNameEntry", QStringLiteral("DbParam"));
     press(window);
 
-    const QString script = path(QStringLiteral("scripts/PLC_1001_DbParam.txt"));
+    const QString script = path(QStringLiteral("scripts/PLC_10010001_DbParam.txt"));
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].kind, ui::MessageKind::Information)
         << dialogs.messages[0].text.toStdString();
     EXPECT_TRUE(dialogs.messages[0].text.contains(QDir::toNativeSeparators(script)));
     EXPECT_TRUE(firstLine(script).startsWith(FirstLine.toUtf8()));
     EXPECT_EQ(desktop.editedTexts(), QStringList{script});
-    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("scripts/PLC_1001_DbParam.xml"))));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("scripts/PLC_10010001_DbParam.xml"))));
 }
 
 TEST_F(DumpWindows, ForAProjectTheChosenOfTwoOfTheSameNameIsExported)
 {
     runPortalWith(examplePlantProject());
     // The same project under another folder, its CPU named otherwise.
-    const QString other = path(QStringLiteral("other/1001/1001.ap19"));
+    const QString other = path(QStringLiteral("other/10010001/10010001.ap19"));
     QDir().mkpath(QFileInfo(other).path());
-    QFile source(path(QStringLiteral("1001/1001.ap19")));
+    QFile source(path(QStringLiteral("10010001/10010001.ap19")));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     QFile copy(other);
     ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-    copy.write(source.readAll().replace("PLC_1001", "PLC_2002"));
+    copy.write(source.readAll().replace("PLC_10010001", "PLC_2002"));
     copy.close();
     runPortalWith(other);
 
@@ -150,7 +152,7 @@ TEST_F(DumpWindows, ForAProjectTheChosenOfTwoOfTheSameNameIsExported)
     auto* choice = window->findChild<QComboBox*>(QStringLiteral("projectChoice"));
     ASSERT_EQ(choice->count(), 2);
     entry(window, "blockNameEntry", QStringLiteral("DbParam"));
-    choice->setEditText(QStringLiteral("1001"));
+    choice->setEditText(QStringLiteral("10010001"));
     press(window);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].kind, ui::MessageKind::Error);
@@ -172,7 +174,7 @@ TEST_F(DumpWindows, ForAProjectEachFailureIsABoxWithItsText)
     settle(window);
     dialogs.messages.clear();
     auto* project = window->findChild<QComboBox*>(QStringLiteral("projectChoice"));
-    project->setEditText(QStringLiteral("1001"));
+    project->setEditText(QStringLiteral("10010001"));
     entry(window, "blockNameEntry", QStringLiteral("DbParam"));
     press(window);
     ASSERT_EQ(dialogs.messages.size(), 1);
@@ -188,7 +190,7 @@ TEST_F(DumpWindows, ForAProjectEachFailureIsABoxWithItsText)
     EXPECT_EQ(dialogs.messages[1].kind, ui::MessageKind::Error);
     EXPECT_EQ(dialogs.messages[1].text,
               QStringLiteral("No CPU of the project %1 holds the block DbNone")
-                  .arg(QDir::toNativeSeparators(path(QStringLiteral("1001/1001.ap19")))));
+                  .arg(QDir::toNativeSeparators(path(QStringLiteral("10010001/10010001.ap19")))));
 
     entry(window, "blockNameEntry", QString());
     press(window);

@@ -59,10 +59,11 @@ protected:
     // A copy of the example plant's project, as the engineer would take one.
     QString examplePlantProject()
     {
-        const QString copy = path(QStringLiteral("Projects/1001/1001.ap19"));
+        const QString copy = path(QStringLiteral("Projects/10010001/10010001.ap19"));
         QDir().mkpath(QFileInfo(copy).path());
         EXPECT_TRUE(QFile::copy(
-            QStringLiteral(DORVIK_SOURCE_DIR "/examples/plant/Projects/1001/1001.ap19"), copy));
+            QStringLiteral(DORVIK_SOURCE_DIR "/examples/plant/Projects/10010001/10010001.ap19"),
+            copy));
         QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
         return copy;
     }
@@ -101,26 +102,28 @@ TEST_F(SimProcess, RenameSaveAndDumpScriptOnThePortalOfAnotherProcess)
     const QString project = examplePlantProject();
     QProcess* portal = startPortal({project});
 
-    const CliResult rename = run({QStringLiteral("rename"), QStringLiteral("1001"),
-                                  QStringLiteral("1005"), QString(), QStringLiteral("9")});
+    const CliResult rename = run({QStringLiteral("rename"), QStringLiteral("10010001"),
+                                  QStringLiteral("10010005"), QString(), QStringLiteral("9")});
     EXPECT_EQ(rename.status, 0) << rename.err.toStdString();
-    EXPECT_EQ(devicesIn(project), (QStringList{QStringLiteral("PLC_1001 PLC_1001 172.17.5.11"),
-                                               QStringLiteral("HMI_1001 HMI_1001 172.17.5.12")}))
+    EXPECT_EQ(devicesIn(project),
+              (QStringList{QStringLiteral("PLC_10010001 PLC_10010001 172.17.5.11"),
+                           QStringLiteral("HMI_10010001 HMI_10010001 172.17.5.12")}))
         << "changed before the portal saves";
 
     const CliResult save = sim(QStringLiteral("save"));
     EXPECT_EQ(save.status, 0) << save.err.toStdString();
     EXPECT_EQ(save.out, QStringLiteral("Saved ") + project + QLatin1Char('\n'));
-    EXPECT_EQ(devicesIn(project), (QStringList{QStringLiteral("PLC_1005 PLC_1005 172.17.9.11"),
-                                               QStringLiteral("HMI_1005 HMI_1005 172.17.9.12")}));
+    EXPECT_EQ(devicesIn(project),
+              (QStringList{QStringLiteral("PLC_10010005 PLC_10010005 172.17.9.11"),
+                           QStringLiteral("HMI_10010005 HMI_10010005 172.17.9.12")}));
 
     const QString dumpFolder = path(QStringLiteral("dump"));
     QDir().mkpath(dumpFolder);
-    const CliResult dump = run({QStringLiteral("dump-script"), QStringLiteral("1001"), dumpFolder,
-                                QStringLiteral("DbParam")});
+    const CliResult dump = run({QStringLiteral("dump-script"), QStringLiteral("10010001"),
+                                dumpFolder, QStringLiteral("DbParam")});
     EXPECT_EQ(dump.status, 0) << dump.err.toStdString();
-    const QString script = dumpFolder + QStringLiteral("/PLC_1005_DbParam.txt");
-    EXPECT_TRUE(dump.out.contains(QStringLiteral("PLC_1005_DbParam.txt")))
+    const QString script = dumpFolder + QStringLiteral("/PLC_10010005_DbParam.txt");
+    EXPECT_TRUE(dump.out.contains(QStringLiteral("PLC_10010005_DbParam.txt")))
         << dump.out.toStdString();
     QFile written(script);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << script.toStdString();
@@ -144,12 +147,12 @@ TEST_F(SimProcess, RenameSaveAndDumpScriptOnThePortalOfAnotherProcess)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("<Document>");
     broken.close();
-    const CliResult failed = run({QStringLiteral("dump-script"), QStringLiteral("1001"), dumpFolder,
-                                  QStringLiteral("DbParam")});
+    const CliResult failed = run({QStringLiteral("dump-script"), QStringLiteral("10010001"),
+                                  dumpFolder, QStringLiteral("DbParam")});
     EXPECT_EQ(failed.status, 1);
     EXPECT_TRUE(failed.err.startsWith(QStringLiteral("XML parse error: ")))
         << failed.err.toStdString();
-    EXPECT_TRUE(failed.out.contains(QStringLiteral("PLC_1005_DbParam.txt")))
+    EXPECT_TRUE(failed.out.contains(QStringLiteral("PLC_10010005_DbParam.txt")))
         << failed.out.toStdString();
 
     const CliResult stop = sim(QStringLiteral("stop"));
@@ -288,7 +291,7 @@ TEST_F(SimProcess, AKilledPortalIsForgottenWithItsSocket)
     ASSERT_EQ(socketsLeft().size(), 1) << "a killed process cannot remove its socket";
 
     const CliResult rename =
-        run({QStringLiteral("rename"), QStringLiteral("1001"), QStringLiteral("1005")});
+        run({QStringLiteral("rename"), QStringLiteral("10010001"), QStringLiteral("10010005")});
     EXPECT_EQ(rename.status, 1);
     EXPECT_EQ(rename.err, QStringLiteral("dorvik-cli: Tia portal not running\n"));
     EXPECT_EQ(socketsLeft(), QStringList());
