@@ -5,7 +5,9 @@
 #include "ui/MachineListModel.h"
 #include "ui/WindowPlacement.h"
 
+#include <QHBoxLayout>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QShortcut>
 
 #include <algorithm>
@@ -84,23 +86,33 @@ void PingAllCommand::pingSelected()
 
 void PingAllCommand::run(const std::vector<int>& rows, bool deselectFirst)
 {
-    // It leaves the keyboard with the main window, where Escape stops the sweep; where the
-    // platform gives it the keyboard all the same, Escape stops it here too.
-    auto* progress =
-        new QWidget(m_window, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    const QString title =
+        deselectFirst ? QStringLiteral("Ping all") : QStringLiteral("Ping selected");
+    // A dialog of the window, which stays above it. It leaves the keyboard with the main
+    // window, where Escape stops the sweep; where the platform gives it the keyboard all the
+    // same, Escape stops it here too.
+    auto* progress = new QWidget(m_window, Qt::Dialog | Qt::WindowDoesNotAcceptFocus);
     progress->setAttribute(Qt::WA_ShowWithoutActivating);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), progress);
     connect(escape, &QShortcut::activated, this, &PingAllCommand::cancel);
     progress->setObjectName(QStringLiteral("pingProgress"));
-    progress->setWindowTitle(QStringLiteral("Progress bar"));
-    progress->setFixedSize(WindowWidth, WindowHeight);
-    progress->move(ui::centredOn(m_window, progress->size()));
+    progress->setWindowTitle(title);
     auto* bar = new QProgressBar(progress);
     bar->setObjectName(QStringLiteral("pingProgressBar"));
-    bar->setGeometry(5, 5, 200, WindowHeight - 10);
-    bar->setTextVisible(false);
+    bar->setMinimumWidth(BarWidth);
+    bar->setFormat(QStringLiteral("%v of %m answers"));
     bar->setRange(0, sweepProgressMaximum(static_cast<int>(rows.size())));
     bar->setValue(0);
+    auto* stop = new QPushButton(QStringLiteral("Stop"), progress);
+    stop->setObjectName(QStringLiteral("pingStopButton"));
+    stop->setFocusPolicy(Qt::NoFocus);
+    connect(stop, &QPushButton::clicked, this, &PingAllCommand::cancel);
+    auto* layout = new QHBoxLayout(progress);
+    layout->addWidget(bar, 1);
+    layout->addWidget(stop);
+    progress->adjustSize();
+    progress->move(ui::centredOn(m_window, progress->size()));
+    ui::keepOnScreen(progress);
     progress->show();
     m_progress = progress;
     m_bar = bar;
@@ -111,18 +123,20 @@ void PingAllCommand::run(const std::vector<int>& rows, bool deselectFirst)
     if (!isRunning())
         return;
     // Listed with the other jobs, where its Cancel stops it as Stop does.
-    m_job = jobRunner().track(deselectFirst ? QStringLiteral("Ping all")
-                                            : QStringLiteral("Ping selected"),
-                              QStringLiteral("ping"), [command = QPointer(this)] {
-                                  if (command)
-                                      command->cancel();
-                              });
+    m_job = jobRunner().track(title, QStringLiteral("ping"), [command = QPointer(this)] {
+        if (command)
+            command->cancel();
+    });
     Q_EMIT runningChanged(true);
 }
 
 void PingAllCommand::onFinished()
 {
-    delete m_progress.data();
+    // Its own Stop may be what ended the sweep.
+    if (m_progress) {
+        m_progress->hide();
+        m_progress->deleteLater();
+    }
     if (const std::optional<JobId> job = std::exchange(m_job, std::nullopt))
         jobRunner().finish(*job);
     if (!isRunning())

@@ -15,16 +15,15 @@ class MachineListModel;
 class QProgressBar;
 class QWidget;
 
-// Edit > "Ping all" and "Ping selected": a sweep of the list's rows behind a small borderless
-// progress window, listed among the jobs. The window stays responsive; the probes run on
-// worker threads.
+// Edit > "Ping all" and "Ping selected": a sweep of the list's rows behind a small progress
+// window of the main window (the answers so far, and Stop), listed among the jobs. The window
+// stays responsive; the probes run on worker threads.
 class PingAllCommand final : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr int WindowWidth = 210;
-    static constexpr int WindowHeight = 40;
+    static constexpr int BarWidth = 200;
 
     // Ping all takes the first selected row out of the selection as it starts
     // (deselectFirst).

@@ -43,8 +43,10 @@ QLineEdit* newEntry(QWidget* window, const char* name)
 
 MachineWindow::MachineWindow(QWidget* mainWindow, MachineListModel* list, MachineStore store,
                              const QString& title)
-    : QWidget(mainWindow, Qt::Window | Qt::WindowStaysOnTopHint), m_store(std::move(store)),
-      m_list(list), m_mainWindow(mainWindow)
+    // Owned by the main window, so kept above it, though not above the windows opened after it
+    // (Settings opened from the main window would come up behind a window kept on top).
+    : QWidget(mainWindow, Qt::Window), m_store(std::move(store)), m_list(list),
+      m_mainWindow(mainWindow)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);

@@ -4,17 +4,66 @@
 #include "ui/TagColours.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
+#include <utility>
 
 namespace {
 
 const char* const Groups[] = {"Cold", "Transfer", "Chicks", "Washing", "Utility"};
+
+// WCAG 2's contrast ratio, written here from its definition rather than taken from the
+// product, so that the product's own formula is checked too.
+double luminance(QRgb rgb)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) +
+           0.0722 * channel(qBlue(rgb));
+}
+
+double referenceContrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The background of a painted cell (its most common colour) and its text (the pixel that
+// stands out most from it: the core of the glyphs' stems).
+std::pair<QRgb, QRgb> backgroundAndText(const QImage& painted, const QRect& cell)
+{
+    QHash<QRgb, int> counts;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            ++counts[painted.pixel(x, y) | 0xff000000u];
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    QRgb text = background;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (referenceContrast(it.key(), background) > referenceContrast(text, background))
+            text = it.key();
+    }
+    return {background, text};
+}
 
 class RowColoursTest : public ::testing::TestWithParam<const char*>
 {
@@ -123,6 +172,83 @@ TEST_P(RowColoursTest, RowsArePaintedInTheChosenShades)
         EXPECT_GT(exact, 0) << "row " << row.row << " has no pixel of "
                             << row.text.name().toStdString();
     }
+}
+
+TEST(ReferenceContrast, MatchesKnownPairs)
+{
+    EXPECT_NEAR(referenceContrast(qRgb(0, 0, 0), qRgb(255, 255, 255)), 21.0, 1e-9);
+    EXPECT_NEAR(referenceContrast(qRgb(255, 255, 255), qRgb(255, 255, 255)), 1.0, 1e-9);
+    // #767676 on white is the lightest grey that reads: 4.54:1.
+    EXPECT_NEAR(referenceContrast(qRgb(0x76, 0x76, 0x76), qRgb(255, 255, 255)), 4.54, 0.01);
+    EXPECT_NEAR(contrastRatio(QColor(0x76, 0x76, 0x76), Qt::white),
+                referenceContrast(qRgb(0x76, 0x76, 0x76), qRgb(255, 255, 255)), 1e-6);
+}
+
+// Measured on the painted list: every group, selected or not, Online and Offline.
+TEST_P(RowColoursTest, PaintedRowsReadAtLeastFourAndAHalfToOne)
+{
+    struct Row
+    {
+        QString group;
+        QString verdict;
+        bool selected;
+    };
+    QList<Row> rows;
+    for (const char* group : Groups)
+        for (const char* verdict : {"Online", "Offline"})
+            for (const bool selected : {false, true})
+                rows.append({QString::fromLatin1(group), QString::fromLatin1(verdict), selected});
+    for (const Row& row : rows)
+        list.appendRow({QStringLiteral("10010001"), QStringLiteral("MMMMMMMMMMMM")},
+                       {row.verdict, row.group});
+    tree.resize(700, 40 + 24 * static_cast<int>(rows.size()));
+    tree.setColumnWidth(0, 120);
+    tree.setColumnWidth(1, 250);
+    tree.show();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].selected)
+            tree.selectionModel()->select(list.index(i, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    tree.activateWindow();
+    const QImage painted = tree.viewport()->grab().toImage();
+    const qreal scale = painted.devicePixelRatio();
+
+    for (int i = 0; i < rows.size(); ++i) {
+        const QRect cell = tree.visualRect(list.index(i, 1));
+        const QRect pixels(QPoint(int(cell.left() * scale), int(cell.top() * scale)),
+                           QPoint(int(cell.right() * scale), int(cell.bottom() * scale)));
+        const auto [background, text] = backgroundAndText(painted, pixels);
+        EXPECT_GE(referenceContrast(text, background), ReadableContrast)
+            << rows[i].group.toStdString() << " " << rows[i].verdict.toStdString()
+            << (rows[i].selected ? " selected: " : ": ") << QColor(text).name().toStdString()
+            << " on " << QColor(background).name().toStdString();
+    }
+}
+
+// An option button shows its circle before it is chosen, not only the dot once it is.
+TEST_P(RowColoursTest, UncheckedOptionButtonsShowTheirCircle)
+{
+    QWidget window;
+    QRadioButton option(QStringLiteral("Cold"), &window);
+    option.move(10, 10);
+    option.adjustSize();
+    window.resize(200, 60);
+    window.show();
+    const QImage painted = window.grab().toImage();
+    const qreal scale = painted.devicePixelRatio();
+    QStyleOptionButton style;
+    style.initFrom(&option);
+    const QRect indicator =
+        option.style()->subElementRect(QStyle::SE_RadioButtonIndicator, &style, &option);
+    const QRect pixels((option.pos() + indicator.topLeft()) * scale, indicator.size() * scale);
+    const QRgb background = painted.pixel(int(2 * scale), int(2 * scale));
+    double strongest = 1;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            strongest = std::max(strongest, referenceContrast(painted.pixel(x, y), background));
+    // What a control's outline needs to be seen.
+    EXPECT_GE(strongest, 3.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothThemes, RowColoursTest, ::testing::Values("light", "dark"));

@@ -10,12 +10,14 @@
 #include <QItemSelectionModel>
 #include <QMutex>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -23,7 +25,7 @@ namespace {
 QWidget* progressWindow()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("pingProgress"))
+        if (widget->objectName() == QLatin1String("pingProgress") && widget->isVisible())
             return widget;
     }
     return nullptr;
@@ -145,7 +147,7 @@ TEST_F(PingAllTest, APlantOfAnsweringSilentAndSkippedRowsGetsTheCellsAndRowColou
     EXPECT_EQ(selected.first().row(), machines.rowOf("1004"));
 }
 
-TEST_F(PingAllTest, ProgressWindowIsABorderless210By40BoxCentredOnTheWindow)
+TEST_F(PingAllTest, ProgressWindowIsADialogOfTheWindowWithTheAnswersSoFarAndAStop)
 {
     machines.add("1", "5", StoredMachines::slave(0), "Cold");
     machines.add("2", "6", StoredMachines::slave(0), "Cold");
@@ -158,12 +160,11 @@ TEST_F(PingAllTest, ProgressWindowIsABorderless210By40BoxCentredOnTheWindow)
     command->check_reachable();
     QWidget* seen = progressWindow();
     ASSERT_NE(seen, nullptr);
-    EXPECT_EQ(seen->windowTitle(), QStringLiteral("Progress bar"));
-    EXPECT_TRUE(seen->windowFlags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_EQ(seen->minimumSize(), QSize(210, 40));
-    EXPECT_EQ(seen->maximumSize(), QSize(210, 40));
-    // 101 + 801 / 2 - 105 = 396.5 and 50 + 600 / 2 - 20 = 330, cut to whole pixels.
-    EXPECT_EQ(seen->pos(), QPoint(396, 330));
+    EXPECT_EQ(seen->windowTitle(), QStringLiteral("Ping all"));
+    EXPECT_EQ(seen->windowType(), Qt::Dialog);
+    EXPECT_EQ(seen->parentWidget(), &window);
+    // Centred on the window.
+    EXPECT_LE(std::abs(seen->geometry().center().x() - window.geometry().center().x()), 1);
     EXPECT_FALSE(seen->isModal());
     EXPECT_TRUE(seen->testAttribute(Qt::WA_ShowWithoutActivating)); // the keyboard stays
     auto* bar = seen->findChild<QProgressBar*>();
@@ -171,9 +172,13 @@ TEST_F(PingAllTest, ProgressWindowIsABorderless210By40BoxCentredOnTheWindow)
     ASSERT_TRUE(gate.waitUntilWaiting(15));
     gate.answer("172.17.5.1", true);
     EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 1; }));
+    EXPECT_EQ(bar->text(), QStringLiteral("1 of 16 answers"));
 
-    gate.openAll(false);
-    ASSERT_TRUE(waitForEnd());
+    // Stop ends the sweep at once; the probes still out are abandoned.
+    auto* stop = seen->findChild<QPushButton*>(QStringLiteral("pingStopButton"));
+    ASSERT_NE(stop, nullptr);
+    stop->click();
+    EXPECT_FALSE(command->isRunning());
     EXPECT_EQ(progressWindow(), nullptr);
 }
 

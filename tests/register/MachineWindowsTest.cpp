@@ -112,7 +112,8 @@ TEST_F(MachineWindowsTest, AddWindowOpensCentredWithItsItemsInPlace)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Add machine"));
     EXPECT_GE(window->width(), 450);
     EXPECT_GE(window->height(), 120);
-    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(window->parentWidget(), &mainWindow);
     EXPECT_FALSE(window->isModal());
     // Half of the odd sizes is cut off.
     EXPECT_EQ(window->pos(),
