@@ -72,6 +72,11 @@ SettingsWindow::SettingsWindow(QWidget* mainWindow, const QString& localProjectP
     layout->addLayout(where);
     layout->addStretch(1);
     layout->addWidget(saveButton, 0, Qt::AlignHCenter);
+    // Tab reads the rows as they are laid out.
+    const QList<QWidget*> reading = {m_entry,  browse,       m_thisComputer,
+                                     m_server, m_connection, saveButton};
+    for (qsizetype i = 1; i < reading.size(); ++i)
+        setTabOrder(reading[i - 1], reading[i]);
     fitAndCentre(this, QSize(WindowWidth, WindowHeight), mainWindow);
 
     connect(browse, &QPushButton::clicked, this, &SettingsWindow::chooseFolder);

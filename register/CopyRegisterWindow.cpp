@@ -4,6 +4,7 @@
 #include "jobs/JobRunner.h"
 #include "ui/Dialogs.h"
 #include "ui/WindowFit.h"
+#include "ui/WindowKeys.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -41,6 +42,9 @@ CopyRegisterWindow::CopyRegisterWindow(QWidget* mainWindow, MachineStore local,
     layout->addWidget(copyButton, 0, Qt::AlignHCenter);
     fitAndCentre(this, QSize(420, 120), mainWindow);
     connect(copyButton, &QPushButton::clicked, this, &CopyRegisterWindow::copy);
+    copyButton->setDefault(true);
+    actOnReturn(this, [this] { copy(); });
+    closeOnEscape(this);
 }
 
 void CopyRegisterWindow::copy()

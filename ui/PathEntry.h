@@ -20,6 +20,8 @@ public:
 
     QSize sizeHint() const override
     {
+        if (m_preferredWidth <= 0)
+            return QLineEdit::sizeHint();
         return {std::max(m_preferredWidth, minimumWidth()), QLineEdit::sizeHint().height()};
     }
 

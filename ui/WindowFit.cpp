@@ -20,6 +20,8 @@ int entryWidthForDigits(QLineEdit* entry, int digits)
     entry->ensurePolished();
     // An entry's size hint is 17 "x" wide plus its frame, margins and padding.
     const QFontMetrics metrics = entry->fontMetrics();
-    const int chrome = entry->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+    // The plain entry's hint, not a wider one an entry for paths asks for.
+    const int chrome =
+        entry->QLineEdit::sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
     return metrics.horizontalAdvance(QString(digits, QLatin1Char('0'))) + chrome;
 }

@@ -2,12 +2,14 @@
 // two text sizes: every label, button, radio button and entry gets the room it asks for, inside
 // the window, and no two of them overlap.
 #include "ui/WindowFit.h"
+#include "JobsInTests.h"
 #include "RecordingDialogs.h"
 #include "app/AboutWindow.h"
 #include "app/SettingsWindow.h"
 #include "app/Theme.h"
 #include "projectfiles/MultipleChoice.h"
 #include "register/AddMachineWindow.h"
+#include "register/CopyRegisterWindow.h"
 #include "register/EditMachineWindow.h"
 #include "ui/SelectedRows.h"
 #include "ui/WindowPlacement.h"
@@ -17,6 +19,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
@@ -93,6 +96,11 @@ protected:
              {220, 100},
              [this] {
                  return new AboutWindow(&mainWindow);
+             }},
+            {"Copy register to server",
+             {420, 120},
+             [this] {
+                 return new CopyRegisterWindow(&mainWindow, store, QString());
              }},
         };
     }
@@ -181,6 +189,55 @@ TEST_P(WindowFitTest, EscapeClosesEveryWindow)
         QTest::keyClick(focused, Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(window.isNull());
+    }
+}
+
+// Tab walks each window's items as they are laid out: down the entries, across the address,
+// to the group, then the buttons left to right, and back to the start.
+TEST_P(WindowFitTest, TabFollowsTheLayout)
+{
+    const QMap<QString, QStringList> expected = {
+        // The group is one stop: the arrow keys choose within it.
+        {"Add machine",
+         {"drawingNrEntry", "machineNameEntry", "ipAdresEntry", "slaveNrEntry", "Cold", "addButton",
+          "closeButton"}},
+        {"Edit",
+         {"drawingNrEntry", "machineNameEntry", "ipAdresEntry", "slaveNrEntry", "Cold",
+          "saveButton", "cancelButton"}},
+        {"Global Settings",
+         {"localProjectPathEntry", "browseButton", "registerThisComputerButton",
+          "registerConnectionEntry", "saveSettingsButton"}},
+        {"About", {"aboutCloseButton"}},
+        {"Copy register to server", {"connectionEntry", "copyButton"}},
+    };
+    for (const Dialog& dialog : dialogs()) {
+        SCOPED_TRACE(dialog.name);
+        QPointer<QWidget> window = dialog.open();
+        ASSERT_NE(window, nullptr);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }));
+        // Edit takes the machine from the register before its entries take input.
+        waitForJobs(jobRunner());
+        QStringList walked;
+        QWidget* start = window->focusWidget();
+        ASSERT_NE(start, nullptr);
+        // Edit opens with the focus on the window itself, so that no entry has it yet.
+        if (start == window) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            start = window->focusWidget();
+        }
+        for (QWidget* focused = start; walked.size() < 20;) {
+            walked.append(focused->objectName());
+            QTest::keyClick(focused, Qt::Key_Tab);
+            focused = window->focusWidget();
+            if (!focused || focused == start)
+                break;
+        }
+        EXPECT_EQ(walked, expected.value(QString::fromLatin1(dialog.name)))
+            << walked.join(u' ').toStdString();
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
