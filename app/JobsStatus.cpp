@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int BarSteps = 1000;
+constexpr int LeastTextWidth = 80;
 
 QString jobText(const JobRunner::Status& job)
 {
@@ -33,6 +34,9 @@ QWidget* jobWidget(JobRunner& runner, const JobRunner::Status& job, QWidget* par
     layout->setContentsMargins(0, 0, 0, 0);
     auto* label = new QLabel(jobText(job), widget);
     label->setObjectName(QStringLiteral("jobText"));
+    label->setToolTip(label->text());
+    // A long text gives way on a narrow window, so that the bar and Cancel stay in sight.
+    label->setMinimumWidth(LeastTextWidth);
     layout->addWidget(label);
     if (job.cancelled)
         return widget;
@@ -74,7 +78,9 @@ void JobsStatus::rebuild()
         const QList<QWidget*> widgets =
             findChildren<QWidget*>(QStringLiteral("job"), Qt::FindDirectChildrenOnly);
         for (qsizetype i = 0; i < widgets.size() && i < jobs.size(); ++i) {
-            widgets[i]->findChild<QLabel*>(QStringLiteral("jobText"))->setText(jobText(jobs[i]));
+            auto* label = widgets[i]->findChild<QLabel*>(QStringLiteral("jobText"));
+            label->setText(jobText(jobs[i]));
+            label->setToolTip(label->text());
             if (auto* bar = widgets[i]->findChild<QProgressBar*>())
                 showProgress(*bar, jobs[i].fraction);
         }
