@@ -105,6 +105,36 @@ protected:
         };
     }
 
+    // Each window shown, checked and closed.
+    void forEachShown(const std::function<void(QWidget*, const Dialog&)>& check)
+    {
+        for (const Dialog& dialog : dialogs()) {
+            SCOPED_TRACE(dialog.name);
+            QWidget* window = dialog.open();
+            ASSERT_NE(window, nullptr);
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            check(window, dialog);
+            window->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    // Shown, active, and with the machine that Edit reads from the register; null when it did
+    // not become active.
+    QPointer<QWidget> openActive(const Dialog& dialog)
+    {
+        QPointer<QWidget> window = dialog.open();
+        if (!window)
+            return window;
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }))
+            return nullptr;
+        waitForJobs(jobRunner());
+        return window;
+    }
+
     QTemporaryDir dir;
     MachineStore store{dir.filePath(QStringLiteral("Dorvik.db"))};
     RecordingDialogs recorded;
@@ -163,16 +193,8 @@ void expectItemsFit(QWidget* window, QSize minimum)
 
 TEST_P(WindowFitTest, EveryItemGetsItsRoomAndNoneOverlapsAnother)
 {
-    for (const Dialog& dialog : dialogs()) {
-        SCOPED_TRACE(dialog.name);
-        QWidget* window = dialog.open();
-        ASSERT_NE(window, nullptr);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        expectItemsFit(window, dialog.minimum);
-        window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    forEachShown(
+        [](QWidget* window, const Dialog& dialog) { expectItemsFit(window, dialog.minimum); });
 }
 
 // Escape closes every small window, whichever of its items has the focus.
@@ -180,11 +202,8 @@ TEST_P(WindowFitTest, EscapeClosesEveryWindow)
 {
     for (const Dialog& dialog : dialogs()) {
         SCOPED_TRACE(dialog.name);
-        QPointer<QWidget> window = dialog.open();
+        const QPointer<QWidget> window = openActive(dialog);
         ASSERT_NE(window, nullptr);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         QWidget* focused = window->focusWidget() ? window->focusWidget() : window.data();
         QTest::keyClick(focused, Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -212,13 +231,8 @@ TEST_P(WindowFitTest, TabFollowsTheLayout)
     };
     for (const Dialog& dialog : dialogs()) {
         SCOPED_TRACE(dialog.name);
-        QPointer<QWidget> window = dialog.open();
+        const QPointer<QWidget> window = openActive(dialog);
         ASSERT_NE(window, nullptr);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }));
-        // Edit takes the machine from the register before its entries take input.
-        waitForJobs(jobRunner());
         QStringList walked;
         QWidget* start = window->focusWidget();
         ASSERT_NE(start, nullptr);
@@ -280,16 +294,7 @@ TEST_P(WindowOnScreenTest, EveryWindowOpensInsideTheScreen)
             << "window " << framed.x() << "," << framed.y() << " " << framed.width() << "x"
             << framed.height() << " on " << available.width() << "x" << available.height();
     };
-    for (const Dialog& dialog : dialogs()) {
-        SCOPED_TRACE(dialog.name);
-        QWidget* window = dialog.open();
-        ASSERT_NE(window, nullptr);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        expectInside(window);
-        window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    forEachShown([&](QWidget* window, const Dialog&) { expectInside(window); });
 
     const QString deep = QStringLiteral("/srv/plant/commissioning/line 1/projects/") +
                          QString(200, QLatin1Char('x')) + QStringLiteral("/10010002.ap19");
