@@ -40,7 +40,8 @@ ProbeMachine SweepPainter::machineAt(int row, const std::optional<StoredReachabi
 }
 
 std::vector<ProbeMachine> SweepPainter::prepare(const std::vector<int>& rows,
-                                                const QHash<QString, StoredReachability>& stored)
+                                                const QHash<QString, StoredReachability>& stored,
+                                                Cells cells)
 {
     m_gathered.clear();
     m_groups.clear();
@@ -60,7 +61,8 @@ std::vector<ProbeMachine> SweepPainter::prepare(const std::vector<int>& rows,
             m_groups.insert(machines.back().id, plan->group);
         cleared.push_back(row);
     }
-    clearDeviceCells(cleared);
+    if (cells == Cells::Clear)
+        clearDeviceCells(cleared);
     return machines;
 }
 

@@ -28,10 +28,18 @@ public:
     SweepPainter(MachineListModel* list, Prober* prober, MachineStore store,
                  QObject* parent = nullptr);
 
-    // Clears the three cells of the given list rows and returns them as the machines to
-    // probe, with what the store holds of them.
+    enum class Cells
+    {
+        Clear,
+        // A watch's rounds keep the last answers in sight until new ones come.
+        Keep
+    };
+
+    // Clears the three cells of the given list rows, unless told to keep them, and returns
+    // them as the machines to probe, with what the store holds of them.
     std::vector<ProbeMachine> prepare(const std::vector<int>& rows,
-                                      const QHash<QString, StoredReachability>& stored);
+                                      const QHash<QString, StoredReachability>& stored,
+                                      Cells cells = Cells::Clear);
     // Paints every answer gathered so far; the owner calls it when the sweep ends.
     void paint();
     // The prober's answers taken at the last paint; the progress bar's value.
