@@ -3,6 +3,7 @@
 // and History lists, filters and exports what the watch stored.
 #include "AppFixture.h"
 #include "PlantNetwork.h"
+#include "app/MachineStatusBar.h"
 #include "app/MainWindow.h"
 #include "app/PlantWatchControl.h"
 #include "history/DesktopNotices.h"
@@ -81,6 +82,9 @@ TEST_F(PlantWatchWindowTest, TheWatchPaintsTellsAndStoresWhileTheWindowGoesOn)
     ASSERT_TRUE(waitForCell(MachineListModel::CPU, "Online")) << qPrintable(jobTitles().join('\n'));
     ASSERT_TRUE(waitForCell(MachineListModel::HMI, "Offline"));
     EXPECT_EQ(root()->machines()->tags(0), (QStringList{"Online", "Washing"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return root()->machineStatus()->text().contains(QStringLiteral("1 online"));
+    })) << qPrintable(root()->machineStatus()->text());
     // The first look at each device is no news.
     EXPECT_TRUE(notices.shown.isEmpty());
 
@@ -94,6 +98,9 @@ TEST_F(PlantWatchWindowTest, TheWatchPaintsTellsAndStoresWhileTheWindowGoesOn)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.shown.isEmpty(); }, 30000));
     EXPECT_EQ(notices.shown.first().first(), QStringLiteral("Machine 3001: CPU is silent"));
     EXPECT_EQ(root()->machines()->tags(0), (QStringList{"Offline", "Washing"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return root()->machineStatus()->text().contains(QStringLiteral("0 online"));
+    })) << qPrintable(root()->machineStatus()->text());
     MachineTreeView* tree = root()->tree();
     const QPoint onCpu = tree->visualRect(tree->model()->index(0, MachineListModel::CPU)).center();
     QHelpEvent hover(QEvent::ToolTip, onCpu, tree->viewport()->mapToGlobal(onCpu));
