@@ -67,6 +67,7 @@ void PlantWatch::start()
     m_seen.clear();
     m_storedStatesRead = false;
     m_purged = false;
+    m_roundDue = false;
     m_timer.start(m_period);
     startRound();
 }
@@ -94,9 +95,12 @@ void PlantWatch::stop()
 
 void PlantWatch::startRound()
 {
-    // A round that outlasts its period lets the next one go.
-    if (m_phase != Phase::Idle)
+    // A round that outlasts its period is followed by the next one at once.
+    if (m_phase != Phase::Idle) {
+        m_roundDue = true;
         return;
+    }
+    m_roundDue = false;
     m_phase = Phase::Reading;
     ++m_round;
     const bool readStates = !m_storedStatesRead;
@@ -220,4 +224,6 @@ void PlantWatch::endRound()
     Q_EMIT roundFinished(m_round);
     if (!isRunning())
         Q_EMIT stopped();
+    else if (m_roundDue)
+        startRound();
 }

@@ -100,6 +100,8 @@ private:
         Storing
     };
     Phase m_phase = Phase::Idle;
+    // The period passed while a round was still running.
+    bool m_roundDue = false;
     int m_round = 0;
     // A round of a stopped run drops what it reads.
     int m_generation = 0;
