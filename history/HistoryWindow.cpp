@@ -23,6 +23,8 @@ namespace {
 
 const QString Title = QStringLiteral("History");
 const QString AllMachines = QStringLiteral("All machines");
+// A list of more rows than this keeps the window slow to filter; the export holds every one.
+constexpr qsizetype MostListed = 5000;
 
 QTreeWidget* newList(QWidget* parent, const char* name, const QStringList& headings)
 {
@@ -166,13 +168,18 @@ void HistoryWindow::applyFilter()
         if (!changeMatches(change, m_filter->text()))
             continue;
         m_shown.append(change);
-        items.append(new QTreeWidgetItem(
-            {changeTimeText(change.Time), change.DrawingNr, change.Device, change.Address,
-             change.Answered ? QStringLiteral("up") : QStringLiteral("down"), change.Computer}));
+        if (items.size() < MostListed)
+            items.append(new QTreeWidgetItem(
+                {changeTimeText(change.Time), change.DrawingNr, change.Device, change.Address,
+                 change.Answered ? QStringLiteral("up") : QStringLiteral("down"),
+                 change.Computer}));
     }
     m_changes->clear();
     m_changes->addTopLevelItems(items);
-    m_count->setText(QStringLiteral("%1 of %2 changes").arg(m_shown.size()).arg(m_loaded.size()));
+    QString count = QStringLiteral("%1 of %2 changes").arg(m_shown.size()).arg(m_loaded.size());
+    if (m_shown.size() > MostListed)
+        count += QStringLiteral(", the newest %1 listed").arg(MostListed);
+    m_count->setText(count);
 }
 
 void HistoryWindow::exportCsv()

@@ -14,9 +14,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -121,6 +124,16 @@ TEST_F(PlantWatchWindowTest, TheWatchPaintsTellsAndStoresWhileTheWindowGoesOn)
     EXPECT_EQ(history->availabilityList()->topLevelItemCount(), 3);
 
     history->findChild<QLineEdit*>(QStringLiteral("historyFilter"))->setText("cpu");
+    EXPECT_EQ(changes->topLevelItemCount(), 2);
+    EXPECT_EQ(history->findChild<QLabel*>(QStringLiteral("historyCount"))->text(),
+              QStringLiteral("2 of 4 changes"));
+    // One machine's history: the machines to choose are those the history holds.
+    auto* machine = history->findChild<QComboBox*>(QStringLiteral("historyMachine"));
+    ASSERT_EQ(machine->count(), 2);
+    QSignalSpy loaded(history, &HistoryWindow::loaded);
+    machine->setCurrentIndex(1);
+    ASSERT_TRUE(loaded.wait(30000));
+    EXPECT_EQ(machine->currentText(), QStringLiteral("3001"));
     EXPECT_EQ(changes->topLevelItemCount(), 2);
     const QString exported = home.filePath(QStringLiteral("history.csv"));
     dialogs.files.push_back(exported);
