@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "history/DesktopNotices.h"
 #include "history/HistoryWindow.h"
+#include "jobs/BackgroundCall.h"
 #include "network/EchoProbe.h"
 #include "ui/MachineFilterModel.h"
 #include "ui/MachineListModel.h"
@@ -120,6 +121,14 @@ void PlantWatchControl::switchWatch(bool on)
                                       action->setChecked(false);
                               });
     m_watch.start();
+    // The tooltips tell the last change of each device, whoever saw it, from the start.
+    startCall<QList<DeviceChange>>(
+        jobRunner(), QStringLiteral("Read last changes"), QString(),
+        [store = m_store] { return store.SelectLastChanges(); },
+        [control = QPointer(this)](QList<DeviceChange> changes) {
+            if (control)
+                control->remember(changes);
+        });
 }
 
 void PlantWatchControl::onChanged(const DeviceChange& change, bool seenBefore)

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTest>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -41,6 +42,14 @@ protected:
     bool waitForCell(int column, const char* text) const
     {
         return QTest::qWaitFor([&] { return cell(column) == QLatin1String(text); }, 30000);
+    }
+    QString tooltipOf(int column) const
+    {
+        MachineTreeView* tree = root()->tree();
+        const QPoint on = tree->visualRect(tree->model()->index(0, column)).center();
+        QHelpEvent hover(QEvent::ToolTip, on, tree->viewport()->mapToGlobal(on));
+        QApplication::sendEvent(tree->viewport(), &hover);
+        return QToolTip::text();
     }
     QStringList jobTitles() const
     {
@@ -148,6 +157,37 @@ TEST_F(PlantWatchWindowTest, TheWatchPaintsTellsAndStoresWhileTheWindowGoesOn)
     control->watchAction()->setChecked(false);
     EXPECT_FALSE(jobTitles().join('\n').contains(QStringLiteral("Watch the plant")));
     history->close();
+}
+
+// Started again over what an earlier watch of this computer stored: nothing is news, nothing is
+// stored twice, and the tooltips tell the stored changes.
+TEST_F(PlantWatchWindowTest, AWatchStartedAgainStoresAndTellsNothingUnchanged)
+{
+    SKIP_WITHOUT_PLANT_NETWORK();
+    PlantNetwork plant;
+    ASSERT_TRUE(plant.answer(QStringLiteral("172.17.6.1"))) << qPrintable(plant.error());
+    addMachine("3002", "Oven", "6", "Cold");
+    writeSettingsFile(R"({"WatchPeriod": 1})");
+    const QDateTime yesterday = QDateTime::currentDateTimeUtc().addDays(-1);
+    const QString here = QSysInfo::machineHostName();
+    MachineStore earlier(paths().storeFile());
+    earlier.RecordChanges({{"3002", "CPU", "172.17.6.1", true, yesterday, here},
+                           {"3002", "HMI", "172.17.6.2", false, yesterday, here},
+                           {"3002", "IO", "172.17.6.3", false, yesterday, "another-pc"}});
+    ASSERT_TRUE(startApp());
+    auto* control = root()->findChild<PlantWatchControl*>();
+    control->watchAction()->setChecked(true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return jobTitles().join('\n').contains(QStringLiteral("Round 2")); }, 30000));
+    EXPECT_EQ(cell(MachineListModel::CPU), QStringLiteral("Online"));
+    EXPECT_TRUE(notices.shown.isEmpty());
+    // Only the IO is this computer's first look.
+    EXPECT_EQ(earlier.SelectHistory().size(), 4);
+    EXPECT_TRUE(tooltipOf(MachineListModel::CPU)
+                    .contains(QStringLiteral("Last change: answering at %1, seen by %2")
+                                  .arg(changeTimeText(yesterday), here)))
+        << qPrintable(tooltipOf(MachineListModel::CPU));
+    control->watchAction()->setChecked(false);
 }
 
 } // namespace
