@@ -206,6 +206,12 @@ int GlobalSettings::integer(const char* key) const
     return m_record.at(key).get<int>();
 }
 
+int GlobalSettings::integerOr(const char* key, int fallback) const
+{
+    const auto found = m_record.find(key);
+    return found != m_record.end() && fitsInt(*found) ? found->get<int>() : fallback;
+}
+
 QString GlobalSettings::text(const char* key) const
 {
     return QString::fromStdString(m_record.at(key).get<std::string>());

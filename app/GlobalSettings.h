@@ -20,6 +20,8 @@ public:
     GlobalSettings(); // the defaults
 
     int integer(const char* key) const;
+    // A key beyond the 22 that the file may hold: its whole number, else fallback.
+    int integerOr(const char* key, int fallback) const;
     QString text(const char* key) const;
     void setInteger(const char* key, int value);
     void setText(const char* key, const QString& value);

@@ -1,13 +1,16 @@
-// Typing into the main window's filter while the window works in the background (Ping all, an
-// import of 10,000 machines): the time from each key event to the next paint of the machine
-// list, at the 99th percentile, with the same typing in the idle window as the baseline. The window
-// is the real program's, started over a register of 1,000 machines. Nothing is probed: the sweep's
-// probe is a stand-in that answers after a short wait on the worker, as a silent device keeps a
-// worker busy. Run it under Xvfb or offscreen.
+// Typing into the main window's filter while the window works in the background (Ping all, the
+// watch of the plant, an import of 10,000 machines): the time from each key event to the next paint
+// of the machine list, at the 99th percentile, with the same typing in the idle window as the
+// baseline. The window is the real program's, started over a register of 1,000 machines. Nothing is
+// probed: the sweep's probe is a stand-in that answers after a short wait on the worker, as a
+// silent device keeps a worker busy. Run it under Xvfb or offscreen.
 #include "BenchRatios.h"
 #include "WindowTyping.h"
+#include "app/GlobalSettings.h"
 #include "app/GuardedApplication.h"
+#include "app/PlantWatchControl.h"
 #include "jobs/JobRunner.h"
+#include "network/EchoProbe.h"
 #include "network/PingAllCommand.h"
 #include "register/CsvExchange.h"
 #include "ui/MachineListModel.h"
@@ -15,10 +18,13 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -81,6 +87,34 @@ void BM_TypingDuringPingAll(benchmark::State& state)
                    return pingAll->isRunning();
                }});
     pingAll->cancel();
+}
+
+// View > "Watch the plant" every second, every CPU changing its state each round: the cells
+// repainted and a thousand changes stored a round.
+void BM_TypingDuringWatch(benchmark::State& state)
+{
+    MainWindow* root = g_window->root();
+    auto* control = root->findChild<PlantWatchControl*>();
+    GlobalSettings& settings = g_window->app().global_settings();
+    settings.setInteger(PlantWatchControl::PeriodKey, 1);
+    settings.setInteger(PlantWatchControl::NoticesKey, 0);
+    std::atomic<int> probes{0};
+    setProbeInUse([&probes](const QString& address) {
+        std::this_thread::sleep_for(ProbeWait);
+        const bool evenRound = (probes++ / (3 * SweptMachines)) % 2 == 0;
+        return address.endsWith(u'1') == evenRound;
+    });
+    QAction* watch = control->watchAction();
+    typeWhile(state, "during the watch of 1,000 machines", KeystrokeGap,
+              {[watch] { watch->setChecked(true); },
+               [watch] {
+                   return watch->isChecked();
+               }});
+    // The changes seen are stored before the next run starts.
+    QSignalSpy stopped(control->watch(), &PlantWatch::stopped);
+    watch->setChecked(false);
+    QTest::qWaitFor([&stopped] { return !stopped.isEmpty(); }, 30000);
+    setProbeInUse({});
 }
 
 // A file of 10,000 new machines, numbered from `first`.
@@ -146,12 +180,18 @@ int main(int argc, char** argv)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
+    benchmark::RegisterBenchmark("BM_TypingDuringWatch", BM_TypingDuringWatch)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     benchmark::RegisterBenchmark("BM_TypingDuringImport", BM_TypingDuringImport)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
     runWithRatios(&argc, argv,
                   {{"BM_TypingDuringPingAll/iterations:1/manual_time",
+                    "BM_TypingIdle/iterations:1/manual_time", 3.0},
+                   {"BM_TypingDuringWatch/iterations:1/manual_time",
                     "BM_TypingIdle/iterations:1/manual_time", 3.0},
                    {"BM_TypingDuringImport/iterations:1/manual_time",
                     "BM_TypingIdle/iterations:1/manual_time", 3.0}});

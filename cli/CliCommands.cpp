@@ -8,6 +8,7 @@
 #include "TiaDumpScriptCommands.h"
 #include "TiaOpennessCommands.h"
 #include "TiaProjectCommands.h"
+#include "WatchCommand.h"
 
 const QList<CliCommand>& cliCommands()
 {
@@ -50,6 +51,15 @@ const QList<CliCommand>& cliCommands()
                         "JSON object a line: drawingNr, cpu/hmi/io {state, lastAnswered (UTC)}, "
                         "tag (null when not probed or never answered)"),
          &pingAll},
+        {{QStringLiteral("watch")},
+         QStringLiteral("[--period SECONDS] [--json]"),
+         QStringLiteral("probes CPU, HMI and IO of every stored machine every SECONDS (the "
+                        "Settings file's WatchPeriod, else 5) until Ctrl+C, and prints one line "
+                        "per change of a device's state as it happens, storing it in the "
+                        "register's history as the window does: time (UTC), DrawingNr, device, "
+                        "address, up/down, tab-separated; with --json one JSON object a line: "
+                        "drawingNr, device (cpu/hmi/io), address, state (up/down), time"),
+         &watchPlant},
         {{QStringLiteral("scan")},
          QStringLiteral("drawing|projects|archives DRAWINGNR [--folder DIR]"),
          QStringLiteral("searches the project folder (LocalProjectPath of the Settings file "

@@ -60,11 +60,15 @@ void EchoSession::send(const QString& address, Done done)
         done(false);
         return;
     }
+    bool wasEmpty = false;
     {
         const std::lock_guard lock(m_lock);
+        wasEmpty = m_queue.empty();
         m_queue.push_back(Request{*ipv4, std::move(done), std::nullopt});
     }
-    m_socket->wake();
+    // A queue that holds requests already has the thread wake for the next one.
+    if (wasEmpty)
+        m_socket->wake();
 }
 
 quint16 EchoSession::freeSequence()
@@ -99,6 +103,7 @@ void EchoSession::run()
             if (sent == EchoSend::Sent) {
                 m_pending.emplace(sequence,
                                   Pending{due->address, now + Wait, std::move(due->done)});
+                m_deadlines.emplace_back(now + Wait, sequence);
             } else if (sent == EchoSend::Busy && now - due->busySince.value_or(now) < Wait) {
                 due->busySince = due->busySince.value_or(now);
                 nextSend = now + BusyPause;
@@ -110,15 +115,17 @@ void EchoSession::run()
             }
         }
         std::optional<Clock::time_point> until;
-        for (auto it = m_pending.begin(); it != m_pending.end();) {
-            if (it->second.deadline <= now) {
-                ended.emplace_back(std::move(it->second.done), false);
-                it = m_pending.erase(it);
-                continue;
+        while (!m_deadlines.empty() && m_deadlines.front().first <= now) {
+            const auto found = m_pending.find(m_deadlines.front().second);
+            // The sequence may have been answered and taken again by a later request.
+            if (found != m_pending.end() && found->second.deadline <= now) {
+                ended.emplace_back(std::move(found->second.done), false);
+                m_pending.erase(found);
             }
-            until = std::min(until.value_or(it->second.deadline), it->second.deadline);
-            ++it;
+            m_deadlines.pop_front();
         }
+        if (!m_deadlines.empty())
+            until = m_deadlines.front().first;
         if (queued)
             until = std::min(until.value_or(nextSend), nextSend);
         for (auto& [done, answered] : ended)

@@ -67,6 +67,10 @@ private:
     bool m_stopping = false;
     // The session's thread alone touches these.
     std::map<quint16, Pending> m_pending;
+    // Each sent request's deadline and sequence, in the order sent, which is the order of the
+    // deadlines: the next to end is found without a walk over every pending request. An entry
+    // whose request was answered stays until its deadline.
+    std::deque<std::pair<std::chrono::steady_clock::time_point, quint16>> m_deadlines;
     quint16 m_nextSequence = 0;
     std::thread m_thread;
 };

@@ -42,7 +42,8 @@ ProbeMachine SweepPainter::machineAt(int row, const std::optional<StoredReachabi
 }
 
 std::vector<ProbeMachine> SweepPainter::prepare(const std::vector<int>& rows,
-                                                const QHash<QString, StoredReachability>& stored)
+                                                const QHash<QString, StoredReachability>& stored,
+                                                Cells cells)
 {
     m_gathered.clear();
     m_groups.clear();
@@ -61,11 +62,14 @@ std::vector<ProbeMachine> SweepPainter::prepare(const std::vector<int>& rows,
             machineAt(row, found == stored.constEnd() ? std::nullopt : std::optional(*found)));
         if (const std::optional<ProbePlan> plan = planProbes(machines.back())) {
             m_groups.insert(machines.back().id, plan->group);
-            m_awaitingVerdict.insert(machines.back().id);
+            // Kept cells keep their verdict until a new one comes.
+            if (cells == Cells::Clear)
+                m_awaitingVerdict.insert(machines.back().id);
         }
         cleared.push_back(row);
     }
-    clearDeviceCells(cleared);
+    if (cells == Cells::Clear)
+        clearDeviceCells(cleared);
     return machines;
 }
 

@@ -28,10 +28,18 @@ public:
     SweepPainter(MachineListModel* list, Prober* prober, MachineStore store,
                  QObject* parent = nullptr);
 
-    // Clears the three cells of the given list rows and returns them as the machines to
-    // probe, with what the store holds of them.
+    enum class Cells
+    {
+        Clear,
+        // A watch's rounds keep the last answers in sight until new ones come.
+        Keep
+    };
+
+    // Clears the three cells of the given list rows, unless told to keep them, and returns
+    // them as the machines to probe, with what the store holds of them.
     std::vector<ProbeMachine> prepare(const std::vector<int>& rows,
-                                      const QHash<QString, StoredReachability>& stored);
+                                      const QHash<QString, StoredReachability>& stored,
+                                      Cells cells = Cells::Clear);
     // Paints every answer gathered so far.
     void paint();
     // The sweep has ended, maybe stopped: paints what was gathered, and rows that were cleared

@@ -38,6 +38,10 @@ public:
     QHash<QString, StoredReachability> SelectReachability() override { fail(); }
     void RecordAnswers(const QList<DeviceAnswer>&) override { fail(); }
     QList<DeviceAnswer> SelectLastAnswers() override { fail(); }
+    QList<DeviceChange> RecordChanges(const QList<DeviceChange>&) override { fail(); }
+    QList<DeviceChange> SelectHistory(const QString&) override { fail(); }
+    QList<DeviceChange> SelectLastChanges(const QString&) override { fail(); }
+    int RemoveChangesBefore(const QDateTime&) override { fail(); }
 
 private:
     [[noreturn]] static void fail()
@@ -163,4 +167,24 @@ void MachineStore::RecordAnswers(const QList<DeviceAnswer>& answers) const
 QList<DeviceAnswer> MachineStore::SelectLastAnswers() const
 {
     return m_backend->SelectLastAnswers();
+}
+
+QList<DeviceChange> MachineStore::RecordChanges(const QList<DeviceChange>& changes) const
+{
+    return m_backend->RecordChanges(changes);
+}
+
+QList<DeviceChange> MachineStore::SelectHistory(const QString& DrawingNr) const
+{
+    return m_backend->SelectHistory(DrawingNr);
+}
+
+QList<DeviceChange> MachineStore::SelectLastChanges(const QString& Computer) const
+{
+    return m_backend->SelectLastChanges(Computer);
+}
+
+int MachineStore::RemoveChangesBefore(const QDateTime& cutoff) const
+{
+    return m_backend->RemoveChangesBefore(cutoff);
 }

@@ -50,6 +50,19 @@ struct DeviceAnswer
     QDateTime Time;
 };
 
+// A device of a machine that began or stopped answering, as one computer's watch saw it.
+struct DeviceChange
+{
+    QString DrawingNr;
+    QString Device; // "CPU", "HMI" or "IO"
+    QString Address;
+    bool Answered = false; // "up" when it began answering, "down" when it fell silent
+    QDateTime Time;        // UTC
+    QString Computer;
+
+    bool operator==(const DeviceChange&) const = default;
+};
+
 // What a probe of a machine needs from the store.
 struct StoredReachability
 {
@@ -97,8 +110,8 @@ class MachineStoreBackend;
 
 // The machine register, table tbMachines, in the local SQLite file or on a PostgreSQL server,
 // and beside it tbLastSeen, the last answer of each device, which follows its machine's drawing
-// number. Copies share one connection to the same store; operations may be called from any
-// thread.
+// number, and device_history, the changes the watches saw, which stay when a machine goes. Copies
+// share one connection to the same store; operations may be called from any thread.
 class MachineStore
 {
 public:
@@ -147,6 +160,18 @@ public:
     // Keeps the later of the stored and the given time of each device; one transaction.
     void RecordAnswers(const QList<DeviceAnswer>& answers) const;
     QList<DeviceAnswer> SelectLastAnswers() const;
+
+    // Stores, in one transaction, each change whose state differs from the last one its
+    // computer stored for that device, so a watch that starts again stores no state twice;
+    // returns those stored.
+    QList<DeviceChange> RecordChanges(const QList<DeviceChange>& changes) const;
+    // The changes of one drawing number, or of all when it is empty, newest first.
+    QList<DeviceChange> SelectHistory(const QString& DrawingNr = QString()) const;
+    // The newest change of each device, as one computer saw it, or as anyone did when Computer
+    // is empty.
+    QList<DeviceChange> SelectLastChanges(const QString& Computer = QString()) const;
+    // Removes the changes older than cutoff; returns how many.
+    int RemoveChangesBefore(const QDateTime& cutoff) const;
 
     // Every stored machine of every project, in storage order.
     QList<StoredMachine> SelectAllMachines() const;

@@ -32,4 +32,9 @@ public:
     virtual QHash<QString, StoredReachability> SelectReachability() = 0;
     virtual void RecordAnswers(const QList<DeviceAnswer>& answers) = 0;
     virtual QList<DeviceAnswer> SelectLastAnswers() = 0;
+
+    virtual QList<DeviceChange> RecordChanges(const QList<DeviceChange>& changes) = 0;
+    virtual QList<DeviceChange> SelectHistory(const QString& DrawingNr) = 0;
+    virtual QList<DeviceChange> SelectLastChanges(const QString& Computer) = 0;
+    virtual int RemoveChangesBefore(const QDateTime& cutoff) = 0;
 };

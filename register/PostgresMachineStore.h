@@ -42,6 +42,10 @@ public:
     QHash<QString, StoredReachability> SelectReachability() override;
     void RecordAnswers(const QList<DeviceAnswer>& answers) override;
     QList<DeviceAnswer> SelectLastAnswers() override;
+    QList<DeviceChange> RecordChanges(const QList<DeviceChange>& changes) override;
+    QList<DeviceChange> SelectHistory(const QString& DrawingNr) override;
+    QList<DeviceChange> SelectLastChanges(const QString& Computer) override;
+    int RemoveChangesBefore(const QDateTime& cutoff) override;
 
 private:
     // A statement's parameters as libpq takes them: UTF-8 texts, or null.

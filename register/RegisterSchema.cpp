@@ -30,4 +30,19 @@ QString machineTableRefusal(const QStringList& columns)
     return reason + QStringLiteral("; it was left unchanged");
 }
 
+QString historyTime(const QDateTime& time)
+{
+    return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+}
+
+QDateTime historyTimeOf(const QString& text)
+{
+    return QDateTime::fromString(text, Qt::ISODateWithMs).toUTC();
+}
+
+QString historyState(bool answered)
+{
+    return answered ? QStringLiteral("up") : QStringLiteral("down");
+}
+
 } // namespace store

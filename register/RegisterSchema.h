@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QStringList>
 
 namespace store {
@@ -12,5 +13,12 @@ inline constexpr int RegisterSchemaVersion = 1;
 // (a column it does not know, or one missing that it cannot add), or empty when it is.
 // SlaveNumber alone may be missing: older registers lack it and gain it at the first start.
 QString machineTableRefusal(const QStringList& columns);
+
+// A change's time in device_history: ISO 8601 in UTC with milliseconds and 'Z', so that the
+// texts compare in time order, two changes within one second included.
+QString historyTime(const QDateTime& time);
+QDateTime historyTimeOf(const QString& text);
+// A change's state there: "up" or "down".
+QString historyState(bool answered);
 
 } // namespace store

@@ -37,6 +37,15 @@ const char* const CreateLastSeenSql = "CREATE TABLE IF NOT EXISTS tbLastSeen ("
                                       "Time TEXT NOT NULL, "
                                       "PRIMARY KEY (DrawingNr, Device))";
 
+const char* const CreateHistorySql = "CREATE TABLE IF NOT EXISTS device_history ("
+                                     "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                     "DrawingNr TEXT NOT NULL, "
+                                     "Device TEXT NOT NULL, "
+                                     "Address TEXT NOT NULL, "
+                                     "State TEXT NOT NULL, "
+                                     "Time TEXT NOT NULL, "
+                                     "Computer TEXT NOT NULL)";
+
 void bindValue(SQLite::Statement& statement, int index, const store::Value& value)
 {
     if (!value.isValid() || value.isNull()) {
@@ -165,6 +174,12 @@ void SqliteMachineStore::FirstStartSql()
         SQLite::Transaction transaction(database);
         database.exec(CreateTableSql);
         database.exec(CreateLastSeenSql);
+        // An older register gains the history beside what it holds; older versions of Dorvik
+        // read it as before, so the schema version stays.
+        database.exec(CreateHistorySql);
+        database.exec("CREATE INDEX IF NOT EXISTS device_history_Device ON device_history "
+                      "(DrawingNr, Device, Computer, Time)");
+        database.exec("CREATE INDEX IF NOT EXISTS device_history_Time ON device_history (Time)");
         // Every add and import looks its number up first.
         database.exec("CREATE INDEX IF NOT EXISTS tbMachines_DrawingNr ON tbMachines (DrawingNr)");
         if (!hasSlaveNumberColumn(database)) {
@@ -495,5 +510,95 @@ QList<DeviceAnswer> SqliteMachineStore::SelectLastAnswers()
                                         time.toUTC()});
         }
         return answers;
+    });
+}
+
+namespace {
+
+const char* const HistoryColumns = "DrawingNr, Device, Address, State, Time, Computer";
+
+QList<DeviceChange> readChanges(SQLite::Statement& query)
+{
+    QList<DeviceChange> changes;
+    while (query.executeStep()) {
+        const auto textAt = [&query](int column) {
+            return QString::fromUtf8(query.getColumn(column).getText());
+        };
+        changes.append(DeviceChange{textAt(0), textAt(1), textAt(2),
+                                    textAt(3) == store::historyState(true),
+                                    store::historyTimeOf(textAt(4)), textAt(5)});
+    }
+    return changes;
+}
+
+} // namespace
+
+QList<DeviceChange> SqliteMachineStore::RecordChanges(const QList<DeviceChange>& changes)
+{
+    if (changes.isEmpty())
+        return {};
+    return withDatabase(m_filePath, [&](SQLite::Database& database) {
+        // The write lock from the start: two watches of one computer compare with the same
+        // last state.
+        SQLite::Transaction transaction(database, SQLite::TransactionBehavior::IMMEDIATE);
+        database.exec(CreateHistorySql);
+        SQLite::Statement record(
+            database, "INSERT INTO device_history (DrawingNr, Device, Address, State, Time, "
+                      "Computer) SELECT ?1, ?2, ?3, ?4, ?5, ?6 WHERE COALESCE((SELECT State FROM "
+                      "device_history WHERE DrawingNr = ?1 AND Device = ?2 AND Computer = ?6 "
+                      "ORDER BY Time DESC, id DESC LIMIT 1), '') <> ?4");
+        QList<DeviceChange> stored;
+        for (const DeviceChange& change : changes) {
+            record.bind(1, utf8(change.DrawingNr));
+            record.bind(2, utf8(change.Device));
+            record.bind(3, utf8(change.Address));
+            record.bind(4, utf8(store::historyState(change.Answered)));
+            record.bind(5, utf8(store::historyTime(change.Time)));
+            record.bind(6, utf8(change.Computer));
+            if (record.exec() > 0)
+                stored.append(change);
+            record.reset();
+        }
+        transaction.commit();
+        return stored;
+    });
+}
+
+QList<DeviceChange> SqliteMachineStore::SelectHistory(const QString& DrawingNr)
+{
+    return withDatabase(m_filePath, [&](SQLite::Database& database) {
+        if (!database.tableExists("device_history"))
+            return QList<DeviceChange>();
+        SQLite::Statement query(database, std::string("SELECT ") + HistoryColumns +
+                                              " FROM device_history WHERE ?1 = '' OR "
+                                              "DrawingNr = ?1 ORDER BY Time DESC, id DESC");
+        query.bind(1, utf8(DrawingNr));
+        return readChanges(query);
+    });
+}
+
+QList<DeviceChange> SqliteMachineStore::SelectLastChanges(const QString& Computer)
+{
+    return withDatabase(m_filePath, [&](SQLite::Database& database) {
+        if (!database.tableExists("device_history"))
+            return QList<DeviceChange>();
+        SQLite::Statement query(
+            database, std::string("SELECT ") + HistoryColumns + " FROM (SELECT " + HistoryColumns +
+                          ", ROW_NUMBER() OVER (PARTITION BY DrawingNr, Device ORDER BY Time DESC, "
+                          "id DESC) AS newest FROM device_history WHERE ?1 = '' OR Computer = ?1) "
+                          "WHERE newest = 1 ORDER BY DrawingNr, Device");
+        query.bind(1, utf8(Computer));
+        return readChanges(query);
+    });
+}
+
+int SqliteMachineStore::RemoveChangesBefore(const QDateTime& cutoff)
+{
+    return withDatabase(m_filePath, [&](SQLite::Database& database) {
+        if (!database.tableExists("device_history"))
+            return 0;
+        SQLite::Statement remove(database, "DELETE FROM device_history WHERE Time < ?");
+        remove.bind(1, utf8(store::historyTime(cutoff)));
+        return remove.exec();
     });
 }

@@ -29,6 +29,10 @@ public:
     QHash<QString, StoredReachability> SelectReachability() override;
     void RecordAnswers(const QList<DeviceAnswer>& answers) override;
     QList<DeviceAnswer> SelectLastAnswers() override;
+    QList<DeviceChange> RecordChanges(const QList<DeviceChange>& changes) override;
+    QList<DeviceChange> SelectHistory(const QString& DrawingNr) override;
+    QList<DeviceChange> SelectLastChanges(const QString& Computer) override;
+    int RemoveChangesBefore(const QDateTime& cutoff) override;
 
 private:
     QString m_filePath;

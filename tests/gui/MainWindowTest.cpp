@@ -67,7 +67,7 @@ TEST_F(MainWindowTest, MenusAndToolbarAreInPlace)
     QStringList menus;
     for (QAction* action : root()->menuBar()->actions())
         menus << action->text();
-    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&Machine", "&Tools", "&Help"}));
+    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&Machine", "&View", "&Tools", "&Help"}));
     QStringList file;
     for (QAction* action : root()->menuBar()->actions()[0]->menu()->actions())
         file << (action->isSeparator() ? QStringLiteral("-") : action->text());

@@ -122,3 +122,13 @@ bool PlantNetwork::answer(const QString& address)
     m_answering.append(address);
     return true;
 }
+
+bool PlantNetwork::silence(const QString& address)
+{
+    if (!m_answering.contains(address) ||
+        !ip({QStringLiteral("addr"), QStringLiteral("delete"), address + QStringLiteral("/32"),
+             QStringLiteral("dev"), QStringLiteral("lo")}))
+        return false;
+    m_answering.removeAll(address);
+    return true;
+}

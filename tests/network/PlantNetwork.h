@@ -26,6 +26,8 @@ public:
     const QString& error() const { return m_error; }
     // Puts address up so that it answers.
     bool answer(const QString& address);
+    // Takes an answering address down again: from now on it is silent.
+    bool silence(const QString& address);
 
 private:
     bool ip(const QStringList& arguments);

@@ -21,6 +21,11 @@ bool PlantNetwork::answer(const QString&)
     return false;
 }
 
+bool PlantNetwork::silence(const QString&)
+{
+    return false;
+}
+
 bool PlantNetwork::ip(const QStringList&)
 {
     return false;

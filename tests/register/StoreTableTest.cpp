@@ -231,4 +231,66 @@ TYPED_TEST(StoreTableTest, ReachabilityOfEveryDrawingNumberIsReadAsTheSingleLook
     }
 }
 
+// Each change as "DrawingNr/Device state time by computer".
+QStringList changeTexts(const QList<DeviceChange>& changes)
+{
+    QStringList texts;
+    for (const DeviceChange& change : changes)
+        texts << change.DrawingNr + "/" + change.Device + (change.Answered ? " up " : " down ") +
+                     change.Time.toString(Qt::ISODateWithMs) + " by " + change.Computer;
+    return texts;
+}
+
+DeviceChange change(const char* drawing, const char* device, bool up, const QDateTime& time,
+                    const char* computer = "pc1")
+{
+    return DeviceChange{drawing, device, QStringLiteral("172.17.1.1"), up, time, computer};
+}
+
+// A watch that starts again offers the states it last saw; only a state that differs from
+// the last one its computer stored is a change. Another computer's observations are its own.
+TYPED_TEST(StoreTableTest, EachDeviceChangeIsStoredOnceAndListedNewestFirst)
+{
+    const QDateTime noon = at(12);
+    const QDateTime withinTheSecond = noon.addMSecs(250);
+    const QList<DeviceChange> stored = this->store.RecordChanges({
+        change("A", "CPU", false, noon),
+        change("A", "CPU", false, at(13)),
+        change("A", "CPU", true, withinTheSecond),
+        change("A", "IO", true, at(9)),
+        change("B", "HMI", false, at(10), "pc2"),
+    });
+    EXPECT_EQ(changeTexts(stored), (QStringList{"A/CPU down 2026-12-16T12:03:00.000Z by pc1",
+                                                "A/CPU up 2026-12-16T12:03:00.250Z by pc1",
+                                                "A/IO up 2026-12-16T09:03:00.000Z by pc1",
+                                                "B/HMI down 2026-12-16T10:03:00.000Z by pc2"}));
+    // Started again: the same states are no change; pc1's first look at B is.
+    EXPECT_EQ(changeTexts(this->store.RecordChanges(
+                  {change("A", "CPU", true, at(14)), change("B", "HMI", false, at(14))})),
+              QStringList{"B/HMI down 2026-12-16T14:03:00.000Z by pc1"});
+
+    EXPECT_EQ(changeTexts(this->store.SelectHistory("A")),
+              (QStringList{"A/CPU up 2026-12-16T12:03:00.250Z by pc1",
+                           "A/CPU down 2026-12-16T12:03:00.000Z by pc1",
+                           "A/IO up 2026-12-16T09:03:00.000Z by pc1"}));
+    EXPECT_EQ(this->store.SelectHistory().size(), 5);
+    EXPECT_EQ(this->store.SelectHistory().first().Address, QStringLiteral("172.17.1.1"));
+    EXPECT_EQ(changeTexts(this->store.SelectLastChanges("pc2")),
+              QStringList{"B/HMI down 2026-12-16T10:03:00.000Z by pc2"});
+    EXPECT_EQ(changeTexts(this->store.SelectLastChanges()),
+              (QStringList{"A/CPU up 2026-12-16T12:03:00.250Z by pc1",
+                           "A/IO up 2026-12-16T09:03:00.000Z by pc1",
+                           "B/HMI down 2026-12-16T14:03:00.000Z by pc1"}));
+
+    // History is a record of what was seen: it stays when its machine goes.
+    this->insert("A", text("1"), text("0"));
+    this->store.DeleteMachine("A");
+    EXPECT_EQ(this->store.RemoveChangesBefore(at(10)), 1);
+    EXPECT_EQ(changeTexts(this->store.SelectHistory("A")),
+              (QStringList{"A/CPU up 2026-12-16T12:03:00.250Z by pc1",
+                           "A/CPU down 2026-12-16T12:03:00.000Z by pc1"}));
+    this->store.FirstStartSql();
+    EXPECT_EQ(this->store.SelectHistory().size(), 4);
+}
+
 } // namespace

@@ -41,6 +41,26 @@ TEST(GlobalSettings, MergeKeepsUnknownKeysAfterTheKnownOnesInFileOrder)
         EXPECT_TRUE(static_cast<unsigned char>(c) < 0x80);
 }
 
+// The watch's keys are not among the 22: a file without them, or with a value of another type,
+// gives the fallback; a value set is written after the others.
+TEST(GlobalSettings, AKeyBeyondTheFixedOnesIsReadAsAWholeNumberOrFallsBack)
+{
+    GlobalSettings settings;
+    EXPECT_TRUE(settings
+                    .merge(R"({"WatchPeriod": 2, "HistoryDays": "30", "WatchNotices": 1.5,)"
+                           R"( "Far": 4294967296})")
+                    .clean());
+    EXPECT_EQ(settings.integerOr("WatchPeriod", 5), 2);
+    EXPECT_EQ(settings.integerOr("HistoryDays", 90), 90);
+    EXPECT_EQ(settings.integerOr("WatchNotices", 1), 1);
+    EXPECT_EQ(settings.integerOr("Far", 7), 7);
+    EXPECT_EQ(settings.integerOr("Missing", 3), 3);
+    EXPECT_EQ(settings.integerOr("Width", 0), 1050);
+    GlobalSettings fresh;
+    fresh.setInteger("WatchPeriod", 10);
+    EXPECT_TRUE(fresh.fileText().endsWith(R"("ProjectId": 0, "WatchPeriod": 10})"));
+}
+
 TEST(GlobalSettings, ValuesNestedUpToTheLimitAreKeptAndWrittenBack)
 {
     // The file's own object is the first level.

@@ -312,6 +312,28 @@ TEST_F(MachineStoreTest, AStoreWithoutLastAnswersReadsNoneAndEditsAsBefore)
     EXPECT_EQ(lastAnswers(store), QStringList{"A/CPU 2026-12-16T14:03:00Z"});
 }
 
+TEST_F(MachineStoreTest, AnOlderRegisterGainsTheHistoryAndKeepsEverythingElse)
+{
+    raw("CREATE TABLE tbMachines (id INTEGER PRIMARY KEY AUTOINCREMENT, DrawingNr TEXT, "
+        "Name TEXT, ipAdres INTEGER, Projectid INTEGER, Extra1 TEXT, Extra2 TEXT, Extra3 TEXT, "
+        "Tags TEXT, PosNr INTEGER, SlaveNumber INTEGER); PRAGMA user_version = 1");
+    insert("A", "1", "0");
+    store.RecordAnswers({{"A", "CPU", at(14)}});
+    EXPECT_TRUE(store.SelectHistory().isEmpty());
+    EXPECT_TRUE(store.SelectLastChanges().isEmpty());
+    EXPECT_EQ(store.RemoveChangesBefore(at(14)), 0);
+
+    store.FirstStartSql();
+    EXPECT_EQ(store.SelectMachines().size(), 1);
+    EXPECT_EQ(lastAnswers(store), QStringList{"A/CPU 2026-12-16T14:03:00Z"});
+    const DeviceChange seen{"A", "CPU", "172.17.1.1", true, at(15), "pc1"};
+    EXPECT_EQ(store.RecordChanges({seen}), QList<DeviceChange>{seen});
+    EXPECT_EQ(store.SelectHistory("A"), QList<DeviceChange>{seen});
+    // Versions that know no history still open it.
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(db.execAndGet("PRAGMA user_version").getInt(), 1);
+}
+
 TEST_F(MachineStoreTest, ValuesAreBoundNeverSpliced)
 {
     store.FirstStartSql();

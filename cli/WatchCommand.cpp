@@ -1,0 +1,91 @@
+#include "WatchCommand.h"
+
+#include "app/GlobalSettings.h"
+#include "history/DeviceHistory.h"
+#include "network/EchoProbe.h"
+#include "network/PlantWatch.h"
+#include "register/RegisterSchema.h"
+
+#include <QEventLoop>
+#include <QSysInfo>
+#include <QTimer>
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <csignal>
+
+namespace {
+
+std::atomic<bool> g_interrupted{false};
+
+void onInterrupt(int)
+{
+    g_interrupted = true;
+}
+
+QString changeLine(const DeviceChange& change, bool json)
+{
+    const QString state = store::historyState(change.Answered);
+    const QString time = store::historyTime(change.Time);
+    if (!json)
+        return QStringList{time, change.DrawingNr, change.Device, change.Address, state}.join(
+            QLatin1Char('\t'));
+    // In the order a reader expects them, not sorted.
+    const nlohmann::ordered_json line = {{"drawingNr", change.DrawingNr.toStdString()},
+                                         {"device", change.Device.toLower().toStdString()},
+                                         {"address", change.Address.toStdString()},
+                                         {"state", state.toStdString()},
+                                         {"time", time.toStdString()}};
+    return QString::fromStdString(line.dump());
+}
+
+} // namespace
+
+int watchPlant(CliContext& context, const QStringList& arguments)
+{
+    GlobalSettings settings;
+    loadSettingsFile(context.paths.settingsFile(), settings);
+    const WatchSettings defaults;
+    int period = settings.integerOr("WatchPeriod", defaults.periodSeconds);
+    bool json = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--json")) {
+            json = true;
+        } else if (arguments[i] == QLatin1String("--period") && i + 1 < arguments.size()) {
+            bool ok = false;
+            period = arguments[++i].toInt(&ok);
+            if (!ok || period < 1)
+                throw UsageError("--period takes a whole number of seconds, 1 or more");
+        } else {
+            throw UsageError("watch takes --period SECONDS and --json");
+        }
+    }
+
+    PlantWatch watch(context.store, &EchoAddress, QSysInfo::machineHostName());
+    watch.setPeriod(std::chrono::seconds(period));
+    watch.setHistoryDays(settings.integerOr("HistoryDays", defaults.historyDays));
+    QObject::connect(&watch, &PlantWatch::changed, [&context, json](const DeviceChange& change) {
+        context.out << changeLine(change, json) << '\n';
+        context.out.flush();
+    });
+    QObject::connect(&watch, &PlantWatch::storeFailed, [&context](const StoreError& error) {
+        context.err << "dorvik-cli: not stored: " << error.message() << '\n';
+        context.err.flush();
+    });
+
+    QEventLoop loop;
+    QObject::connect(&watch, &PlantWatch::stopped, &loop, &QEventLoop::quit);
+    // The signal only sets a flag; the loop looks at it a few times a second.
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    QTimer interrupt;
+    QObject::connect(&interrupt, &QTimer::timeout, &watch, [&watch] {
+        if (g_interrupted)
+            watch.stop();
+    });
+    interrupt.start(100);
+    watch.start();
+    loop.exec();
+    return 0;
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "CliCommand.h"
+
+// Watches every stored machine until Ctrl+C: one line per change of a device's state.
+int watchPlant(CliContext& context, const QStringList& arguments);

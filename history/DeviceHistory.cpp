@@ -1,0 +1,127 @@
+#include "DeviceHistory.h"
+
+#include "register/CsvFormat.h"
+#include "register/RegisterSchema.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+namespace {
+
+int deviceOrder(const QString& device)
+{
+    static const QStringList Order = {QStringLiteral("CPU"), QStringLiteral("HMI"),
+                                      QStringLiteral("IO")};
+    const qsizetype place = Order.indexOf(device);
+    return place < 0 ? static_cast<int>(Order.size()) : static_cast<int>(place);
+}
+
+QString stateText(bool answered)
+{
+    return store::historyState(answered);
+}
+
+constexpr int NoticeLines = 5;
+
+} // namespace
+
+QList<DeviceAvailability> availability(const QList<DeviceChange>& changes, const QDateTime& now,
+                                       std::chrono::seconds span)
+{
+    using Key = std::tuple<QString, int, QString>;
+    std::map<Key, QList<const DeviceChange*>> byDevice;
+    for (const DeviceChange& change : changes)
+        byDevice[{change.DrawingNr, deviceOrder(change.Device), change.Device}].append(&change);
+
+    const QDateTime from = now.addSecs(-span.count());
+    QList<DeviceAvailability> result;
+    for (auto& [key, ofDevice] : byDevice) {
+        std::stable_sort(
+            ofDevice.begin(), ofDevice.end(),
+            [](const DeviceChange* a, const DeviceChange* b) { return a->Time < b->Time; });
+        std::optional<bool> state;
+        QDateTime since = from;
+        qint64 known = 0;
+        qint64 up = 0;
+        const auto count = [&](const QDateTime& until) {
+            if (!state || until <= since)
+                return;
+            const qint64 length = since.msecsTo(until);
+            known += length;
+            up += *state ? length : 0;
+        };
+        for (const DeviceChange* change : ofDevice) {
+            if (change->Time > now)
+                break;
+            if (change->Time > from) {
+                count(change->Time);
+                since = change->Time;
+            }
+            state = change->Answered;
+        }
+        count(now);
+        DeviceAvailability device{std::get<0>(key), std::get<2>(key), ofDevice.last()->Address,
+                                  std::nullopt};
+        if (known > 0)
+            device.answered = static_cast<double>(up) / static_cast<double>(known);
+        result.append(device);
+    }
+    return result;
+}
+
+QString changeTimeText(const QDateTime& time)
+{
+    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+bool changeMatches(const DeviceChange& change, const QString& filter)
+{
+    const QString fields[] = {change.DrawingNr, change.Device,
+                              change.Address,   stateText(change.Answered),
+                              change.Computer,  changeTimeText(change.Time)};
+    for (const QString& word : filter.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (std::none_of(std::begin(fields), std::end(fields), [&word](const QString& field) {
+                return field.contains(word, Qt::CaseInsensitive);
+            }))
+            return false;
+    }
+    return true;
+}
+
+QByteArray historyCsv(const QList<DeviceChange>& changes)
+{
+    QString out;
+    appendCsvRecord(out, {QStringLiteral("Time"), QStringLiteral("DrawingNr"),
+                          QStringLiteral("Device"), QStringLiteral("Address"),
+                          QStringLiteral("State"), QStringLiteral("Computer")});
+    for (const DeviceChange& change : changes)
+        appendCsvRecord(out, {store::historyTime(change.Time), change.DrawingNr, change.Device,
+                              change.Address, stateText(change.Answered), change.Computer});
+    return out.toUtf8();
+}
+
+WatchNotice watchNotice(const QList<DeviceChange>& changes)
+{
+    const auto line = [](const DeviceChange& change) {
+        return QStringLiteral("%1 %2 (%3) %4")
+            .arg(change.DrawingNr, change.Device, change.Address,
+                 change.Answered ? QStringLiteral("answers again") : QStringLiteral("is silent"));
+    };
+    if (changes.size() == 1) {
+        const DeviceChange& change = changes.first();
+        return {QStringLiteral("Machine %1: %2 %3")
+                    .arg(change.DrawingNr, change.Device,
+                         change.Answered ? QStringLiteral("is back") : QStringLiteral("is silent")),
+                line(change)};
+    }
+    const auto silent = std::count_if(changes.begin(), changes.end(),
+                                      [](const DeviceChange& change) { return !change.Answered; });
+    QStringList lines;
+    for (qsizetype i = 0; i < changes.size() && i < NoticeLines; ++i)
+        lines.append(line(changes[i]));
+    if (changes.size() > NoticeLines)
+        lines.append(QStringLiteral("and %1 more").arg(changes.size() - NoticeLines));
+    return {QStringLiteral("%1 devices silent, %2 back").arg(silent).arg(changes.size() - silent),
+            lines.join(QLatin1Char('\n'))};
+}
