@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -67,6 +68,12 @@ HistoryWindow::HistoryWindow(QWidget* mainWindow, MachineStore store, const Watc
     setObjectName(QStringLiteral("historyWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Title);
+    // The time is what tells the changes apart: never cut short.
+    m_changes->ensurePolished();
+    constexpr int CellPadding = 24;
+    m_changes->setColumnWidth(0, m_changes->fontMetrics().horizontalAdvance(changeTimeText(
+                                     QDateTime(QDate(2000, 12, 28), QTime(20, 58, 58, 888)))) +
+                                     CellPadding);
     m_machine->setObjectName(QStringLiteral("historyMachine"));
     m_machine->addItem(AllMachines);
     m_filter->setObjectName(QStringLiteral("historyFilter"));
@@ -74,6 +81,8 @@ HistoryWindow::HistoryWindow(QWidget* mainWindow, MachineStore store, const Watc
     m_filter->setClearButtonEnabled(true);
     m_export->setObjectName(QStringLiteral("historyExport"));
     m_count->setObjectName(QStringLiteral("historyCount"));
+    // Until the register has answered; the window is laid out with a line of text here.
+    m_count->setText(QStringLiteral("Reading the changes"));
     m_notices->setObjectName(QStringLiteral("watchNotices"));
     m_notices->setChecked(settings.notices);
 
@@ -82,21 +91,29 @@ HistoryWindow::HistoryWindow(QWidget* mainWindow, MachineStore store, const Watc
     top->addWidget(m_machine);
     top->addWidget(m_filter, 1);
     top->addWidget(m_export);
+    // Small screens: the lists give way first, they scroll.
+    constexpr int LeastListHeight = 60;
+    m_changes->setMinimumHeight(LeastListHeight);
+    m_availability->setMinimumHeight(LeastListHeight);
     auto* lists = new QSplitter(Qt::Vertical, this);
     lists->addWidget(m_changes);
     lists->addWidget(m_availability);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(m_count, 1);
+    bottom->addStretch(1);
     bottom->addWidget(new QLabel(QStringLiteral("Watch every (s):"), this));
     bottom->addWidget(m_period);
     bottom->addWidget(new QLabel(QStringLiteral("Keep changes (days):"), this));
     bottom->addWidget(m_days);
-    bottom->addWidget(m_notices);
+    auto* notices = new QHBoxLayout;
+    notices->addStretch(1);
+    notices->addWidget(m_notices);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(lists, 1);
+    layout->addWidget(m_count);
     layout->addLayout(bottom);
-    fitAndCentre(this, QSize(760, 520), mainWindow);
+    layout->addLayout(notices);
+    fitAndCentre(this, QSize(), mainWindow, QSize(760, 520));
     closeOnEscape(this);
 
     connect(m_machine, &QComboBox::currentIndexChanged, this, &HistoryWindow::reload);

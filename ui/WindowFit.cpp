@@ -5,11 +5,11 @@
 #include <QLineEdit>
 #include <QWidget>
 
-void fitAndCentre(QWidget* window, QSize minimum, const QWidget* mainWindow)
+void fitAndCentre(QWidget* window, QSize minimum, const QWidget* mainWindow, QSize preferred)
 {
     window->ensurePolished();
     window->setMinimumSize(window->minimumSizeHint().expandedTo(minimum));
-    window->resize(window->sizeHint().expandedTo(minimum));
+    window->resize(window->sizeHint().expandedTo(minimum).expandedTo(preferred));
     if (mainWindow)
         window->move(ui::centredOn(mainWindow, window->size()));
     ui::keepOnScreen(window);

@@ -4,6 +4,7 @@
 #include "ui/TagColours.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHash>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -226,29 +227,40 @@ TEST_P(RowColoursTest, PaintedRowsReadAtLeastFourAndAHalfToOne)
     }
 }
 
-// An option button shows its circle before it is chosen, not only the dot once it is.
-TEST_P(RowColoursTest, UncheckedOptionButtonsShowTheirCircle)
+// Option buttons and check boxes show their circle or box before they are chosen, not only
+// the mark once they are.
+TEST_P(RowColoursTest, UncheckedButtonsShowTheirOutline)
 {
     QWidget window;
     QRadioButton option(QStringLiteral("Cold"), &window);
+    QCheckBox box(QStringLiteral("Desktop notices"), &window);
     option.move(10, 10);
-    option.adjustSize();
-    window.resize(200, 60);
+    box.move(10, 40);
+    window.resize(200, 80);
     window.show();
     const QImage painted = window.grab().toImage();
     const qreal scale = painted.devicePixelRatio();
-    QStyleOptionButton style;
-    style.initFrom(&option);
-    const QRect indicator =
-        option.style()->subElementRect(QStyle::SE_RadioButtonIndicator, &style, &option);
-    const QRect pixels((option.pos() + indicator.topLeft()) * scale, indicator.size() * scale);
     const QRgb background = painted.pixel(int(2 * scale), int(2 * scale));
-    double strongest = 1;
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
-        for (int x = pixels.left(); x <= pixels.right(); ++x)
-            strongest = std::max(strongest, referenceContrast(painted.pixel(x, y), background));
-    // What a control's outline needs to be seen.
-    EXPECT_GE(strongest, 3.0);
+    const struct
+    {
+        QAbstractButton* button;
+        QStyle::SubElement indicator;
+    } buttons[] = {{&option, QStyle::SE_RadioButtonIndicator},
+                   {&box, QStyle::SE_CheckBoxIndicator}};
+    for (const auto& shown : buttons) {
+        QStyleOptionButton style;
+        style.initFrom(shown.button);
+        const QRect indicator =
+            shown.button->style()->subElementRect(shown.indicator, &style, shown.button);
+        const QRect pixels((shown.button->pos() + indicator.topLeft()) * scale,
+                           indicator.size() * scale);
+        double strongest = 1;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                strongest = std::max(strongest, referenceContrast(painted.pixel(x, y), background));
+        // What a control's outline needs to be seen.
+        EXPECT_GE(strongest, 3.0) << shown.button->text().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothThemes, RowColoursTest, ::testing::Values("light", "dark"));

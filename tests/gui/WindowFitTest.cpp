@@ -7,6 +7,7 @@
 #include "app/AboutWindow.h"
 #include "app/SettingsWindow.h"
 #include "app/Theme.h"
+#include "history/HistoryWindow.h"
 #include "projectfiles/MultipleChoice.h"
 #include "register/AddMachineWindow.h"
 #include "register/CopyRegisterWindow.h"
@@ -15,6 +16,7 @@
 #include "ui/WindowPlacement.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -102,6 +104,11 @@ protected:
              [this] {
                  return new CopyRegisterWindow(&mainWindow, store, QString());
              }},
+            {"History",
+             {300, 200},
+             [this] {
+                 return new HistoryWindow(&mainWindow, store, WatchSettings{});
+             }},
         };
     }
 
@@ -171,7 +178,11 @@ void expectItemsFit(QWidget* window, QSize minimum)
                 .toStdString();
         EXPECT_TRUE(window->rect().contains(inWindow(item, window))) << name;
         EXPECT_GE(item->height(), item->sizeHint().height()) << name;
-        if (auto* entry = qobject_cast<QLineEdit*>(item)) {
+        auto* entry = qobject_cast<QLineEdit*>(item);
+        // A spin box's entry is as wide as its range needs.
+        if (entry && qobject_cast<QAbstractSpinBox*>(entry->parentWidget()))
+            continue;
+        if (entry) {
             // The address entries show 3 and 1 digits; the others at least 8 characters.
             const int digits = entry->objectName() == QLatin1String("slaveNrEntry")   ? 1
                                : entry->objectName() == QLatin1String("ipAdresEntry") ? 3
@@ -228,6 +239,9 @@ TEST_P(WindowFitTest, TabFollowsTheLayout)
           "registerConnectionEntry", "saveSettingsButton"}},
         {"About", {"aboutCloseButton"}},
         {"Copy register to server", {"connectionEntry", "copyButton"}},
+        {"History",
+         {"historyMachine", "historyFilter", "historyExport", "historyList", "availabilityList",
+          "watchPeriod", "historyDays", "watchNotices"}},
     };
     for (const Dialog& dialog : dialogs()) {
         SCOPED_TRACE(dialog.name);
