@@ -255,8 +255,7 @@ bool DorvikApplication::start()
     }
 
     m_queries = std::make_unique<WindowQueries>(
-        m_root, jobRunner(),
-        [root = QPointer<MainWindow>(m_root)](const QString& text) {
+        m_root, jobRunner(), [root = QPointer<MainWindow>(m_root)](const QString& text) {
             if (root && root->machineStatus())
                 root->machineStatus()->showResult(text);
         });
