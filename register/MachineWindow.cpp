@@ -23,7 +23,7 @@ struct GroupButton
     int column;
 };
 
-// Two columns, as the Part's first three and last two buttons stand.
+// Two columns: the first three groups, then the last two.
 constexpr GroupButton GroupButtons[] = {
     {"Cold eggs", "Cold", 0, 2},       {"Egg Transfer", "Transfer", 1, 2},
     {"Chick process", "Chicks", 2, 2}, {"Washing", "Washing", 0, 3},
@@ -51,7 +51,7 @@ MachineWindow::MachineWindow(QWidget* mainWindow, MachineListModel* list, Machin
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
 
-    // Created in the order of the Part's table, which is also the tab order.
+    // Created in reading order, which is also the tab order.
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Drawing number:"), this), 0, 0);
     m_drawingNr = newEntry(this, "drawingNrEntry");

@@ -126,7 +126,7 @@ TEST_F(MachineWindowsTest, AddWindowOpensCentredWithItsItemsInPlace)
               (QStringList{"Drawing number:", "Machine name:", "ip-adres: 172.17.", ".", "X"}));
     EXPECT_EQ(window->findChild<QRadioButton*>("Chicks")->text(), QStringLiteral("Chick process"));
 
-    // Tab goes through the entries, the groups and the buttons in the Part's order.
+    // Tab goes through the entries, the groups and the buttons in reading order.
     QStringList tabOrder;
     QWidget* focus = window->drawingNrEntry();
     for (int i = 0; i < 11; ++i, focus = focus->nextInFocusChain()) {
