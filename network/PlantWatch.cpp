@@ -1,5 +1,7 @@
 #include "PlantWatch.h"
 
+#include "register/BackgroundWrite.h"
+
 #include <QMetaObject>
 
 #include <optional>
@@ -200,22 +202,13 @@ void PlantWatch::onProberFinished()
     }
     m_phase = Phase::Storing;
     // Stored even when the watch was stopped meanwhile: they were seen.
-    m_background.start([this, store = m_store, changes] {
-        std::optional<StoreError> failure;
-        try {
-            store.RecordChanges(changes);
-        } catch (const StoreError& error) {
-            failure = error;
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, failure] {
-                if (failure)
-                    Q_EMIT storeFailed(*failure);
-                endRound();
-            },
-            Qt::QueuedConnection);
-    });
+    writeInBackground(
+        m_background, this, [store = m_store, changes] { store.RecordChanges(changes); },
+        [this](const std::optional<StoreError>& failure) {
+            if (failure)
+                Q_EMIT storeFailed(*failure);
+            endRound();
+        });
 }
 
 void PlantWatch::endRound()

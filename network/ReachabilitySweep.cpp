@@ -1,5 +1,6 @@
 #include "ReachabilitySweep.h"
 
+#include "register/BackgroundWrite.h"
 #include "ui/MachineListModel.h"
 
 #include <QMetaObject>
@@ -93,21 +94,11 @@ void ReachabilitySweep::recordAnswers()
         Q_EMIT answersRecorded();
         return;
     }
-    // A transaction that waits for the disk stays off the window's thread.
-    m_recorder.start([this, store = m_store, answered] {
-        std::optional<StoreError> failure;
-        try {
-            store.RecordAnswers(answered);
-        } catch (const StoreError& error) {
-            failure = error;
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, failure] {
-                if (failure)
-                    Q_EMIT recordFailed(*failure);
-                Q_EMIT answersRecorded();
-            },
-            Qt::QueuedConnection);
-    });
+    writeInBackground(
+        m_recorder, this, [store = m_store, answered] { store.RecordAnswers(answered); },
+        [this](const std::optional<StoreError>& failure) {
+            if (failure)
+                Q_EMIT recordFailed(*failure);
+            Q_EMIT answersRecorded();
+        });
 }
