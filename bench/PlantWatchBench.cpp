@@ -1,6 +1,8 @@
 // The processor time of watching 1,000 machines (3,000 devices) every 5 seconds for a minute,
 // by each echo method that needs no program, as a share of one core (goal: under 3%). The
-// CPUs of 25 machines answer, the rest of the devices are silent. Probes go only into a plant
+// CPUs of 25 machines answer, the rest of the devices are silent: behind a router, as machine
+// networks are reached over a plant network, and all on the link, where the system looks up
+// each silent address on the link itself before it can send. Probes go only into a plant
 // network built inside a private network namespace: run it as root under tests/run-isolated.
 #include "PlantNetwork.h"
 #include "network/EchoMethod.h"
@@ -20,7 +22,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
-#include <memory>
+#include <utility>
 
 namespace {
 
@@ -29,8 +31,6 @@ constexpr int SlavesPerOctet = 4;
 constexpr int AnsweringOctets = 25;
 constexpr std::chrono::seconds Period{5};
 constexpr std::chrono::seconds Watched{60};
-
-std::unique_ptr<PlantNetwork> g_plant;
 
 struct CpuSeconds
 {
@@ -55,8 +55,15 @@ bool setPingGroups(const char* range)
     return setting.open(QIODevice::WriteOnly) && setting.write(range) > 0;
 }
 
-void BM_WatchAMinute(benchmark::State& state, EchoMethod method)
+void BM_WatchAMinute(benchmark::State& state, EchoMethod method, PlantNetwork::Reach reach)
 {
+    PlantNetwork plant(reach);
+    for (int octet = 1; octet <= AnsweringOctets && plant.error().isEmpty(); ++octet)
+        plant.answer(QStringLiteral("172.17.%1.1").arg(octet));
+    if (!plant.error().isEmpty()) {
+        state.SkipWithError(qPrintable(plant.error()));
+        return;
+    }
     setPingGroups(method == EchoMethod::IcmpSocket ? "0 2147483647" : "1 0");
     setEchoMethodInUse(method);
     QTemporaryDir folder;
@@ -102,11 +109,12 @@ void BM_WatchAMinute(benchmark::State& state, EchoMethod method)
     state.counters["user_percent"] = share.user * 100;
     state.counters["system_percent"] = share.system * 100;
     state.counters["rounds"] = rounds;
-    std::printf("watching %d devices every %lld s by %s: %.2f%% of one core (user %.2f%%, system "
-                "%.2f%%) over %d rounds (goal under 3%%)\n",
+    std::printf("watching %d devices every %lld s by %s, silent ones %s: %.2f%% of one core "
+                "(user %.2f%%, system %.2f%%) over %d rounds (goal under 3%%)\n",
                 Octets * SlavesPerOctet * 3, static_cast<long long>(Period.count()),
-                qPrintable(echoMethodName(method)), percent, share.user * 100, share.system * 100,
-                rounds);
+                qPrintable(echoMethodName(method)),
+                reach == PlantNetwork::Reach::OnLink ? "on the link" : "behind a router", percent,
+                share.user * 100, share.system * 100, rounds);
 }
 
 } // namespace
@@ -119,22 +127,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(reason));
         return 1;
     }
-    g_plant = std::make_unique<PlantNetwork>();
-    for (int octet = 1; octet <= AnsweringOctets; ++octet) {
-        if (!g_plant->answer(QStringLiteral("172.17.%1.1").arg(octet))) {
-            std::fprintf(stderr, "%s\n", qPrintable(g_plant->error()));
-            return 1;
-        }
+    for (const auto& [reach, reachName] :
+         {std::pair{PlantNetwork::Reach::ThroughRouter, "behind a router"},
+          std::pair{PlantNetwork::Reach::OnLink, "on the link"}}) {
+        for (const EchoMethod method : {EchoMethod::IcmpSocket, EchoMethod::RawSocket})
+            benchmark::RegisterBenchmark(
+                ("BM_WatchAMinute/" + echoMethodName(method).toStdString() + "/silent " + reachName)
+                    .c_str(),
+                BM_WatchAMinute, method, reach)
+                ->UseManualTime()
+                ->Unit(benchmark::kSecond)
+                ->Iterations(1);
     }
-    for (const EchoMethod method : {EchoMethod::IcmpSocket, EchoMethod::RawSocket})
-        benchmark::RegisterBenchmark(
-            ("BM_WatchAMinute/" + echoMethodName(method).toStdString()).c_str(), BM_WatchAMinute,
-            method)
-            ->UseManualTime()
-            ->Unit(benchmark::kSecond)
-            ->Iterations(1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    g_plant.reset();
     return 0;
 }

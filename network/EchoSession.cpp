@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <future>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -82,38 +83,44 @@ void EchoSession::run()
 {
     Clock::time_point nextSend = Clock::now();
     std::vector<std::pair<Done, bool>> ended;
+    std::vector<Request> due;
     for (;;) {
         const Clock::time_point now = Clock::now();
-        std::optional<Request> due;
         bool queued = false;
         {
             const std::lock_guard lock(m_lock);
             if (m_stopping)
                 break;
-            if (!m_queue.empty() && now >= nextSend) {
-                due = std::move(m_queue.front());
+            // An idle session saves up no more than one batch.
+            nextSend = std::max(nextSend, now - (Batch - 1) * Spacing);
+            while (!m_queue.empty() && nextSend <= now && std::ssize(due) < Batch) {
+                due.push_back(std::move(m_queue.front()));
                 m_queue.pop_front();
-                nextSend = now + Spacing;
+                nextSend += Spacing;
             }
             queued = !m_queue.empty();
         }
-        if (due) {
+        for (auto request = due.begin(); request != due.end(); ++request) {
             const quint16 sequence = freeSequence();
-            const EchoSend sent = m_socket->send(due->address, sequence);
+            const EchoSend sent = m_socket->send(request->address, sequence);
             if (sent == EchoSend::Sent) {
                 m_pending.emplace(sequence,
-                                  Pending{due->address, now + Wait, std::move(due->done)});
+                                  Pending{request->address, now + Wait, std::move(request->done)});
                 m_deadlines.emplace_back(now + Wait, sequence);
-            } else if (sent == EchoSend::Busy && now - due->busySince.value_or(now) < Wait) {
-                due->busySince = due->busySince.value_or(now);
+            } else if (sent == EchoSend::Busy && now - request->busySince.value_or(now) < Wait) {
+                request->busySince = request->busySince.value_or(now);
                 nextSend = now + BusyPause;
+                // This one and the rest of the batch go back in their order.
                 const std::lock_guard lock(m_lock);
-                m_queue.push_front(std::move(*due));
+                m_queue.insert(m_queue.begin(), std::make_move_iterator(request),
+                               std::make_move_iterator(due.end()));
                 queued = true;
+                break;
             } else {
-                ended.emplace_back(std::move(due->done), false);
+                ended.emplace_back(std::move(request->done), false);
             }
         }
+        due.clear();
         std::optional<Clock::time_point> until;
         while (!m_deadlines.empty() && m_deadlines.front().first <= now) {
             const auto found = m_pending.find(m_deadlines.front().second);
@@ -126,8 +133,11 @@ void EchoSession::run()
         }
         if (!m_deadlines.empty())
             until = m_deadlines.front().first;
-        if (queued)
-            until = std::min(until.value_or(nextSend), nextSend);
+        if (queued) {
+            // Woken when a whole batch has its turn.
+            const Clock::time_point batchDue = nextSend + (Batch - 1) * Spacing;
+            until = std::min(until.value_or(batchDue), batchDue);
+        }
         for (auto& [done, answered] : ended)
             done(answered);
         ended.clear();

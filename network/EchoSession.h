@@ -13,9 +13,10 @@
 #include <optional>
 #include <thread>
 
-// Every probe of a sweep on one socket: requests leave one spacing apart, in the order given,
-// and each ends once, answered by a reply from its address or unanswered when the wait has
-// passed since it left. A thread of its own sends, reads and ends them.
+// Every probe of a sweep on one socket: requests leave one spacing apart on average, a few at
+// a time, in the order given, and each ends once, answered by a reply from its address or
+// unanswered when the wait has passed since it left. A thread of its own sends, reads and ends
+// them.
 class EchoSession
 {
 public:
@@ -24,6 +25,9 @@ public:
     // 2,000 requests a second: a plant of a few hundred devices leaves well within one wait,
     // yet the network never sees a burst of address lookups that a switch would cut short.
     static constexpr std::chrono::microseconds Spacing{500};
+    // Requests whose turns have come leave together: a thread woken for each one cost a watch
+    // of thousands of devices more than the sends.
+    static constexpr int Batch = 8;
     // A request the system is too busy to take is tried again after this, for at most one
     // wait; then it ends unanswered.
     static constexpr std::chrono::milliseconds BusyPause{5};

@@ -28,6 +28,9 @@ struct EchoSocket::Handles
     // A datagram socket's identifier is the kernel's, which delivers it only its own replies;
     // a raw socket sees every reply on the host and keeps its own by this one.
     quint16 identifier = 0;
+    // Kept between reads: a wait that allocated and cleared its own buffer cost a watch more
+    // than the reads themselves.
+    QByteArray datagram = QByteArray(4096, '\0');
 };
 
 EchoSocket::EchoSocket(EchoMethod method) : m_handles(std::make_unique<Handles>())
@@ -102,7 +105,7 @@ std::vector<EchoReply> EchoSocket::wait(std::chrono::nanoseconds timeout)
         eventfd_t ignored = 0;
         eventfd_read(m_handles->wakeup, &ignored);
     }
-    QByteArray datagram(4096, '\0');
+    QByteArray& datagram = m_handles->datagram;
     for (;;) {
         sockaddr_in from{};
         socklen_t fromSize = sizeof from;

@@ -209,18 +209,32 @@ void Prober::handBack(const std::shared_ptr<Run>& run, size_t index, int epoch, 
     const QDateTime at = QDateTime::currentDateTimeUtc();
     if (run->stopped)
         return;
-    // The destructor waits for every probe, so `this` outlives the call; the queued answer is
-    // dropped with the object if it goes first.
-    QMetaObject::invokeMethod(
-        this,
-        [this, run, index, epoch, device, reachable, at] {
-            if (run != m_run)
-                return;
-            takeAnswer(index, epoch, device, reachable, at);
-            --m_outstanding;
-            finishWhenDone();
-        },
-        Qt::QueuedConnection);
+    bool firstWaiting = false;
+    {
+        const std::lock_guard lock(m_handedBackLock);
+        firstWaiting = m_handedBack.empty();
+        m_handedBack.push_back({run, index, epoch, device, reachable, at});
+    }
+    // The destructor waits for every probe, so `this` outlives the call; the queued answers
+    // are dropped with the object if it goes first.
+    if (firstWaiting)
+        QMetaObject::invokeMethod(this, &Prober::takeHandedBack, Qt::QueuedConnection);
+}
+
+void Prober::takeHandedBack()
+{
+    std::vector<HandedBack> taken;
+    {
+        const std::lock_guard lock(m_handedBackLock);
+        taken.swap(m_handedBack);
+    }
+    for (const HandedBack& answer : taken) {
+        if (answer.run != m_run)
+            continue;
+        takeAnswer(answer.index, answer.epoch, answer.device, answer.reachable, answer.at);
+        --m_outstanding;
+    }
+    finishWhenDone();
 }
 
 void Prober::takeAnswer(size_t index, int epoch, DeviceKind device, bool reachable,

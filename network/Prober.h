@@ -10,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -89,6 +90,16 @@ private:
         bool withdrawn = false;
     };
 
+    struct HandedBack
+    {
+        std::shared_ptr<Run> run;
+        size_t index = 0;
+        int epoch = 0;
+        DeviceKind device = DeviceKind::CPU;
+        bool reachable = false;
+        QDateTime at;
+    };
+
     Machine* machine(quint64 id);
     // Drops what the machine has answered and every answer still coming for it.
     void forgetAnswers(Machine& planned);
@@ -96,6 +107,7 @@ private:
     // From the probe's thread: queues the answer for this object's thread.
     void handBack(const std::shared_ptr<Run>& run, size_t index, int epoch, DeviceKind device,
                   bool reachable);
+    void takeHandedBack();
     void takeAnswer(size_t index, int epoch, DeviceKind device, bool reachable,
                     const QDateTime& at);
     void finishWhenDone();
@@ -115,4 +127,8 @@ private:
     int m_answersTaken = 0;
     int m_answersPlanned = 0;
     std::atomic<int> m_onWorkers{0};
+    // Answers come in faster than one event each can carry them: those that arrive before
+    // this object's thread takes the first go with it.
+    std::mutex m_handedBackLock;
+    std::vector<HandedBack> m_handedBack;
 };

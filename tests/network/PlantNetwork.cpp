@@ -15,6 +15,9 @@ const QString Near = QStringLiteral("dvkplant0");
 const QString Far = QStringLiteral("dvkplant1");
 // Source address of the silent side; from TEST-NET-1, outside the plant.
 const QString NearSource = QStringLiteral("192.0.2.1");
+// A router that is never asked for its link address: its entry is fixed.
+const QString Router = QStringLiteral("192.0.2.254");
+const QString RouterLinkAddress = QStringLiteral("02:00:00:00:00:fe");
 
 QString run(const QStringList& arguments, bool* ok)
 {
@@ -71,7 +74,7 @@ bool PlantNetwork::ip(const QStringList& arguments)
     return ok;
 }
 
-PlantNetwork::PlantNetwork()
+PlantNetwork::PlantNetwork(Reach silentDevices)
 {
     m_error = unavailableReason();
     if (!m_error.isEmpty())
@@ -85,7 +88,7 @@ PlantNetwork::PlantNetwork()
     }
     bool ignored = false;
     run({QStringLiteral("link"), QStringLiteral("delete"), Near}, &ignored);
-    const QList<QStringList> steps = {
+    QList<QStringList> steps = {
         {QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"), QStringLiteral("up")},
         {QStringLiteral("link"), QStringLiteral("add"), Near, QStringLiteral("type"),
          QStringLiteral("veth"), QStringLiteral("peer"), QStringLiteral("name"), Far},
@@ -93,9 +96,23 @@ PlantNetwork::PlantNetwork()
         {QStringLiteral("link"), QStringLiteral("set"), Far, QStringLiteral("up")},
         {QStringLiteral("addr"), QStringLiteral("add"), NearSource + QStringLiteral("/32"),
          QStringLiteral("dev"), Near},
-        {QStringLiteral("route"), QStringLiteral("add"), QStringLiteral("172.17.0.0/16"),
-         QStringLiteral("dev"), Near, QStringLiteral("src"), NearSource},
     };
+    const QStringList onLink = {QStringLiteral("route"),
+                                QStringLiteral("add"),
+                                QStringLiteral("172.17.0.0/16"),
+                                QStringLiteral("dev"),
+                                Near,
+                                QStringLiteral("src"),
+                                NearSource};
+    const QList<QStringList> throughRouter = {
+        {QStringLiteral("neigh"), QStringLiteral("add"), Router, QStringLiteral("lladdr"),
+         RouterLinkAddress, QStringLiteral("dev"), Near, QStringLiteral("nud"),
+         QStringLiteral("permanent")},
+        {QStringLiteral("route"), QStringLiteral("add"), QStringLiteral("172.17.0.0/16"),
+         QStringLiteral("via"), Router, QStringLiteral("dev"), Near, QStringLiteral("onlink"),
+         QStringLiteral("src"), NearSource},
+    };
+    steps += silentDevices == Reach::OnLink ? QList<QStringList>{onLink} : throughRouter;
     for (const QStringList& step : steps) {
         if (!ip(step))
             return;

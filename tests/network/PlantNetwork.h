@@ -6,16 +6,24 @@
 // A machine network for one test, built inside the suite's private network namespace:
 // chosen 172.17.x.y addresses sit on lo as /32 and answer; the rest of 172.17.0.0/16 is
 // routed into a veth pair whose far end answers nothing, so probes there time out after
-// their wait. It is built only where it cannot reach past this machine: as root, in a
-// namespace that holds no link but lo. Building one moves the calling thread into a fresh
-// network namespace of its own for the rest of the process.
+// their wait. The silent rest is either on the link, so that every address is looked up on
+// it first, or behind a router, as machine networks reached over a plant network are. It is built
+// only where it cannot reach past this machine: as root, in a namespace that holds no link but lo.
+// Building one moves the calling thread into a fresh network namespace of its own for the rest of
+// the process.
 class PlantNetwork
 {
 public:
     // Empty when a plant can be built here; otherwise why not.
     static QString unavailableReason();
 
-    PlantNetwork();
+    enum class Reach
+    {
+        OnLink,
+        ThroughRouter
+    };
+
+    explicit PlantNetwork(Reach silentDevices = Reach::OnLink);
     ~PlantNetwork();
     PlantNetwork(const PlantNetwork&) = delete;
     PlantNetwork& operator=(const PlantNetwork&) = delete;
