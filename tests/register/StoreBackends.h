@@ -1,34 +1,36 @@
 #pragma once
 
-#include "PostgresServer.h"
 #include "register/MachineStore.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-// The two places a register lives, for tests that run one table of cases against both.
-struct LocalFileStore
+#include <ostream>
+#include <string>
+#include <vector>
+
+// The places a register lives, for suites that run one table of cases against each: always the
+// local file, and, when server support is built, a server the tests start themselves.
+struct StoreBackend
 {
-    static constexpr const char* Name = "LocalFile";
-    QTemporaryDir dir;
-    MachineStore make() { return MachineStore(dir.filePath(QStringLiteral("Dorvik.db"))); }
+    std::string name;
+    // A new, empty register: its connection, empty for the local file.
+    QString (*newRegister)();
+    // Takes the history's table away, so the register is as a version before it left it.
+    void (*dropHistory)(const QString& connection, const QString& localFile);
 };
 
-struct ServerStore
+std::vector<StoreBackend> storeBackends();
+
+// What the test runner shows for a backend, so test names stay the same from build to build.
+inline void PrintTo(const StoreBackend& backend, std::ostream* out)
 {
-    static constexpr const char* Name = "Server";
-    MachineStore make()
+    *out << backend.name;
+}
+
+struct StoreBackendName
+{
+    std::string operator()(const ::testing::TestParamInfo<StoreBackend>& info) const
     {
-        PostgresServer& server = PostgresServer::shared();
-        EXPECT_EQ(server.error(), QString());
-        return MachineStore::forRegister(server.connection(server.createDatabase()), QString());
+        return info.param.name;
     }
 };
-
-struct StoreKindName
-{
-    template <typename Kind> static std::string GetName(int) { return Kind::Name; }
-};
-
-using StoreKinds = ::testing::Types<LocalFileStore, ServerStore>;
