@@ -2,7 +2,6 @@
 
 #include "AboutWindow.h"
 #include "ActionWiring.h"
-#include "MachineStatusBar.h"
 #include "MainWindow.h"
 #include "MonitorCheck.h"
 #include "SettingsWindow.h"
@@ -256,8 +255,8 @@ bool DorvikApplication::start()
 
     m_queries = std::make_unique<WindowQueries>(
         m_root, jobRunner(), [root = QPointer<MainWindow>(m_root)](const QString& text) {
-            if (root && root->machineStatus())
-                root->machineStatus()->showResult(text);
+            if (root)
+                root->showResult(text);
         });
     connect(m_root, &MainWindow::closeRequested, this, [this] {
         if (unsavedEditsSettled() && jobsSettled())

@@ -172,6 +172,12 @@ void MainWindow::buildMenuBar()
     help->addAction(whatIsNewAction);
 }
 
+void MainWindow::showResult(const QString& text)
+{
+    if (m_status)
+        m_status->showResult(text);
+}
+
 void MainWindow::showPingRunning(bool running)
 {
     pingAllAction->setText(running ? QStringLiteral("Stop ping") : QStringLiteral("Ping all"));

@@ -32,12 +32,13 @@ public:
     MachineListModel* machines() const { return m_machines; }
     // The rows as the list shows them.
     MachineFilterModel* shownMachines() const { return m_shown; }
-    MachineStatusBar* machineStatus() const { return m_status; }
     MachineFilterField* filterField() const { return m_filter; }
     MachineTreeView* tree() const { return m_tree; }
     MachineToolbar* toolbar() const { return m_toolbar; }
 
     void showPingRunning(bool running);
+    // What the last piece of work achieved, in the status bar.
+    void showResult(const QString& text);
     // Ping selected acts on the selection: without one it is disabled.
     void showSelection(bool anySelected);
 

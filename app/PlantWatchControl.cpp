@@ -181,11 +181,11 @@ QString PlantWatchControl::lastChangeText(int sourceRow, int column) const
 {
     const MachineListModel* list = m_root->machines();
     const int device = column - MachineListModel::CPU;
-    if (device < 0 || device >= static_cast<int>(ProbedDevices.size()))
+    if (device < 0 || device >= static_cast<int>(MachineDevices.size()))
         return QString();
     const auto found =
         m_lastChanges.constFind(deviceKey(list->cell(sourceRow, MachineListModel::DrawingNr),
-                                          deviceName(ProbedDevices[static_cast<size_t>(device)])));
+                                          deviceName(MachineDevices[static_cast<size_t>(device)])));
     if (found == m_lastChanges.constEnd())
         return QString();
     return QStringLiteral("Last change: %1 at %2, seen by %3")

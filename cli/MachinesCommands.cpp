@@ -1,10 +1,13 @@
 #include "MachinesCommands.h"
 
+#include "register/MachineEditView.h"
 #include "register/MachineEditing.h"
 #include "register/RegisterCopy.h"
 #include "ui/Dialogs.h"
+#include "ui/MachineGroups.h"
 #include "ui/MachineListModel.h"
 
+#include <algorithm>
 #include <optional>
 
 int listMachines(CliContext& context, const QStringList& arguments)
@@ -23,31 +26,26 @@ int listMachines(CliContext& context, const QStringList& arguments)
 
 namespace {
 
-const QStringList Groups = {QStringLiteral("Cold"), QStringLiteral("Transfer"),
-                            QStringLiteral("Chicks"), QStringLiteral("Washing"),
-                            QStringLiteral("Utility")};
-
 void requireGroup(const QString& group)
 {
-    if (!Groups.contains(group))
-        throw UsageError(QStringLiteral("GROUP must be one of %1")
-                             .arg(Groups.join(QStringLiteral(", ")))
-                             .toStdString());
+    if (std::find(MachineGroups.begin(), MachineGroups.end(), group) != MachineGroups.end())
+        return;
+    QStringList groups;
+    for (const QLatin1String name : MachineGroups)
+        groups.append(name);
+    throw UsageError(QStringLiteral("GROUP must be one of %1")
+                         .arg(groups.join(QStringLiteral(", ")))
+                         .toStdString());
 }
 
 // The machine as the Edit window would show it, from the store.
 std::optional<MachineInput> storedMachine(const MachineStore& store, const QString& drawingNr)
 {
     for (const MachineRecord& machine : store.SelectMachines()) {
-        if (store::textOf(machine.DrawingNr) != drawingNr)
-            continue;
-        MachineInput input{drawingNr, store::textOf(machine.Name), store::textOf(machine.ipAdres),
-                           QStringLiteral("0"), QStringLiteral("Transfer")};
-        if (const auto slave = store.GetSlaveNumber(drawingNr))
-            input.slaveNr = store::textOf(*slave);
-        if (const auto group = store.GetTags(drawingNr))
-            input.group = store::textOf(*group);
-        return input;
+        if (store::textOf(machine.DrawingNr) == drawingNr)
+            return withStoredValues(store,
+                                    editViewBeforeRead(drawingNr, store::textOf(machine.Name),
+                                                       store::textOf(machine.ipAdres)));
     }
     return std::nullopt;
 }

@@ -30,7 +30,6 @@ public:
     ErrorBoxWatch(const ErrorBoxWatch&) = delete;
     ErrorBoxWatch& operator=(const ErrorBoxWatch&) = delete;
 
-    bool errorShown() const { return m_errorShown; }
     int exitStatus() const { return m_errorShown ? 1 : 0; }
 
     void message(QWidget* parent, ui::MessageKind kind, const QString& title,

@@ -1,6 +1,7 @@
 #include "DeviceHistory.h"
 
 #include "register/CsvFormat.h"
+#include "register/DeviceKind.h"
 #include "register/RegisterSchema.h"
 
 #include <algorithm>
@@ -9,12 +10,11 @@
 
 namespace {
 
+// Devices the store does not know come after the known ones.
 int deviceOrder(const QString& device)
 {
-    static const QStringList Order = {QStringLiteral("CPU"), QStringLiteral("HMI"),
-                                      QStringLiteral("IO")};
-    const qsizetype place = Order.indexOf(device);
-    return place < 0 ? static_cast<int>(Order.size()) : static_cast<int>(place);
+    const std::optional<DeviceKind> kind = deviceKindOf(device);
+    return static_cast<int>(kind ? deviceIndex(*kind) : MachineDevices.size());
 }
 
 QString stateText(bool answered)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceKind.h"
+#include "register/DeviceKind.h"
 #include "register/StoreValue.h"
 
 #include <QString>

@@ -2,19 +2,6 @@
 
 #include "MachineAddress.h"
 
-QString deviceName(DeviceKind device)
-{
-    switch (device) {
-    case DeviceKind::CPU:
-        return QStringLiteral("CPU");
-    case DeviceKind::HMI:
-        return QStringLiteral("HMI");
-    case DeviceKind::IO:
-        return QStringLiteral("IO");
-    }
-    return QString();
-}
-
 std::optional<ProbePlan> planProbes(const ProbeMachine& machine)
 {
     if (!machine.stored)
@@ -25,7 +12,7 @@ std::optional<ProbePlan> planProbes(const ProbeMachine& machine)
     if (plan.group.isEmpty() || !slave || !subnetOctetOf(machine.octet))
         return std::nullopt;
     plan.slave = *slave;
-    for (const DeviceKind device : ProbedDevices)
+    for (const DeviceKind device : MachineDevices)
         plan.addresses[deviceIndex(device)] = MachineAddress(machine.octet, plan.slave, device);
     return plan;
 }

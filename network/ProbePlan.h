@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceKind.h"
+#include "register/DeviceKind.h"
 #include "register/MachineStore.h"
 
 #include <QString>
@@ -20,16 +20,6 @@ struct ProbeMachine
     // Group and slave number as the store holds them; none when it does not hold the machine.
     std::optional<StoredReachability> stored;
 };
-
-// The devices in the order they are probed, each with its place in a machine's answers.
-inline constexpr std::array<DeviceKind, 3> ProbedDevices = {DeviceKind::CPU, DeviceKind::HMI,
-                                                            DeviceKind::IO};
-inline constexpr size_t deviceIndex(DeviceKind device)
-{
-    return static_cast<size_t>(device) - 1;
-}
-// As the store records it: "CPU", "HMI" or "IO".
-QString deviceName(DeviceKind device);
 
 // What a sweep does with a machine it can probe.
 struct ProbePlan

@@ -167,7 +167,7 @@ void Prober::dispatch(size_t index)
         return;
     m_answersPlanned += 3;
     std::vector<std::function<void()>> probes;
-    for (const DeviceKind device : ProbedDevices) {
+    for (const DeviceKind device : MachineDevices) {
         ++m_outstanding;
         ++m_onWorkers;
         const QString& address = planned.plan->addresses[deviceIndex(device)];
@@ -282,7 +282,7 @@ QList<DeviceAnswer> Prober::answeringDevices() const
 {
     QList<DeviceAnswer> answering;
     for (const Machine& planned : m_machines) {
-        for (const DeviceKind device : ProbedDevices) {
+        for (const DeviceKind device : MachineDevices) {
             const QDateTime& at = planned.answeredAt[deviceIndex(device)];
             if (!planned.withdrawn && at.isValid())
                 answering.append(DeviceAnswer{planned.values.drawingNr, deviceName(device), at});

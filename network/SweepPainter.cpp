@@ -78,7 +78,7 @@ void SweepPainter::clearDeviceCells(const std::vector<int>& rows)
     std::vector<MachineListModel::RowUpdate> updates;
     for (const int row : rows) {
         MachineListModel::RowUpdate update{row};
-        for (const DeviceKind device : ProbedDevices)
+        for (const DeviceKind device : MachineDevices)
             update.cells[columnOf(device)] = QString();
         updates.push_back(std::move(update));
     }

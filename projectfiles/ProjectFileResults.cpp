@@ -10,18 +10,6 @@ QString ProjectFileResults::GlobalDrawingPath() const
     return m_drawingPath;
 }
 
-ProjectFileEntries ProjectFileResults::TiaProjects() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_projects;
-}
-
-ProjectFileEntries ProjectFileResults::TiaZapProjects() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_archives;
-}
-
 ProjectFileResults::Generation ProjectFileResults::startGeneration()
 {
     QMutexLocker lock(&m_mutex);
@@ -48,26 +36,6 @@ bool ProjectFileResults::publishDrawing(const QString& path, std::optional<Gener
     return true;
 }
 
-bool ProjectFileResults::publishProjects(const ProjectFileEntries& entries,
-                                         std::optional<Generation> generation)
-{
-    QMutexLocker lock(&m_mutex);
-    if (!mayPublish(generation))
-        return false;
-    m_projects = entries;
-    return true;
-}
-
-bool ProjectFileResults::publishArchives(const ProjectFileEntries& entries,
-                                         std::optional<Generation> generation)
-{
-    QMutexLocker lock(&m_mutex);
-    if (!mayPublish(generation))
-        return false;
-    m_archives = entries;
-    return true;
-}
-
 ProjectFileResults& projectFileResults()
 {
     static ProjectFileResults results;
@@ -88,7 +56,6 @@ bool TIAV19Exists(const QString& projectFolder, const QString& DrawingNr, Projec
 {
     const ProjectFileEntries entries =
         scanProjectFolder(projectFolder, DrawingNr, {SearchKind::Project}).projects;
-    projectFileResults().publishProjects(entries);
     if (found)
         *found = entries;
     return !entries.isEmpty();
@@ -99,7 +66,6 @@ bool TIAV19ZAPExists(const QString& projectFolder, const QString& DrawingNr,
 {
     const ProjectFileEntries entries =
         scanProjectFolder(projectFolder, DrawingNr, {SearchKind::Archive}).archives;
-    projectFileResults().publishArchives(entries);
     if (found)
         *found = entries;
     return !entries.isEmpty();

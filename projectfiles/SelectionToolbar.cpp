@@ -79,7 +79,7 @@ void SelectionToolbar::checkSeveral(const Machines& selected)
 void SelectionToolbar::startChecks(ProjectFileResults::Generation generation,
                                    const QString& drawingNr, const QString& octet)
 {
-    // The drawing, project and archive checks share one walk; each result is published and
+    // The drawing, project and archive checks share one walk; the drawing is published and
     // each button set as its own check would.
     m_checks.start([context = m_context, generation, drawingNr, folder = m_projectFolder(),
                     drawingButton = m_OpenDrawingbutton, projectButton = m_OpenTiabutton,
@@ -95,8 +95,6 @@ void SelectionToolbar::startChecks(ProjectFileResults::Generation generation,
         const bool drawing = !scan.drawingPath.isEmpty();
         if (drawing)
             results.publishDrawing(scan.drawingPath, generation);
-        results.publishProjects(scan.projects, generation);
-        results.publishArchives(scan.archives, generation);
         const bool project = !scan.projects.isEmpty();
         handBack(context, generation,
                  {{drawingButton, drawing},

@@ -1,5 +1,6 @@
 #include "EditMachineWindow.h"
 
+#include "MachineEditView.h"
 #include "MachineEditing.h"
 #include "StoreErrorBox.h"
 #include "jobs/BackgroundCall.h"
@@ -20,24 +21,12 @@ StoredValues readStoredValues(const MachineStore& store, const MachineListModel:
                               MachineInput values)
 {
     try {
-        if (row.sharedBy > 1) {
-            // The number names several machines: this row's own values, not the first one's.
-            for (const MachineRecord& machine : store.SelectMachines()) {
-                if (machine.id == row.storeId) {
-                    values.slaveNr = store::textOf(machine.SlaveNumber);
-                    values.group = store::textOf(machine.Tags);
-                }
-            }
-        } else {
-            if (const auto slave = store.GetSlaveNumber(values.drawingNr))
-                values.slaveNr = store::textOf(*slave);
-            if (const auto tags = store.GetTags(values.drawingNr))
-                values.group = store::textOf(*tags);
-        }
+        // A number that names several machines: this row's own values, not the first one's.
+        const qint64 storeId = row.sharedBy > 1 ? row.storeId : MachineStore::EveryRow;
+        return {withStoredValues(store, values, storeId), std::nullopt};
     } catch (const StoreError& error) {
         return {values, error};
     }
-    return {values, std::nullopt};
 }
 
 } // namespace
@@ -109,10 +98,9 @@ EditMachineWindow* EditRow(QWidget* mainWindow, const Machines& selected, Machin
     const int row = selected.isEmpty() ? -1 : list->rowOfId(selected.first().listId);
     if (row < 0)
         return nullptr;
-    const MachineInput shown{list->cell(row, MachineListModel::DrawingNr),
-                             list->cell(row, MachineListModel::MachineName),
-                             list->cell(row, MachineListModel::IpAdres), QStringLiteral("0"),
-                             QStringLiteral("Transfer")};
+    const MachineInput shown = editViewBeforeRead(list->cell(row, MachineListModel::DrawingNr),
+                                                  list->cell(row, MachineListModel::MachineName),
+                                                  list->cell(row, MachineListModel::IpAdres));
     auto* window = new EditMachineWindow(mainWindow, list, store, row, shown);
     window->setWaiting(true);
     window->show();

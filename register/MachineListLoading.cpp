@@ -1,33 +1,18 @@
 #include "MachineListLoading.h"
 
+#include "DeviceKind.h"
 #include "MachineStore.h"
 #include "ui/MachineListModel.h"
 
 #include <algorithm>
 #include <vector>
 
-namespace {
-
-int deviceIndex(const QString& device)
-{
-    if (device == QLatin1String("CPU"))
-        return 0;
-    if (device == QLatin1String("HMI"))
-        return 1;
-    if (device == QLatin1String("IO"))
-        return 2;
-    return -1;
-}
-
-} // namespace
-
 QHash<QString, MachineListModel::LastAnswered> lastAnswersByDrawingNr(const MachineStore& store)
 {
     QHash<QString, MachineListModel::LastAnswered> byDrawingNr;
     for (const DeviceAnswer& answer : store.SelectLastAnswers()) {
-        const int device = deviceIndex(answer.Device);
-        if (device >= 0)
-            byDrawingNr[answer.DrawingNr][static_cast<size_t>(device)] = answer.Time;
+        if (const std::optional<DeviceKind> device = deviceKindOf(answer.Device))
+            byDrawingNr[answer.DrawingNr][deviceIndex(*device)] = answer.Time;
     }
     return byDrawingNr;
 }

@@ -66,7 +66,7 @@ std::shared_ptr<MachineStoreBackend> serverBackend(const QString& connection)
 } // namespace
 
 MachineStore::MachineStore(QString filePath)
-    : m_filePath(std::move(filePath)), m_backend(std::make_shared<SqliteMachineStore>(m_filePath))
+    : m_backend(std::make_shared<SqliteMachineStore>(std::move(filePath)))
 {}
 
 MachineStore::MachineStore(std::shared_ptr<MachineStoreBackend> backend)

@@ -123,8 +123,6 @@ public:
     // URL form). Without server support built in, a server fails every operation.
     static MachineStore forRegister(const QString& connection, const QString& localFile);
 
-    // The local file; empty for a server.
-    const QString& filePath() const { return m_filePath; }
     // What the messages name: the file, or the server without a password.
     QString location() const;
     bool isServer() const;
@@ -183,6 +181,5 @@ public:
 private:
     explicit MachineStore(std::shared_ptr<MachineStoreBackend> backend);
 
-    QString m_filePath;
     std::shared_ptr<MachineStoreBackend> m_backend;
 };

@@ -1,6 +1,7 @@
 #include "MachineWindow.h"
 
 #include "MachineEditing.h"
+#include "ui/MachineGroups.h"
 #include "ui/WindowFit.h"
 
 #include <QAbstractButton>
@@ -15,22 +16,12 @@
 
 namespace {
 
-struct GroupButton
-{
-    const char* text;
-    const char* value;
-    int row;
-    int column;
-};
-
-// Two columns: the first three groups, then the last two.
-constexpr GroupButton GroupButtons[] = {
-    {"Cold eggs", "Cold", 0, 2},       {"Egg Transfer", "Transfer", 1, 2},
-    {"Chick process", "Chicks", 2, 2}, {"Washing", "Washing", 0, 3},
-    {"Utility", "Utility", 1, 3},
-};
-
-const char* const DefaultGroup = "Transfer";
+// The radio buttons' texts, in the order of MachineGroups.
+constexpr std::array<const char*, MachineGroups.size()> GroupButtonTexts = {
+    "Cold eggs", "Egg Transfer", "Chick process", "Washing", "Utility"};
+// Two columns beside the entries: the first three groups, then the last two.
+constexpr int GroupsPerColumn = 3;
+constexpr int FirstGroupColumn = 2;
 
 QLineEdit* newEntry(QWidget* window, const char* name)
 {
@@ -83,12 +74,14 @@ MachineWindow::MachineWindow(QWidget* mainWindow, MachineListModel* list, Machin
     m_slaveNr->setFixedWidth(entryWidthForDigits(m_slaveNr, 1));
 
     m_groups = new QButtonGroup(this);
-    for (const GroupButton& group : GroupButtons) {
-        auto* button = new QRadioButton(QString::fromUtf8(group.text), this);
-        button->setObjectName(QString::fromLatin1(group.value));
-        grid->addWidget(button, group.row, group.column);
+    for (size_t group = 0; group < MachineGroups.size(); ++group) {
+        auto* button = new QRadioButton(QString::fromUtf8(GroupButtonTexts[group]), this);
+        button->setObjectName(MachineGroups[group]);
+        const int place = static_cast<int>(group);
+        grid->addWidget(button, place % GroupsPerColumn,
+                        FirstGroupColumn + place / GroupsPerColumn);
         m_groups->addButton(button);
-        button->setChecked(qstrcmp(group.value, DefaultGroup) == 0);
+        button->setChecked(MachineGroups[group] == DefaultGroup);
     }
     grid->setColumnStretch(1, 1);
     grid->setHorizontalSpacing(8);
@@ -149,7 +142,7 @@ MachineInput MachineWindow::input() const
     const QAbstractButton* group = m_groups->checkedButton();
     return MachineInput{m_drawingNr->text(), m_name->text(), m_ipAdres->text(), m_slaveNr->text(),
                         group ? group->objectName()
-                              : m_groupWithoutButton.value_or(QString::fromLatin1(DefaultGroup))};
+                              : m_groupWithoutButton.value_or(QString(DefaultGroup))};
 }
 
 void MachineWindow::setInput(const MachineInput& input)

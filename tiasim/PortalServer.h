@@ -28,7 +28,6 @@ public:
 
     // Throws tia::Error when the socket cannot be opened.
     void listen();
-    QString socketPath() const { return m_server.fullServerName(); }
 
 private:
     void serve(QLocalSocket* connection);

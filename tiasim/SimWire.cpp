@@ -28,6 +28,13 @@ bool ownedByThisUser(const QFileInfo& folder)
 #endif
 }
 
+// A link planted where the folder should be is refused, never followed: following it would trust
+// and make owner-only whatever folder it points to.
+bool isOwnFolder(const QFileInfo& folder)
+{
+    return folder.isDir() && !folder.isSymLink() && ownedByThisUser(folder);
+}
+
 [[noreturn]] void unreachable(const QString& socket, const QLocalSocket& connection)
 {
     throw tia::Error(QStringLiteral("The simulated TIA Portal %1 does not answer: %2")
@@ -54,15 +61,16 @@ void preparePortalSocketFolder()
     const QString folder = portalSocketFolder();
     if (!QDir().mkpath(folder))
         throw tia::Error(QStringLiteral("The folder %1 cannot be created").arg(folder));
-    if (!ownedByThisUser(QFileInfo(folder)))
-        throw tia::Error(QStringLiteral("The folder %1 belongs to another user").arg(folder));
+    if (!isOwnFolder(QFileInfo(folder)))
+        throw tia::Error(
+            QStringLiteral("The folder %1 is a link or belongs to another user").arg(folder));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 QStringList runningPortalSockets()
 {
     const QFileInfo folder(portalSocketFolder());
-    if (!folder.isDir() || !ownedByThisUser(folder))
+    if (!isOwnFolder(folder))
         return {};
     QStringList sockets;
     const QFileInfoList entries =

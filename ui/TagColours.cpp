@@ -1,15 +1,11 @@
 #include "TagColours.h"
 
+#include "MachineGroups.h"
+
 #include <cmath>
 #include <initializer_list>
 
 namespace {
-
-struct GroupColour
-{
-    const char* tag;
-    QColor colour;
-};
 
 double linear(double channel)
 {
@@ -60,15 +56,14 @@ bool isReachabilityTag(const QString& tag)
 
 QColor groupBackground(const QStringList& tags)
 {
-    static const GroupColour groups[] = {
-        {"Cold", QColor(0xAD, 0xD8, 0xE6)},    {"Transfer", QColor(0xFF, 0xFF, 0xFF)},
-        {"Chicks", QColor(0xFF, 0xFF, 0x00)},  {"Washing", QColor(0xFF, 0xA5, 0x00)},
-        {"Utility", QColor(0xD3, 0xD3, 0xD3)},
-    };
+    // In the order of MachineGroups.
+    static const std::array<QColor, MachineGroups.size()> colours = {
+        QColor(0xAD, 0xD8, 0xE6), QColor(0xFF, 0xFF, 0xFF), QColor(0xFF, 0xFF, 0x00),
+        QColor(0xFF, 0xA5, 0x00), QColor(0xD3, 0xD3, 0xD3)};
     for (const QString& tag : tags) {
-        for (const GroupColour& group : groups) {
-            if (tag == QLatin1String(group.tag))
-                return group.colour;
+        for (size_t group = 0; group < MachineGroups.size(); ++group) {
+            if (tag == MachineGroups[group])
+                return colours[group];
         }
     }
     return {};

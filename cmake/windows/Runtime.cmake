@@ -5,7 +5,6 @@ set(DORVIK_RUNTIME_DLLS
     ${QT_MINGW_PREFIX}/bin/Qt6Gui.dll
     ${QT_MINGW_PREFIX}/bin/Qt6Widgets.dll
     ${QT_MINGW_PREFIX}/bin/Qt6Network.dll
-    ${QT_MINGW_PREFIX}/bin/Qt6Concurrent.dll
     ${QT_MINGW_PREFIX}/bin/Qt6Xml.dll)
 foreach(library libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${library}

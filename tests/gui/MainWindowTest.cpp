@@ -214,7 +214,7 @@ TEST_F(MainWindowTest, StatusBarCountsMachinesAndTheSweepsVerdicts)
     addMachine("b", "Machine", "3", "Cold");
     startWith({"c"}); // subnet 1
     const auto status = [this] {
-        return root()->machineStatus()->text();
+        return root()->findChild<MachineStatusBar*>()->text();
     };
     // Counted once the list, read in the background, is in.
     EXPECT_TRUE(QTest::qWaitFor([&] { return status() == QStringLiteral("3 machines"); }))

@@ -95,8 +95,8 @@ TEST_F(PlantWatchWindowTest, TheWatchPaintsTellsAndStoresWhileTheWindowGoesOn)
     ASSERT_TRUE(waitForCell(MachineListModel::HMI, "Offline"));
     EXPECT_EQ(root()->machines()->tags(0), (QStringList{"Online", "Washing"}));
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        return root()->machineStatus()->text().contains(QStringLiteral("1 online"));
-    })) << qPrintable(root()->machineStatus()->text());
+        return root()->findChild<MachineStatusBar*>()->text().contains(QStringLiteral("1 online"));
+    })) << qPrintable(root()->findChild<MachineStatusBar*>()->text());
     // The first look at each device is no news.
     EXPECT_TRUE(notices.shown.isEmpty());
 
@@ -111,8 +111,8 @@ TEST_F(PlantWatchWindowTest, TheWatchPaintsTellsAndStoresWhileTheWindowGoesOn)
     EXPECT_EQ(notices.shown.first().first(), QStringLiteral("Machine 3001: CPU is silent"));
     EXPECT_EQ(root()->machines()->tags(0), (QStringList{"Offline", "Washing"}));
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        return root()->machineStatus()->text().contains(QStringLiteral("0 online"));
-    })) << qPrintable(root()->machineStatus()->text());
+        return root()->findChild<MachineStatusBar*>()->text().contains(QStringLiteral("0 online"));
+    })) << qPrintable(root()->findChild<MachineStatusBar*>()->text());
     MachineTreeView* tree = root()->tree();
     const QPoint onCpu = tree->visualRect(tree->model()->index(0, MachineListModel::CPU)).center();
     QHelpEvent hover(QEvent::ToolTip, onCpu, tree->viewport()->mapToGlobal(onCpu));

@@ -266,7 +266,7 @@ TEST_F(ReachabilitySweepTest, AnsweringDevicesAreRecordedAndSilentOnesKeepTheirL
 
     // A new start reads them from the store.
     MachineListModel reloaded;
-    loadMachineList(reloaded, MachineStore(machines.store.filePath()));
+    loadMachineList(reloaded, MachineStore(machines.folder.filePath(QStringLiteral("Dorvik.db"))));
     EXPECT_EQ(reloaded.index(reloaded.rowOfDrawingNr("1"), MachineListModel::CPU)
                   .data(Qt::ToolTipRole)
                   .toString(),

@@ -380,30 +380,32 @@ TEST(ProjectSearch, PublishedResultsFollowTheRulesOfEachSearch)
     tree.file(QStringLiteral("a file"), T);
     ProjectFileResults& results = projectFileResults();
 
-    ProjectFileEntries found;
+    ProjectFileEntries projects;
+    ProjectFileEntries archives;
     EXPECT_TRUE(CheckDrawingExists(tree.root(), QStringLiteral("12")));
-    EXPECT_TRUE(TIAV19Exists(tree.root(), QStringLiteral("12"), &found));
-    EXPECT_TRUE(TIAV19ZAPExists(tree.root(), QStringLiteral("12")));
-    EXPECT_EQ(found, results.TiaProjects());
-    EXPECT_EQ(results.TiaZapProjects().size(), 1);
+    EXPECT_TRUE(TIAV19Exists(tree.root(), QStringLiteral("12"), &projects));
+    EXPECT_TRUE(TIAV19ZAPExists(tree.root(), QStringLiteral("12"), &archives));
+    EXPECT_EQ(projects.size(), 1);
+    EXPECT_EQ(archives.size(), 1);
+    EXPECT_EQ(results.GlobalDrawingPath(), tree.shown(QStringLiteral("12.pdf")));
 
     // Empty, missing and a file instead of a folder: nothing found, the lists emptied, the
     // drawing of the earlier search kept.
     for (const QString& folder :
          {QString(), tree.path(QStringLiteral("missing")), tree.path(QStringLiteral("a file"))}) {
         EXPECT_FALSE(CheckDrawingExists(folder, QStringLiteral("12")));
-        EXPECT_FALSE(TIAV19Exists(folder, QStringLiteral("12")));
-        EXPECT_FALSE(TIAV19ZAPExists(folder, QStringLiteral("12")));
+        EXPECT_FALSE(TIAV19Exists(folder, QStringLiteral("12"), &projects));
+        EXPECT_FALSE(TIAV19ZAPExists(folder, QStringLiteral("12"), &archives));
         EXPECT_EQ(results.GlobalDrawingPath(), tree.shown(QStringLiteral("12.pdf")));
-        EXPECT_TRUE(results.TiaProjects().isEmpty());
-        EXPECT_TRUE(results.TiaZapProjects().isEmpty());
+        EXPECT_TRUE(projects.isEmpty());
+        EXPECT_TRUE(archives.isEmpty());
     }
 
     // A selection check of an earlier generation publishes nothing.
     const auto earlier = results.startGeneration();
     results.startGeneration();
-    EXPECT_FALSE(results.publishProjects({{QStringLiteral("late"), 1}}, earlier));
-    EXPECT_TRUE(results.TiaProjects().isEmpty());
+    EXPECT_FALSE(results.publishDrawing(QStringLiteral("late.pdf"), earlier));
+    EXPECT_EQ(results.GlobalDrawingPath(), tree.shown(QStringLiteral("12.pdf")));
 }
 
 TEST(ProjectFileEntry, ListTimesKeepANonZeroFractionChooserTimesStopAtTheSecond)

@@ -206,27 +206,23 @@ TEST_F(SelectionToolbarTest, ChecksRunOffTheUiThreadAndLateResultsOfAnEarlierSel
     select({"100"});
     QApplication::processEvents();
     // The HMI check of 100 now waits in its probe; the window keeps handling events, and
-    // 100's searches publish what they found.
-    const auto found = [] {
-        return std::pair(projectFileResults().TiaProjects().size(),
-                         projectFileResults().TiaZapProjects().size());
-    };
+    // 100's searches set their buttons.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !takeProbed().isEmpty(); }, 20000));
     EXPECT_NE(probeThread, QThread::currentThread());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return found() == std::pair<qsizetype, qsizetype>(1, 1); }, 20000));
+    const QStringList filesOf100{"OpenDrawingbutton", "OpenTiabutton", "RetrieveTiaButton",
+                                 "ArchiveTiaButton"};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return enabled() == filesOf100; }, 20000));
 
-    select({"200"});
-    // 200's searches publish their empty results while 100's probe still waits, so 100's
-    // answer is the last to arrive.
+    select({"400"});
+    // 400's search sets its button while 100's probe still waits, so 100's answer is the last
+    // to arrive.
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return found() == std::pair<qsizetype, qsizetype>(0, 0); }, 20000));
+        QTest::qWaitFor([&] { return enabled() == QStringList{"RetrieveTiaButton"}; }, 20000));
     release.release(1);
     settle();
 
-    // 100's HMI answered, but after 200 was selected: nothing of it reaches the buttons.
-    EXPECT_EQ(enabled(), QStringList());
-    EXPECT_TRUE(projectFileResults().TiaProjects().isEmpty());
+    // 100's HMI answered, but after 400 was selected: nothing of it reaches the buttons.
+    EXPECT_EQ(enabled(), QStringList{"RetrieveTiaButton"});
 }
 
 TEST_F(SelectionToolbarTest, AnsweringHmiOnThePlantNetworkEnablesBothHmiButtons)

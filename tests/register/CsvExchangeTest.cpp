@@ -245,7 +245,8 @@ TEST_F(CsvExchangeTest, BadFilesStoreNothingAndSayWhy)
 TEST_F(CsvExchangeTest, ARecordTheRegisterRefusesStoresNothing)
 {
     {
-        SQLite::Database db(store.filePath().toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Database db(dir.filePath(QStringLiteral("Dorvik.db")).toStdString(),
+                            SQLite::OPEN_READWRITE);
         db.exec("CREATE TRIGGER refuse BEFORE INSERT ON tbMachines WHEN NEW.Name = 'boom' "
                 "BEGIN SELECT RAISE(ABORT, 'refused by trigger'); END");
     }

@@ -489,7 +489,8 @@ TEST_F(MachineWindowsTest, DeleteAsksOnceNamingTheMachinesWithNoAsDefaultThenRem
 TEST_F(MachineWindowsTest, ANumberHeldTwiceIsMarkedAndEditAndDeleteActOnTheChosenRowAlone)
 {
     {
-        SQLite::Database db(store.filePath().toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Database db(dir.filePath(QStringLiteral("Dorvik.db")).toStdString(),
+                            SQLite::OPEN_READWRITE);
         db.exec("INSERT INTO tbMachines (DrawingNr, Name, ipAdres, Projectid, Tags, SlaveNumber) "
                 "VALUES ('10000001', 'First', 1, 1, 'Cold', 1), ('10000001', 'Second', 2, 1, "
                 "'Cold', 2), ('10000001', 'Third', 3, 1, 'Cold', 3), ('20000000', 'Other', 4, "

@@ -1,19 +1,19 @@
 #include "DorvikCli.h"
-#include "StoreKinds.h"
+#include "StoreBackends.h"
 
-#include <QDir>
+#include <QTemporaryDir>
 
 namespace {
 
 // The command line on either register: the local file under LOCALAPPDATA, or the server
 // named by --register.
-template <typename Kind> class MachinesCliTest : public ::testing::Test
+class MachinesCliTest : public ::testing::TestWithParam<StoreBackend>
 {
 protected:
     CliResult cli(QStringList arguments)
     {
-        if (store.isServer())
-            arguments = QStringList{QStringLiteral("--register"), server} + arguments;
+        if (!connection.isEmpty())
+            arguments = QStringList{QStringLiteral("--register"), connection} + arguments;
         return runDorvikCli(arguments, home.path());
     }
 
@@ -24,25 +24,13 @@ protected:
     }
 
     QTemporaryDir home;
-    QString server;
-    MachineStore store = makeStore();
-
-private:
-    MachineStore makeStore()
-    {
-        if constexpr (std::is_same_v<Kind, ServerStore>) {
-            PostgresServer& shared = PostgresServer::shared();
-            server = shared.connection(shared.createDatabase());
-            return MachineStore::forRegister(server, QString());
-        }
-        QDir().mkpath(home.filePath(QStringLiteral("Halvern/Dorvik/data")));
-        return MachineStore(home.filePath(QStringLiteral("Halvern/Dorvik/data/Dorvik.db")));
-    }
+    QString connection = GetParam().newRegister();
 };
 
-TYPED_TEST_SUITE(MachinesCliTest, StoreKinds, StoreKindName);
+INSTANTIATE_TEST_SUITE_P(Backends, MachinesCliTest, ::testing::ValuesIn(storeBackends()),
+                         StoreBackendName());
 
-TYPED_TEST(MachinesCliTest, AddEditDeleteWithTheWindowsRulesAndMessages)
+TEST_P(MachinesCliTest, AddEditDeleteWithTheWindowsRulesAndMessages)
 {
     struct Step
     {
@@ -103,18 +91,18 @@ TYPED_TEST(MachinesCliTest, AddEditDeleteWithTheWindowsRulesAndMessages)
     };
     for (const Step& step : steps) {
         const std::string what = step.arguments.join(QLatin1Char(' ')).toStdString();
-        const CliResult result = this->cli(step.arguments);
+        const CliResult result = cli(step.arguments);
         EXPECT_EQ(result.status, step.status) << what;
         EXPECT_EQ(QString::fromUtf8(result.err), QString::fromUtf8(step.error)) << what;
-        EXPECT_EQ(this->listed(), step.after) << what;
+        EXPECT_EQ(listed(), step.after) << what;
     }
 }
 
-TYPED_TEST(MachinesCliTest, AWrongGroupIsAUsageError)
+TEST_P(MachinesCliTest, AWrongGroupIsAUsageError)
 {
-    const CliResult result = this->cli({"machines", "add", "12345678", "Name", "1", "1", "Frozen"});
+    const CliResult result = cli({"machines", "add", "12345678", "Name", "1", "1", "Frozen"});
     EXPECT_EQ(result.status, 2);
-    EXPECT_TRUE(this->listed().isEmpty());
+    EXPECT_TRUE(listed().isEmpty());
 }
 
 } // namespace

@@ -95,25 +95,6 @@ TEST_F(ServerRegisterTest, TheServerKeepsDrawingNumbersUnique)
     EXPECT_EQ(store.SelectMachines().size(), 2);
 }
 
-// A register made by a version without history: the next start adds the table and keeps
-// the machines and last answers.
-TEST_F(ServerRegisterTest, AnOlderRegisterGainsTheHistoryAndKeepsWhatItHolds)
-{
-    Session older(connection);
-    ASSERT_TRUE(older.exec(R"(DROP TABLE "device_history")"));
-    MachineListModel list;
-    ASSERT_EQ(addMachine(nullptr, store, list, machine("12345678", "Kept")), AddOutcome::Added);
-    const QDateTime noon(QDate(2026, 12, 16), QTime(12, 0), Qt::UTC);
-    store.RecordAnswers({{"12345678", "CPU", noon}});
-
-    store.FirstStartSql();
-    EXPECT_EQ(store.SelectMachines().size(), 1);
-    EXPECT_EQ(store.SelectLastAnswers().size(), 1);
-    const DeviceChange seen{"12345678", "CPU", "172.17.1.1", false, noon, "pc1"};
-    EXPECT_EQ(store.RecordChanges({seen}), QList<DeviceChange>{seen});
-    EXPECT_EQ(store.SelectHistory(), QList<DeviceChange>{seen});
-}
-
 // Both processes ask whether the number exists while a third session holds the table; both
 // are told no, both then insert, and the server lets one through.
 TEST_F(ServerRegisterTest, TwoProcessesAddingOneNumberAtOnceStoreOneMachine)

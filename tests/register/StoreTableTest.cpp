@@ -1,8 +1,9 @@
-#include "StoreKinds.h"
+#include "StoreBackends.h"
 #include "StoreValues.h"
 #include "register/RegisterCopy.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -13,7 +14,7 @@ using store_values::integer;
 using store_values::lastAnswers;
 using store_values::text;
 
-template <typename Kind> class StoreTableTest : public ::testing::Test
+class StoreTableTest : public ::testing::TestWithParam<StoreBackend>
 {
 protected:
     void SetUp() override { store.FirstStartSql(); }
@@ -25,15 +26,18 @@ protected:
                             text("Not started"), text("Not started"), text(group), slave);
     }
 
-    Kind kind;
-    MachineStore store = kind.make();
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("Dorvik.db"));
+    QString connection = GetParam().newRegister();
+    MachineStore store = MachineStore::forRegister(connection, file);
 };
 
-TYPED_TEST_SUITE(StoreTableTest, StoreKinds, StoreKindName);
+INSTANTIATE_TEST_SUITE_P(Backends, StoreTableTest, ::testing::ValuesIn(storeBackends()),
+                         StoreBackendName());
 
 // Each value as the store gives it back: whole numbers in the numeric columns become integers,
 // other numbers reals, everything else stays the text it was, the empty text included.
-TYPED_TEST(StoreTableTest, NumericColumnsGiveBackWhatTheLocalFileGives)
+TEST_P(StoreTableTest, NumericColumnsGiveBackWhatTheLocalFileGives)
 {
     struct Case
     {
@@ -51,10 +55,10 @@ TYPED_TEST(StoreTableTest, NumericColumnsGiveBackWhatTheLocalFileGives)
         {"N15", text("inf"), text("inf")},   {"N16", text("-0"), integer(0)},
     };
     for (const Case& c : cases)
-        this->insert(c.drawing, c.typed, c.typed);
+        insert(c.drawing, c.typed, c.typed);
 
-    const QList<MachineRecord> machines = this->store.SelectMachines();
-    const ExportRows exported = this->store.SelectExportRows(1);
+    const QList<MachineRecord> machines = store.SelectMachines();
+    const ExportRows exported = store.SelectExportRows(1);
     ASSERT_EQ(machines.size(), qsizetype(std::size(cases)));
     ASSERT_EQ(exported.rows.size(), qsizetype(std::size(cases)));
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -62,93 +66,108 @@ TYPED_TEST(StoreTableTest, NumericColumnsGiveBackWhatTheLocalFileGives)
         EXPECT_EQ(machines[i].DrawingNr, text(c.drawing));
         EXPECT_EQ(machines[i].ipAdres, c.stored) << c.drawing;
         EXPECT_EQ(machines[i].ipAdres.typeId(), c.stored.typeId()) << c.drawing;
+        EXPECT_EQ(machines[i].Extra1, text("Not started")) << c.drawing;
         EXPECT_EQ(exported.rows[i][7], c.stored) << c.drawing;
-        EXPECT_EQ(this->store.GetSlaveNumber(QString::fromUtf8(c.drawing)), c.stored) << c.drawing;
+        EXPECT_EQ(store.GetSlaveNumber(QString::fromUtf8(c.drawing)), c.stored) << c.drawing;
     }
 }
 
-TYPED_TEST(StoreTableTest, TextsComeBackExactlyAsStored)
+// Each text is a drawing number and a name; values are bound, never spliced into a statement.
+TEST_P(StoreTableTest, TextsComeBackExactlyAsStored)
 {
-    const char* const names[] = {
+    const char* const texts[] = {
         "O'Brien \"the\" press",
         "C:\\plant\\line 1\\",
         "Kühlhaus Süd · 冷藏",
         "x'); DROP TABLE tbMachines; --",
         "a,b\r\nc",
         "  padded  ",
+        "01234567", // a number with leading zeros is a text
     };
-    int n = 0;
-    for (const char* name : names)
-        this->insert(QStringLiteral("T%1").arg(++n).toUtf8().constData(), text("1"), text("1"),
-                     "Cold", text(name));
-    const QList<MachineRecord> machines = this->store.SelectMachines();
-    ASSERT_EQ(machines.size(), qsizetype(std::size(names)));
-    for (size_t i = 0; i < std::size(names); ++i)
-        EXPECT_EQ(machines[i].Name, text(names[i]));
-    EXPECT_TRUE(this->store.DrawingNrExists(QStringLiteral("T4")));
+    for (const char* value : texts)
+        insert(value, text("1"), text("1"), "Cold", text(value));
+    const QList<MachineRecord> machines = store.SelectMachines();
+    ASSERT_EQ(machines.size(), qsizetype(std::size(texts)));
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        EXPECT_EQ(machines[i].DrawingNr, text(texts[i]));
+        EXPECT_EQ(machines[i].Name, text(texts[i]));
+        EXPECT_TRUE(store.DrawingNrExists(QString::fromUtf8(texts[i]))) << texts[i];
+    }
 }
 
-TYPED_TEST(StoreTableTest, LookupsAreExactAndCaseSensitive)
+TEST_P(StoreTableTest, MissingValuesAreNullAndShowAsEmptyText)
 {
-    this->insert("12A1234567", text("1"), text("1"), "Cold");
-    this->insert("12a1234567", text("3"), text("3"), "Utility");
-    EXPECT_EQ(this->store.GetSlaveNumber(QStringLiteral("12A1234567")), integer(1));
-    EXPECT_EQ(this->store.GetTags(QStringLiteral("12A1234567")), text("Cold"));
-    EXPECT_EQ(this->store.GetTags(QStringLiteral("12a1234567")), text("Utility"));
-    EXPECT_FALSE(this->store.GetSlaveNumber(QStringLiteral("12A123456")).has_value());
-    EXPECT_FALSE(this->store.GetTags(QStringLiteral("12A123456")).has_value());
-    EXPECT_FALSE(this->store.DrawingNrExists(QStringLiteral("12A1234567 ")));
-    EXPECT_TRUE(this->store.DrawingNrExists(QStringLiteral("12a1234567")));
+    store.InsertMachine(text("N1"), Value(), Value(), integer(1), Value(), Value(), Value(),
+                        Value(), Value());
+    const MachineRecord machine = store.SelectMachines().value(0);
+    EXPECT_TRUE(machine.Name.isNull());
+    EXPECT_EQ(store::textOf(machine.ipAdres), QString());
+    EXPECT_EQ(store::textOf(integer(42)), QStringLiteral("42"));
+    EXPECT_EQ(store.GetTags(QStringLiteral("N1")), Value());
 }
 
-TYPED_TEST(StoreTableTest, UpdateAndDeleteTouchOnlyTheirMachineAndSayHowMany)
+TEST_P(StoreTableTest, LookupsAreExactAndCaseSensitive)
 {
-    this->insert("A1", text("1"), text("1"), "Cold");
-    this->insert("A2", text("2"), text("2"), "Chicks");
-    EXPECT_EQ(this->store.UpdateMachine(QStringLiteral("A1"), text("B1"), text("New"), text("9"),
-                                        text("Washing"), text("5")),
+    insert("12A1234567", text("1"), text("1"), "Cold");
+    insert("12a1234567", text("3"), text("3"), "Utility");
+    EXPECT_EQ(store.GetSlaveNumber(QStringLiteral("12A1234567")), integer(1));
+    EXPECT_EQ(store.GetTags(QStringLiteral("12A1234567")), text("Cold"));
+    EXPECT_EQ(store.GetTags(QStringLiteral("12a1234567")), text("Utility"));
+    EXPECT_FALSE(store.GetSlaveNumber(QStringLiteral("12A123456")).has_value());
+    EXPECT_FALSE(store.GetTags(QStringLiteral("12A123456")).has_value());
+    EXPECT_FALSE(store.DrawingNrExists(QStringLiteral("12A1234567 ")));
+    EXPECT_TRUE(store.DrawingNrExists(QStringLiteral("12a1234567")));
+}
+
+TEST_P(StoreTableTest, UpdateAndDeleteTouchOnlyTheirMachineAndSayHowMany)
+{
+    insert("A1", text("1"), text("1"), "Cold");
+    insert("A2", text("2"), text("2"), "Chicks");
+    EXPECT_EQ(store.UpdateMachine(QStringLiteral("A1"), text("B1"), text("New"), text("9"),
+                                  text("Washing"), text("5")),
               1);
-    EXPECT_EQ(this->store.UpdateMachine(QStringLiteral("nobody"), text("C"), text("n"), text(""),
-                                        text("Cold"), text("")),
+    EXPECT_EQ(store.UpdateMachine(QStringLiteral("nobody"), text("C"), text("n"), text(""),
+                                  text("Cold"), text("")),
               0);
-    const ExportRows rows = this->store.SelectExportRows(1);
+    const ExportRows rows = store.SelectExportRows(1);
     ASSERT_EQ(rows.rows.size(), 2);
     EXPECT_EQ(rows.rows[0], (QList<Value>{text("B1"), text("New"), integer(9), text("Not started"),
                                           text("Not started"), text("Not started"), text("Washing"),
                                           integer(5)}));
     EXPECT_EQ(rows.rows[1][0], text("A2"));
+    EXPECT_FALSE(store.DrawingNrExists(QStringLiteral("A1")));
 
-    EXPECT_EQ(this->store.DeleteMachine(QStringLiteral("B1")), 1);
-    EXPECT_EQ(this->store.DeleteMachine(QStringLiteral("B1")), 0);
-    ASSERT_EQ(this->store.SelectMachines().size(), 1);
-    EXPECT_EQ(this->store.SelectMachines()[0].DrawingNr, text("A2"));
+    EXPECT_EQ(store.DeleteMachine(QStringLiteral("B1")), 1);
+    EXPECT_EQ(store.DeleteMachine(QStringLiteral("B1")), 0);
+    ASSERT_EQ(store.SelectMachines().size(), 1);
+    EXPECT_EQ(store.SelectMachines()[0].DrawingNr, text("A2"));
 }
 
-TYPED_TEST(StoreTableTest, ExportRowsNameTheColumnsAndKeepToTheirProject)
+TEST_P(StoreTableTest, ExportRowsNameTheColumnsAndKeepToTheirProject)
 {
     const QStringList columns{"DrawingNr", "Name",   "ipAdres", "Extra1",
                               "Extra2",    "Extra3", "Tags",    "SlaveNumber"};
-    EXPECT_EQ(this->store.SelectExportRows(1).columns, columns);
-    EXPECT_TRUE(this->store.SelectExportRows(1).rows.isEmpty());
+    EXPECT_EQ(store.SelectExportRows(1).columns, columns);
+    EXPECT_TRUE(store.SelectExportRows(1).rows.isEmpty());
 
-    this->insert("P1", text("1"), text("1"));
-    this->store.InsertMachine(text("P2"), text("n"), text("1"), integer(2), Value(), Value(),
-                              Value(), Value(), text("1"));
-    EXPECT_EQ(this->store.SelectMachines().size(), 1);
-    ASSERT_EQ(this->store.SelectExportRows(2).rows.size(), 1);
-    EXPECT_EQ(this->store.SelectExportRows(2).rows[0][3], Value()); // absent stays null
+    insert("P1", text("1"), text("1"));
+    store.InsertMachine(text("P2"), text("n"), text("1"), integer(2), Value(), Value(), Value(),
+                        Value(), text("1"));
+    EXPECT_EQ(store.SelectMachines().size(), 1);
+    ASSERT_EQ(store.SelectExportRows(2).rows.size(), 1);
+    EXPECT_EQ(store.SelectExportRows(2).rows[0][3], Value()); // absent stays null
 }
 
-TYPED_TEST(StoreTableTest, AnotherStartKeepsWhatIsStored)
+TEST_P(StoreTableTest, AnotherStartKeepsWhatIsStored)
 {
-    this->insert("K1", text("4"), text("2"));
-    this->store.FirstStartSql();
-    EXPECT_EQ(this->store.GetSlaveNumber(QStringLiteral("K1")), integer(2));
+    insert("K1", text("4"), text("2"));
+    store.FirstStartSql();
+    EXPECT_EQ(store.GetSlaveNumber(QStringLiteral("K1")), integer(2));
 }
 
-TYPED_TEST(StoreTableTest, MissingMachinesGoInTogetherAndHeldOnesAreNamed)
+TEST_P(StoreTableTest, MissingMachinesGoInTogetherAndHeldOnesAreNamed)
 {
-    this->insert("H1", text("1"), text("1"), "Cold", text("kept"));
+    insert("H1", text("1"), text("1"), "Cold", text("kept"));
     const QList<StoredMachine> incoming = {
         {text("H0"), text("new"), text(""), integer(1), Value(), text("x"), Value(), text("Cold"),
          Value()},
@@ -162,8 +181,8 @@ TYPED_TEST(StoreTableTest, MissingMachinesGoInTogetherAndHeldOnesAreNamed)
         {Value(), text("unnumbered"), Value(), integer(1), Value(), Value(), Value(), Value(),
          Value()},
     };
-    EXPECT_EQ(this->store.InsertMissingMachines(incoming), (QStringList{"H1", "H0"}));
-    const QList<StoredMachine> all = this->store.SelectAllMachines();
+    EXPECT_EQ(store.InsertMissingMachines(incoming), (QStringList{"H1", "H0"}));
+    const QList<StoredMachine> all = store.SelectAllMachines();
     ASSERT_EQ(all.size(), 4);
     EXPECT_EQ(all[0].Name, text("kept"));
     EXPECT_EQ(all[1], incoming[0]);
@@ -172,21 +191,21 @@ TYPED_TEST(StoreTableTest, MissingMachinesGoInTogetherAndHeldOnesAreNamed)
 }
 
 // More machines than go into one statement: every one is looked at, in order.
-TYPED_TEST(StoreTableTest, ALargeCopyKeepsItsOrderAndNamesEveryHeldNumber)
+TEST_P(StoreTableTest, ALargeCopyKeepsItsOrderAndNamesEveryHeldNumber)
 {
     QList<StoredMachine> incoming;
     QStringList held;
     for (int n = 0; n < 2500; ++n) {
         const QString number = QStringLiteral("N%1").arg(n);
         if (n % 700 == 0) {
-            this->insert(number.toUtf8().constData(), text("1"), text("1"));
+            insert(number.toUtf8().constData(), text("1"), text("1"));
             held.append(number);
         }
         incoming.append({Value(number), text("copied"), text("1"), integer(1), Value(), Value(),
                          Value(), Value(), integer(1)});
     }
-    EXPECT_EQ(this->store.InsertMissingMachines(incoming), held);
-    const QList<StoredMachine> all = this->store.SelectAllMachines();
+    EXPECT_EQ(store.InsertMissingMachines(incoming), held);
+    const QList<StoredMachine> all = store.SelectAllMachines();
     ASSERT_EQ(all.size(), 2500);
     QStringList copied;
     for (const StoredMachine& machine : all.mid(held.size()))
@@ -199,35 +218,34 @@ TYPED_TEST(StoreTableTest, ALargeCopyKeepsItsOrderAndNamesEveryHeldNumber)
     EXPECT_EQ(copied, expected);
 }
 
-TYPED_TEST(StoreTableTest, LastAnswersKeepTheLaterTimeAndFollowTheirMachine)
+TEST_P(StoreTableTest, LastAnswersKeepTheLaterTimeAndFollowTheirMachine)
 {
-    this->insert("A", text("1"), text("0"));
-    this->insert("B", text("2"), text("0"));
-    this->insert("C", text("3"), text("0"));
-    this->store.RecordAnswers({{"A", "CPU", at(14)}, {"A", "IO", at(9)}, {"B", "HMI", at(10)}});
-    this->store.RecordAnswers({{"A", "CPU", at(13)}, {"A", "IO", at(11)}, {"gone", "CPU", at(12)}});
-    EXPECT_EQ(lastAnswers(this->store),
+    insert("A", text("1"), text("0"));
+    insert("B", text("2"), text("0"));
+    insert("C", text("3"), text("0"));
+    store.RecordAnswers({{"A", "CPU", at(14)}, {"A", "IO", at(9)}, {"B", "HMI", at(10)}});
+    store.RecordAnswers({{"A", "CPU", at(13)}, {"A", "IO", at(11)}, {"gone", "CPU", at(12)}});
+    EXPECT_EQ(lastAnswers(store),
               (QStringList{"A/CPU 2026-12-16T14:03:00Z", "A/IO 2026-12-16T11:03:00Z",
                            "B/HMI 2026-12-16T10:03:00Z"}));
 
-    this->store.UpdateMachine("A", text("A2"), text("Machine"), text("1"), text("Cold"),
-                              integer(0));
-    this->store.DeleteMachine("B");
-    this->store.UpdateMachine("C", text("C"), text("Renamed"), text("3"), text("Cold"), integer(0));
-    EXPECT_EQ(lastAnswers(this->store),
+    store.UpdateMachine("A", text("A2"), text("Machine"), text("1"), text("Cold"), integer(0));
+    store.DeleteMachine("B");
+    store.UpdateMachine("C", text("C"), text("Renamed"), text("3"), text("Cold"), integer(0));
+    EXPECT_EQ(lastAnswers(store),
               (QStringList{"A2/CPU 2026-12-16T14:03:00Z", "A2/IO 2026-12-16T11:03:00Z"}));
 }
 
-TYPED_TEST(StoreTableTest, ReachabilityOfEveryDrawingNumberIsReadAsTheSingleLookupsReadIt)
+TEST_P(StoreTableTest, ReachabilityOfEveryDrawingNumberIsReadAsTheSingleLookupsReadIt)
 {
-    this->insert("12A1234567", text("1"), text("1"), "Cold");
-    this->insert("12a1234567", text("3"), text(""), "");
-    this->insert("23456789", text("3"), Value(), "Chicks");
-    const QHash<QString, StoredReachability> all = this->store.SelectReachability();
+    insert("12A1234567", text("1"), text("1"), "Cold");
+    insert("12a1234567", text("3"), text(""), "");
+    insert("23456789", text("3"), Value(), "Chicks");
+    const QHash<QString, StoredReachability> all = store.SelectReachability();
     ASSERT_EQ(all.size(), 3);
     for (const QString& drawingNr : all.keys()) {
-        EXPECT_EQ(all[drawingNr].Tags, *this->store.GetTags(drawingNr)) << qPrintable(drawingNr);
-        EXPECT_EQ(all[drawingNr].SlaveNumber, *this->store.GetSlaveNumber(drawingNr));
+        EXPECT_EQ(all[drawingNr].Tags, *store.GetTags(drawingNr)) << qPrintable(drawingNr);
+        EXPECT_EQ(all[drawingNr].SlaveNumber, *store.GetSlaveNumber(drawingNr));
     }
 }
 
@@ -249,11 +267,11 @@ DeviceChange change(const char* drawing, const char* device, bool up, const QDat
 
 // A watch that starts again offers the states it last saw; only a state that differs from
 // the last one its computer stored is a change. Another computer's observations are its own.
-TYPED_TEST(StoreTableTest, EachDeviceChangeIsStoredOnceAndListedNewestFirst)
+TEST_P(StoreTableTest, EachDeviceChangeIsStoredOnceAndListedNewestFirst)
 {
     const QDateTime noon = at(12);
     const QDateTime withinTheSecond = noon.addMSecs(250);
-    const QList<DeviceChange> stored = this->store.RecordChanges({
+    const QList<DeviceChange> stored = store.RecordChanges({
         change("A", "CPU", false, noon),
         change("A", "CPU", false, at(13)),
         change("A", "CPU", true, withinTheSecond),
@@ -265,32 +283,48 @@ TYPED_TEST(StoreTableTest, EachDeviceChangeIsStoredOnceAndListedNewestFirst)
                                                 "A/IO up 2026-12-16T09:03:00.000Z by pc1",
                                                 "B/HMI down 2026-12-16T10:03:00.000Z by pc2"}));
     // Started again: the same states are no change; pc1's first look at B is.
-    EXPECT_EQ(changeTexts(this->store.RecordChanges(
+    EXPECT_EQ(changeTexts(store.RecordChanges(
                   {change("A", "CPU", true, at(14)), change("B", "HMI", false, at(14))})),
               QStringList{"B/HMI down 2026-12-16T14:03:00.000Z by pc1"});
 
-    EXPECT_EQ(changeTexts(this->store.SelectHistory("A")),
+    EXPECT_EQ(changeTexts(store.SelectHistory("A")),
               (QStringList{"A/CPU up 2026-12-16T12:03:00.250Z by pc1",
                            "A/CPU down 2026-12-16T12:03:00.000Z by pc1",
                            "A/IO up 2026-12-16T09:03:00.000Z by pc1"}));
-    EXPECT_EQ(this->store.SelectHistory().size(), 5);
-    EXPECT_EQ(this->store.SelectHistory().first().Address, QStringLiteral("172.17.1.1"));
-    EXPECT_EQ(changeTexts(this->store.SelectLastChanges("pc2")),
+    EXPECT_EQ(store.SelectHistory().size(), 5);
+    EXPECT_EQ(store.SelectHistory().first().Address, QStringLiteral("172.17.1.1"));
+    EXPECT_EQ(changeTexts(store.SelectLastChanges("pc2")),
               QStringList{"B/HMI down 2026-12-16T10:03:00.000Z by pc2"});
-    EXPECT_EQ(changeTexts(this->store.SelectLastChanges()),
+    EXPECT_EQ(changeTexts(store.SelectLastChanges()),
               (QStringList{"A/CPU up 2026-12-16T12:03:00.250Z by pc1",
                            "A/IO up 2026-12-16T09:03:00.000Z by pc1",
                            "B/HMI down 2026-12-16T14:03:00.000Z by pc1"}));
 
     // History is a record of what was seen: it stays when its machine goes.
-    this->insert("A", text("1"), text("0"));
-    this->store.DeleteMachine("A");
-    EXPECT_EQ(this->store.RemoveChangesBefore(at(10)), 1);
-    EXPECT_EQ(changeTexts(this->store.SelectHistory("A")),
+    insert("A", text("1"), text("0"));
+    store.DeleteMachine("A");
+    EXPECT_EQ(store.RemoveChangesBefore(at(10)), 1);
+    EXPECT_EQ(changeTexts(store.SelectHistory("A")),
               (QStringList{"A/CPU up 2026-12-16T12:03:00.250Z by pc1",
                            "A/CPU down 2026-12-16T12:03:00.000Z by pc1"}));
-    this->store.FirstStartSql();
-    EXPECT_EQ(this->store.SelectHistory().size(), 4);
+    store.FirstStartSql();
+    EXPECT_EQ(store.SelectHistory().size(), 4);
+}
+
+// A register made by a version without history: the next start adds the table and keeps the
+// machines and their last answers.
+TEST_P(StoreTableTest, AnOlderRegisterGainsTheHistoryAndKeepsWhatItHolds)
+{
+    insert("A", text("1"), text("0"));
+    store.RecordAnswers({{"A", "CPU", at(14)}});
+    GetParam().dropHistory(connection, file);
+
+    store.FirstStartSql();
+    EXPECT_EQ(store.SelectMachines().size(), 1);
+    EXPECT_EQ(lastAnswers(store), QStringList{"A/CPU 2026-12-16T14:03:00Z"});
+    const DeviceChange seen{"A", "CPU", "172.17.1.1", true, at(15), "pc1"};
+    EXPECT_EQ(store.RecordChanges({seen}), QList<DeviceChange>{seen});
+    EXPECT_EQ(store.SelectHistory(), QList<DeviceChange>{seen});
 }
 
 } // namespace

@@ -282,6 +282,38 @@ TEST_F(SimProcess, RunRefusesWhatAPersonCouldNotOpen)
     EXPECT_EQ(usage.exitCode(), 2);
 }
 
+// The socket folder goes by a known name. A link planted at that name is refused, not followed:
+// what it points to is neither trusted, nor made owner-only, nor cleared of stale sockets.
+TEST_F(SimProcess, ALinkAtTheSocketFolderIsRefusedNotFollowed)
+{
+    const QString target = path(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    const QString kept = target + QStringLiteral("/not a socket");
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const auto readableByAll = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                               QFile::ReadUser | QFile::WriteUser | QFile::ExeUser |
+                               QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                               QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(target, readableByAll));
+    ASSERT_TRUE(QFile::link(target, runtimeFolder() + QStringLiteral("/dorvik-tia-sim")));
+
+    EXPECT_EQ(sim(QStringLiteral("save")).err,
+              QStringLiteral("dorvik-tia-sim: no simulated TIA Portal is running\n"));
+    QProcess portal;
+    portal.start(SimProgram, {QStringLiteral("run"), examplePlantProject()});
+    if (!portal.waitForFinished(30000))
+        portal.kill();
+    EXPECT_EQ(portal.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(portal.readAllStandardError())
+                    .contains(QStringLiteral("is a link or belongs to another user")));
+
+    EXPECT_EQ(QFile::permissions(target), readableByAll);
+    EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("not a socket")});
+}
+
 TEST_F(SimProcess, AKilledPortalIsForgottenWithItsSocket)
 {
     QProcess* portal = startPortal({examplePlantProject()});

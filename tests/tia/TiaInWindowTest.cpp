@@ -141,7 +141,7 @@ TEST_F(TiaInWindow, RetrieveAndArchiveButtonsDriveTiaPortalForTheSelectedMachine
     EXPECT_EQ(dialogs.messages.last().title, QStringLiteral("Archiving busy"));
     // The new archive is now a second one of the machine: the chooser asks, the newest wins.
     ASSERT_TRUE(waitUntilEnabled(root()->toolbar()->RetrieveTiaButton));
-    EXPECT_EQ(root()->machineStatus()->result(),
+    EXPECT_EQ(root()->findChild<MachineStatusBar*>()->result(),
               QStringLiteral("Archived 1001 to ") +
                   QDir::toNativeSeparators(plant + QStringLiteral("/9) Archive/1001.zap19")));
     QString title;
@@ -152,7 +152,7 @@ TEST_F(TiaInWindow, RetrieveAndArchiveButtonsDriveTiaPortalForTheSelectedMachine
     EXPECT_EQ(
         journal(QStringLiteral("save_as")).value(0).value(QStringLiteral("target_directory_path")),
         lib(plant + QStringLiteral("/1001 Egg transfer/PLC")));
-    EXPECT_EQ(root()->machineStatus()->result(),
+    EXPECT_EQ(root()->findChild<MachineStatusBar*>()->result(),
               QStringLiteral("Retrieved 1001 to ") +
                   QDir::toNativeSeparators(plant + QStringLiteral("/1001 Egg transfer/PLC")));
 }

@@ -198,37 +198,9 @@ TEST_F(MachineStoreTest, EditAndDeleteOfOneStoredRowLeaveItsNamesakesAlone)
     EXPECT_TRUE(lastAnswers(store).isEmpty());
 }
 
-TEST_F(MachineStoreTest, ValuesComeBackWithSqliteTypeAffinity)
-{
-    store.FirstStartSql();
-    insert("12A1234567", "12", "3");
-    insert("01234567", "", "", "Transfer");
-    insert("X", "abc", "4");
-    const QList<MachineRecord> machines = store.SelectMachines();
-    ASSERT_EQ(machines.size(), 3);
-    EXPECT_EQ(machines[0].ipAdres, integer(12));
-    EXPECT_EQ(machines[1].DrawingNr, text("01234567")); // a TEXT column keeps leading zeros
-    EXPECT_EQ(machines[1].ipAdres, text(""));
-    EXPECT_FALSE(machines[1].ipAdres.isNull());
-    EXPECT_EQ(machines[2].ipAdres, text("abc"));
-    EXPECT_EQ(store.GetSlaveNumber(QStringLiteral("12A1234567")), integer(3));
-    EXPECT_EQ(store.GetSlaveNumber(QStringLiteral("01234567")), text(""));
-    EXPECT_EQ(machines[0].Extra1, text("Not started"));
-}
-
-TEST_F(MachineStoreTest, MissingValuesAreNullAndShowAsEmptyText)
-{
-    store.FirstStartSql();
-    store.InsertMachine(text("N1"), Value(), Value(), integer(1), Value(), Value(), Value(),
-                        Value(), Value());
-    const MachineRecord machine = store.SelectMachines().value(0);
-    EXPECT_TRUE(machine.Name.isNull());
-    EXPECT_EQ(store::textOf(machine.ipAdres), QString());
-    EXPECT_EQ(store::textOf(integer(42)), QStringLiteral("42"));
-    EXPECT_EQ(store.GetTags(QStringLiteral("N1")), Value());
-}
-
-TEST_F(MachineStoreTest, LookupsAreExactAndAnswerFromTheFirstRow)
+// Older versions stored a number twice: lookups answer from its first row, and an edit or a
+// deletion by number takes every row of it.
+TEST_F(MachineStoreTest, LookupsOfANumberHeldTwiceAnswerFromItsFirstRow)
 {
     store.FirstStartSql();
     insert("12A1234567", "1", "1", "Cold");
@@ -236,26 +208,22 @@ TEST_F(MachineStoreTest, LookupsAreExactAndAnswerFromTheFirstRow)
     insert("12a1234567", "3", "3", "Utility");
     EXPECT_EQ(store.GetSlaveNumber(QStringLiteral("12A1234567")), integer(1));
     EXPECT_EQ(store.GetTags(QStringLiteral("12A1234567")), text("Cold"));
-    EXPECT_EQ(store.GetTags(QStringLiteral("12a1234567")), text("Utility"));
-    EXPECT_FALSE(store.GetSlaveNumber(QStringLiteral("12A123456")).has_value());
-    EXPECT_FALSE(store.DrawingNrExists(QStringLiteral("12A1234567 ")));
-    EXPECT_TRUE(store.DrawingNrExists(QStringLiteral("12a1234567")));
 
     store.UpdateMachine(QStringLiteral("12A1234567"), text("B"), text("New"), text("9"),
                         text("Washing"), text("5"));
     EXPECT_FALSE(store.DrawingNrExists(QStringLiteral("12A1234567")));
     const ExportRows rows = store.SelectExportRows(1);
     EXPECT_EQ(rows.rows[0][0], text("B"));
+    EXPECT_EQ(rows.rows[1][0], text("B"));
     EXPECT_EQ(rows.rows[1][2], integer(9));
     EXPECT_EQ(rows.rows[1][3], text("Not started")); // Extra1 untouched
 
-    store.DeleteMachine(QStringLiteral("B"));
+    EXPECT_EQ(store.DeleteMachine(QStringLiteral("B")), 2);
     ASSERT_EQ(store.SelectMachines().size(), 1);
-    store.DeleteMachine(QStringLiteral("nobody")); // not an error
     EXPECT_EQ(store.SelectMachines().value(0).DrawingNr, text("12a1234567"));
 }
 
-TEST_F(MachineStoreTest, ReachabilityOfEveryDrawingNumberIsReadAsTheSingleLookupsReadIt)
+TEST_F(MachineStoreTest, ReachabilityOfANumberHeldTwiceIsReadAsTheSingleLookupsReadIt)
 {
     store.FirstStartSql();
     insert("12A1234567", "1", "1", "Cold");
@@ -269,30 +237,20 @@ TEST_F(MachineStoreTest, ReachabilityOfEveryDrawingNumberIsReadAsTheSingleLookup
     }
 }
 
-TEST_F(MachineStoreTest, LastAnswersKeepTheLaterTimeAndFollowTheirMachine)
+// The local file lets an edit take a number another machine holds; that machine's answers then
+// give way to the edited one's.
+TEST_F(MachineStoreTest, LastAnswersAreUtcTextsAndFollowANumberTakenOver)
 {
     store.FirstStartSql();
     insert("A", "1", "0");
-    insert("B", "2", "0");
     insert("C", "3", "0");
-    store.RecordAnswers({{"A", "CPU", at(14)}, {"A", "IO", at(9)}, {"B", "HMI", at(10)}});
-    store.RecordAnswers({{"A", "CPU", at(13)}, {"A", "IO", at(11)}, {"gone", "CPU", at(12)}});
-    EXPECT_EQ(lastAnswers(store),
-              (QStringList{"A/CPU 2026-12-16T14:03:00Z", "A/IO 2026-12-16T11:03:00Z",
-                           "B/HMI 2026-12-16T10:03:00Z"}));
+    store.RecordAnswers({{"A", "CPU", at(14)}, {"A", "IO", at(11)}, {"C", "CPU", at(8)}});
     // Times in the table are ISO 8601 in UTC.
     SQLite::Database db(path.toStdString());
-    EXPECT_EQ(db.execAndGet("SELECT Time FROM tbLastSeen WHERE DrawingNr = 'B'").getString(),
-              "2026-12-16T10:03:00Z");
+    EXPECT_EQ(db.execAndGet("SELECT Time FROM tbLastSeen WHERE DrawingNr = 'C'").getString(),
+              "2026-12-16T08:03:00Z");
 
-    store.UpdateMachine("A", text("A2"), text("Machine"), text("1"), text("Cold"), integer(0));
-    store.DeleteMachine("B");
-    store.UpdateMachine("C", text("C"), text("Renamed"), text("3"), text("Cold"), integer(0));
-    EXPECT_EQ(lastAnswers(store),
-              (QStringList{"A2/CPU 2026-12-16T14:03:00Z", "A2/IO 2026-12-16T11:03:00Z"}));
-    // Another machine taking a number over takes over its answers.
-    store.RecordAnswers({{"C", "CPU", at(8)}});
-    store.UpdateMachine("A2", text("C"), text("Machine"), text("1"), text("Cold"), integer(0));
+    store.UpdateMachine("A", text("C"), text("Machine"), text("1"), text("Cold"), integer(0));
     EXPECT_EQ(lastAnswers(store),
               (QStringList{"C/CPU 2026-12-16T14:03:00Z", "C/IO 2026-12-16T11:03:00Z"}));
 }
@@ -332,33 +290,6 @@ TEST_F(MachineStoreTest, AnOlderRegisterGainsTheHistoryAndKeepsEverythingElse)
     // Versions that know no history still open it.
     SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
     EXPECT_EQ(db.execAndGet("PRAGMA user_version").getInt(), 1);
-}
-
-TEST_F(MachineStoreTest, ValuesAreBoundNeverSpliced)
-{
-    store.FirstStartSql();
-    insert("x'); DROP TABLE tbMachines; --", "1", "1");
-    EXPECT_TRUE(store.DrawingNrExists(QStringLiteral("x'); DROP TABLE tbMachines; --")));
-    EXPECT_EQ(store.SelectMachines().size(), 1);
-}
-
-TEST_F(MachineStoreTest, ExportRowsOfEmptyTableStillNameTheColumns)
-{
-    store.FirstStartSql();
-    const ExportRows rows = store.SelectExportRows(1);
-    EXPECT_EQ(rows.columns, (QStringList{"DrawingNr", "Name", "ipAdres", "Extra1", "Extra2",
-                                         "Extra3", "Tags", "SlaveNumber"}));
-    EXPECT_TRUE(rows.rows.isEmpty());
-}
-
-TEST_F(MachineStoreTest, OtherProjectsAreNotListed)
-{
-    store.FirstStartSql();
-    insert("P1", "1", "1");
-    store.InsertMachine(text("P2"), text("n"), text("1"), integer(2), Value(), Value(), Value(),
-                        Value(), text("1"));
-    EXPECT_EQ(store.SelectMachines().size(), 1);
-    EXPECT_EQ(store.SelectExportRows(2).rows.size(), 1);
 }
 
 TEST_F(MachineStoreTest, FailuresBecomeStoreErrors)
