@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CliArguments.h"
 #include "app/AppPaths.h"
 #include "register/MachineStore.h"
 
@@ -29,9 +30,10 @@ struct CliCommand
     QStringList words; // e.g. {"machines", "list"}
     QString arguments; // the usage after the words, e.g. "FILE"
     QString summary;
+    QList<QCommandLineOption> options; // besides -h and --help
     // Returns the exit status; throws UsageError for a wrong call and StoreError or
     // std::runtime_error for a failure.
-    int (*run)(CliContext& context, const QStringList& arguments);
+    int (*run)(CliContext& context, const CliArguments& arguments);
     // A command that never reads the register does not open it, so a locked, broken or
     // unreachable register cannot stop or slow it.
     bool usesRegister = true;

@@ -15,11 +15,11 @@
 
 namespace {
 
-const QString& singleFile(const QStringList& arguments, const char* usage)
+const QString& singleFile(const CliArguments& arguments, const char* usage)
 {
-    if (arguments.size() != 1)
+    if (!arguments.wellFormed() || arguments.values().size() != 1)
         throw UsageError(usage);
-    return arguments.first();
+    return arguments.values().first();
 }
 
 // "-": the export is made whole in a file of its own first, so a failure leaves standard output
@@ -60,7 +60,7 @@ int exportCsvToStandardOutput(CliContext& context)
 
 } // namespace
 
-int exportCsv(CliContext& context, const QStringList& arguments)
+int exportCsv(CliContext& context, const CliArguments& arguments)
 {
     const QString& file = singleFile(arguments, "export-csv takes one FILE");
     if (file == QLatin1String("-"))
@@ -68,7 +68,7 @@ int exportCsv(CliContext& context, const QStringList& arguments)
     return ExportMachineData(context.store, 1, file) ? 0 : 1;
 }
 
-int importCsv(CliContext& context, const QStringList& arguments)
+int importCsv(CliContext& context, const CliArguments& arguments)
 {
     const QString& file = singleFile(arguments, "import-csv takes one FILE");
     return ImportMachineData(context.store, 1, file) ? 0 : 1;

@@ -4,5 +4,5 @@
 
 // The File menu's "Export as csv" and "Import from csv" without choosers: the file is taken
 // as given.
-int exportCsv(CliContext& context, const QStringList& arguments);
-int importCsv(CliContext& context, const QStringList& arguments);
+int exportCsv(CliContext& context, const CliArguments& arguments);
+int importCsv(CliContext& context, const CliArguments& arguments);

@@ -5,35 +5,24 @@
 
 #include <QFileInfo>
 
-int dumpXmlCommand(CliContext& context, const QStringList& arguments)
+int dumpXmlCommand(CliContext& context, const CliArguments& arguments)
 {
-    QStringList positional;
-    QStringList tagTables;
+    if (const QString option = arguments.optionWithoutValue(); !option.isEmpty())
+        throw UsageError(option.toStdString() + " needs a value");
     QList<std::pair<QString, QString>> given;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == QLatin1String("--constants") || argument == QLatin1String("--const")) {
-            if (i + 1 == arguments.size())
-                throw UsageError(argument.toStdString() + " needs a value");
-            const QString value = arguments[++i];
-            if (argument == QLatin1String("--constants")) {
-                tagTables.append(value);
-                continue;
-            }
-            const qsizetype equals = value.indexOf(QLatin1Char('='));
-            if (equals <= 0)
-                throw UsageError("--const takes NAME=VALUE");
-            given.append({value.left(equals), value.mid(equals + 1)});
-        } else {
-            positional.append(argument);
-        }
+    for (const QString& value : arguments.values(QStringLiteral("const"))) {
+        const qsizetype equals = value.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            throw UsageError("--const takes NAME=VALUE");
+        given.append({value.left(equals), value.mid(equals + 1)});
     }
-    if (positional.size() != 2)
+    if (!arguments.wellFormed() || arguments.values().size() != 2)
         throw UsageError("tia dump-xml takes XMLFILE DBNAME");
+    const QStringList& positional = arguments.values();
 
     // A constant given on the command line wins over a tag table's.
     tia::dumpscript::UserConstants constants;
-    for (const QString& table : std::as_const(tagTables))
+    for (const QString& table : arguments.values(QStringLiteral("constants")))
         tia::dumpscript::readTagTableFile(table, constants);
     for (const auto& [name, value] : std::as_const(given))
         constants.insert(name, value);

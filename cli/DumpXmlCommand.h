@@ -2,4 +2,4 @@
 
 #include "CliCommand.h"
 
-int dumpXmlCommand(CliContext& context, const QStringList& arguments);
+int dumpXmlCommand(CliContext& context, const CliArguments& arguments);

@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <optional>
 
-int listMachines(CliContext& context, const QStringList& arguments)
+int listMachines(CliContext& context, const CliArguments& arguments)
 {
-    if (!arguments.isEmpty())
+    if (!arguments.wellFormed() || !arguments.values().isEmpty())
         throw UsageError("machines list takes no arguments");
     const ExportRows machines = context.store.SelectExportRows(1);
     for (const QList<store::Value>& row : machines.rows) {
@@ -76,9 +76,10 @@ int refuseShared(CliContext& context, const QString& drawingNr, qsizetype holder
 
 } // namespace
 
-int addMachineCommand(CliContext& context, const QStringList& arguments)
+int addMachineCommand(CliContext& context, const CliArguments& call)
 {
-    if (arguments.size() != 5)
+    const QStringList& arguments = call.values();
+    if (!call.wellFormed() || arguments.size() != 5)
         throw UsageError("machines add takes DRAWINGNR NAME OCTET SLAVE GROUP");
     requireGroup(arguments[4]);
     MachineListModel list;
@@ -86,36 +87,34 @@ int addMachineCommand(CliContext& context, const QStringList& arguments)
     return addMachine(nullptr, context.store, list, input) == AddOutcome::Added ? 0 : 1;
 }
 
-int editMachineCommand(CliContext& context, const QStringList& arguments)
+int editMachineCommand(CliContext& context, const CliArguments& arguments)
 {
-    if (arguments.isEmpty() || arguments.size() % 2 == 0)
+    const QString unknown = arguments.unknownOption();
+    if (arguments.values().isEmpty() || !arguments.optionWithoutValue().isEmpty() ||
+        (unknown.isEmpty() && (!arguments.wellFormed() || arguments.values().size() != 1)))
         throw UsageError("machines edit takes DRAWINGNR and pairs of --name/--drawingnr/"
                          "--octet/--slave/--group VALUE");
-    const QString& drawingNr = arguments.first();
+    const QString& drawingNr = arguments.values().first();
     std::optional<MachineInput> input = storedMachine(context.store, drawingNr);
     if (!input)
         return reportMissing(context, drawingNr);
     if (const qsizetype holders = machinesHolding(context.store, drawingNr); holders > 1)
         return refuseShared(context, drawingNr, holders,
                             "edit them in the window, which tells them apart");
-    for (qsizetype i = 1; i < arguments.size(); i += 2) {
-        const QString& option = arguments[i];
-        const QString& value = arguments[i + 1];
-        if (option == QLatin1String("--name"))
-            input->name = value;
-        else if (option == QLatin1String("--drawingnr"))
-            input->drawingNr = value;
-        else if (option == QLatin1String("--octet"))
-            input->ipAdres = value;
-        else if (option == QLatin1String("--slave"))
-            input->slaveNr = value;
-        else if (option == QLatin1String("--group")) {
-            requireGroup(value);
-            input->group = value;
-        } else
-            throw UsageError(
-                QStringLiteral("machines edit: unknown option %1").arg(option).toStdString());
+    if (!unknown.isEmpty())
+        throw UsageError(
+            QStringLiteral("machines edit: unknown option %1").arg(unknown).toStdString());
+    const std::pair<const char*, QString*> fields[] = {{"name", &input->name},
+                                                       {"drawingnr", &input->drawingNr},
+                                                       {"octet", &input->ipAdres},
+                                                       {"slave", &input->slaveNr},
+                                                       {"group", &input->group}};
+    for (const auto& [option, field] : fields) {
+        if (arguments.isSet(QLatin1String(option)))
+            *field = arguments.value(QLatin1String(option));
     }
+    if (arguments.isSet(QStringLiteral("group")))
+        requireGroup(input->group);
     // The window refuses an empty name without a word; a script is told.
     if (input->name.isEmpty()) {
         ui::showError(nullptr, InvalidInputTitle, QStringLiteral("machine name can not be empty"));
@@ -126,11 +125,11 @@ int editMachineCommand(CliContext& context, const QStringList& arguments)
     return saved && context.store.DrawingNrExists(input->drawingNr) ? 0 : 1;
 }
 
-int deleteMachineCommand(CliContext& context, const QStringList& arguments)
+int deleteMachineCommand(CliContext& context, const CliArguments& arguments)
 {
-    QStringList values = arguments;
-    const bool all = values.removeAll(QStringLiteral("--all")) > 0;
-    if (values.size() != 1)
+    const QStringList& values = arguments.values();
+    const bool all = arguments.isSet(QStringLiteral("all"));
+    if (!arguments.wellFormed() || values.size() != 1)
         throw UsageError("machines delete takes one DRAWINGNR [--all]");
     const QString& drawingNr = values.first();
     if (!context.store.DrawingNrExists(drawingNr))
@@ -143,13 +142,15 @@ int deleteMachineCommand(CliContext& context, const QStringList& arguments)
     return context.store.DrawingNrExists(drawingNr) ? 1 : 0;
 }
 
-int copyRegisterCommand(CliContext& context, const QStringList& arguments)
+int copyRegisterCommand(CliContext& context, const CliArguments& arguments)
 {
-    const bool to = arguments.value(0) == QLatin1String("--to");
-    if (arguments.size() != 2 || (!to && arguments.value(0) != QLatin1String("--from")))
+    const bool to = arguments.isSet(QStringLiteral("to"));
+    if (!arguments.wellFormed() || !arguments.values().isEmpty() ||
+        to == arguments.isSet(QStringLiteral("from")))
         throw UsageError("register copy takes --to CONNECTION or --from CONNECTION");
     const MachineStore local(context.paths.storeFile());
-    const MachineStore server = MachineStore::forRegister(arguments[1].trimmed(), QString());
+    const MachineStore server = MachineStore::forRegister(
+        arguments.value(to ? QStringLiteral("to") : QStringLiteral("from")).trimmed(), QString());
     if (!server.isServer())
         throw UsageError("register copy needs a server's connection string");
     const MachineStore& target = to ? server : local;

@@ -2,8 +2,8 @@
 
 #include "CliCommand.h"
 
-int listMachines(CliContext& context, const QStringList& arguments);
-int addMachineCommand(CliContext& context, const QStringList& arguments);
-int editMachineCommand(CliContext& context, const QStringList& arguments);
-int deleteMachineCommand(CliContext& context, const QStringList& arguments);
-int copyRegisterCommand(CliContext& context, const QStringList& arguments);
+int listMachines(CliContext& context, const CliArguments& arguments);
+int addMachineCommand(CliContext& context, const CliArguments& arguments);
+int editMachineCommand(CliContext& context, const CliArguments& arguments);
+int deleteMachineCommand(CliContext& context, const CliArguments& arguments);
+int copyRegisterCommand(CliContext& context, const CliArguments& arguments);

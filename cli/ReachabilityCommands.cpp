@@ -48,11 +48,11 @@ nlohmann::json machineJson(const MachineListModel& list, int row)
 
 } // namespace
 
-int pingAll(CliContext& context, const QStringList& arguments)
+int pingAll(CliContext& context, const CliArguments& arguments)
 {
-    if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0] != QLatin1String("--json")))
+    if (!arguments.wellFormed() || !arguments.values().isEmpty())
         throw UsageError("ping-all takes no arguments but --json");
-    const bool json = !arguments.isEmpty();
+    const bool json = arguments.isSet(QStringLiteral("json"));
     MachineListModel list;
     loadMachineList(list, context.store);
 

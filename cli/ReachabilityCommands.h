@@ -2,4 +2,4 @@
 
 #include "CliCommand.h"
 
-int pingAll(CliContext& context, const QStringList& arguments);
+int pingAll(CliContext& context, const CliArguments& arguments);

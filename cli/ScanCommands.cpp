@@ -15,32 +15,30 @@ struct ScanCall
     bool folderGiven = false;
 };
 
-ScanCall parse(const QStringList& arguments)
+ScanCall parse(const CliArguments& call)
 {
-    ScanCall call;
-    const qsizetype count = arguments.size();
-    if (count != 2 && !(count == 4 && arguments[2] == QLatin1String("--folder")))
+    ScanCall scan;
+    const QStringList& arguments = call.values();
+    if (!call.wellFormed() || arguments.size() != 2)
         throw UsageError("scan takes drawing|projects|archives DRAWINGNR [--folder DIR]");
     const QString& kind = arguments[0];
     if (kind == QLatin1String("drawing"))
-        call.kind = SearchKind::Drawing;
+        scan.kind = SearchKind::Drawing;
     else if (kind == QLatin1String("projects"))
-        call.kind = SearchKind::Project;
+        scan.kind = SearchKind::Project;
     else if (kind == QLatin1String("archives"))
-        call.kind = SearchKind::Archive;
+        scan.kind = SearchKind::Archive;
     else
         throw UsageError("scan searches drawing, projects or archives");
-    call.drawingNr = arguments[1];
-    if (count == 4) {
-        call.folder = arguments[3];
-        call.folderGiven = true;
-    }
-    return call;
+    scan.drawingNr = arguments[1];
+    scan.folderGiven = call.isSet(QStringLiteral("folder"));
+    scan.folder = call.value(QStringLiteral("folder"));
+    return scan;
 }
 
 } // namespace
 
-int scanProjectFolderCommand(CliContext& context, const QStringList& arguments)
+int scanProjectFolderCommand(CliContext& context, const CliArguments& arguments)
 {
     ScanCall call = parse(arguments);
     if (!call.folderGiven) {

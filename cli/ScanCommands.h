@@ -2,4 +2,4 @@
 
 #include "CliCommand.h"
 
-int scanProjectFolderCommand(CliContext& context, const QStringList& arguments);
+int scanProjectFolderCommand(CliContext& context, const CliArguments& arguments);

@@ -39,9 +39,10 @@ private:
 
 } // namespace
 
-int tiaDumpScript(CliContext& context, const QStringList& arguments)
+int tiaDumpScript(CliContext& context, const CliArguments& call)
 {
-    if (arguments.size() != 3)
+    const QStringList& arguments = call.values();
+    if (!call.wellFormed() || arguments.size() != 3)
         throw UsageError("tia dump-script takes PROJECT FOLDER DBNAME");
     TiaCommandBackend tia(context);
     TiaOpennessToolBox toolbox(*tia.backend->openness, context.out);

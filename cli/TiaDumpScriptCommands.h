@@ -3,4 +3,4 @@
 #include "CliCommand.h"
 
 // Dump scripts of a data block of a project open in TIA Portal.
-int tiaDumpScript(CliContext& context, const QStringList& arguments);
+int tiaDumpScript(CliContext& context, const CliArguments& arguments);

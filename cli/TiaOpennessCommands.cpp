@@ -50,11 +50,11 @@ bool removalAllowed(CliContext& context, const QString& folder)
 
 } // namespace
 
-int tiaCopyStandard(CliContext& context, const QStringList& arguments)
+int tiaCopyStandard(CliContext& context, const CliArguments& arguments)
 {
-    QStringList values = arguments;
-    const bool force = values.removeAll(QStringLiteral("--force")) > 0;
-    if (values.size() != 3 && values.size() != 4)
+    const QStringList& values = arguments.values();
+    const bool force = arguments.isSet(QStringLiteral("force"));
+    if (!arguments.wellFormed() || (values.size() != 3 && values.size() != 4))
         throw UsageError("tia copy-standard takes SOURCE SAVEASPATH SAVEASNAME [OCTET] [--force]");
     const QString subnet = octet(values, 3);
     KestoToolBoxTia::requireStandardOutsideTarget(values[0], values[1], values[2]);
@@ -68,9 +68,10 @@ int tiaCopyStandard(CliContext& context, const QStringList& arguments)
     return 0;
 }
 
-int tiaRename(CliContext& context, const QStringList& arguments)
+int tiaRename(CliContext& context, const CliArguments& call)
 {
-    if (arguments.size() < 2 || arguments.size() > 4)
+    const QStringList& arguments = call.values();
+    if (!call.wellFormed() || arguments.size() < 2 || arguments.size() > 4)
         throw UsageError("tia rename takes OLD NEW [PROJECT] [OCTET]");
     const QString subnet = octet(arguments, 3);
     TiaCommandBackend tia(context);

@@ -3,9 +3,10 @@
 #include "TiaCommands.h"
 #include "tia/KestoToolBoxTia.h"
 
-int tiaOpenOnline(CliContext& context, const QStringList& arguments)
+int tiaOpenOnline(CliContext& context, const CliArguments& call)
 {
-    if (arguments.size() != 1 && arguments.size() != 3)
+    const QStringList& arguments = call.values();
+    if (!call.wellFormed() || (arguments.size() != 1 && arguments.size() != 3))
         throw UsageError("tia open-online takes PROJECT, or PROJECT INTERFACE ADDRESS");
     TiaCommandBackend tia(context);
     ErrorBoxWatch boxes;
@@ -14,11 +15,11 @@ int tiaOpenOnline(CliContext& context, const QStringList& arguments)
     return boxes.exitStatus();
 }
 
-int tiaRetrieve(CliContext& context, const QStringList& arguments)
+int tiaRetrieve(CliContext& context, const CliArguments& arguments)
 {
-    QStringList paths = arguments;
-    const bool background = paths.removeAll(QStringLiteral("--background")) > 0;
-    if (paths.size() != 3)
+    const QStringList& paths = arguments.values();
+    const bool background = arguments.isSet(QStringLiteral("background"));
+    if (!arguments.wellFormed() || paths.size() != 3)
         throw UsageError("tia retrieve takes ARCHIVE SAVEPATH DRAWINGNR [--background]");
     TiaCommandBackend tia(context);
     ErrorBoxWatch boxes;
@@ -28,9 +29,10 @@ int tiaRetrieve(CliContext& context, const QStringList& arguments)
     return boxes.exitStatus();
 }
 
-int tiaArchive(CliContext& context, const QStringList& arguments)
+int tiaArchive(CliContext& context, const CliArguments& call)
 {
-    if (arguments.size() != 3)
+    const QStringList& arguments = call.values();
+    if (!call.wellFormed() || arguments.size() != 3)
         throw UsageError("tia archive takes PROJECT ARCHIVEPATH NAME");
     TiaCommandBackend tia(context);
     ErrorBoxWatch boxes;

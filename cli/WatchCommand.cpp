@@ -42,24 +42,20 @@ QString changeLine(const DeviceChange& change, bool json)
 
 } // namespace
 
-int watchPlant(CliContext& context, const QStringList& arguments)
+int watchPlant(CliContext& context, const CliArguments& arguments)
 {
+    if (!arguments.wellFormed() || !arguments.values().isEmpty())
+        throw UsageError("watch takes --period SECONDS and --json");
     GlobalSettings settings;
     loadSettingsFile(context.paths.settingsFile(), settings);
     const WatchSettings defaults;
     int period = settings.integerOr("WatchPeriod", defaults.periodSeconds);
-    bool json = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--json")) {
-            json = true;
-        } else if (arguments[i] == QLatin1String("--period") && i + 1 < arguments.size()) {
-            bool ok = false;
-            period = arguments[++i].toInt(&ok);
-            if (!ok || period < 1)
-                throw UsageError("--period takes a whole number of seconds, 1 or more");
-        } else {
-            throw UsageError("watch takes --period SECONDS and --json");
-        }
+    const bool json = arguments.isSet(QStringLiteral("json"));
+    if (arguments.isSet(QStringLiteral("period"))) {
+        bool ok = false;
+        period = arguments.value(QStringLiteral("period")).toInt(&ok);
+        if (!ok || period < 1)
+            throw UsageError("--period takes a whole number of seconds, 1 or more");
     }
 
     PlantWatch watch(context.store, &EchoAddress, QSysInfo::machineHostName());

@@ -14,6 +14,17 @@
 
 namespace {
 
+const char* const ExitStatusHelp =
+    "Exit status: 0 success, 1 failure (one line on standard error), 2 usage error.\n";
+
+QString usageLine(const CliCommand& command)
+{
+    QString line = command.words.join(QLatin1Char(' '));
+    if (!command.arguments.isEmpty())
+        line += QLatin1Char(' ') + command.arguments;
+    return line;
+}
+
 void printHelp(QTextStream& out)
 {
     out << "Usage: dorvik-cli [--register CONNECTION] COMMAND [ARGUMENTS]\n\n"
@@ -21,14 +32,17 @@ void printHelp(QTextStream& out)
         << ": the file in LOCALAPPDATA/Halvern/Dorvik/data, or the PostgreSQL server named by\n"
         << "--register, DORVIK_REGISTER or the window's settings, in that order (a libpq\n"
         << "connection string such as postgresql://user@host/database).\n\nCommands:\n";
-    for (const CliCommand& command : cliCommands()) {
-        out << "  " << command.words.join(QLatin1Char(' '));
-        if (!command.arguments.isEmpty())
-            out << ' ' << command.arguments;
-        out << "\n      " << command.summary << '\n';
-    }
-    out << "  --help\n      this text\n\n"
-        << "Exit status: 0 success, 1 failure (one line on standard error), 2 usage error.\n";
+    for (const CliCommand& command : cliCommands())
+        out << "  " << usageLine(command) << "\n      " << command.summary << '\n';
+    out << "  --help\n      this text\n\n" << ExitStatusHelp;
+}
+
+void printCommandHelp(QTextStream& out, const CliCommand& command)
+{
+    out << "Usage: dorvik-cli " << (command.usesRegister ? "[--register CONNECTION] " : "")
+        << usageLine(command) << "\n\n"
+        << command.summary << "\n\n"
+        << ExitStatusHelp;
 }
 
 const CliCommand* findCommand(const QStringList& arguments)
@@ -75,6 +89,11 @@ int main(int argc, char** argv)
             << "'; see dorvik-cli --help\n";
         return 2;
     }
+    const CliArguments commandArguments(command->options, arguments.mid(command->words.size()));
+    if (commandArguments.helpAsked()) {
+        printCommandHelp(out, *command);
+        return 0;
+    }
 
     CliContext context{AppPaths::resolve(QCoreApplication::applicationDirPath(), environment),
                        MachineStore(QString()), out, err};
@@ -96,7 +115,7 @@ int main(int argc, char** argv)
                                          .arg(context.store.location(), error.message())
                                          .toStdString());
         }
-        return command->run(context, arguments.mid(command->words.size()));
+        return command->run(context, commandArguments);
     } catch (const UsageError& error) {
         err << "dorvik-cli: " << error.what() << "; see dorvik-cli --help\n";
         return 2;

@@ -3,11 +3,13 @@
 #include "FolderLister.h"
 
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <iterator>
-#include <thread>
+#include <mutex>
 
 using scan::Folder;
 using scan::FolderLister;
@@ -67,6 +69,14 @@ private:
     const WalkStopped& m_stopped;
 };
 
+// Walks only ever wait for walk helpers, never for other work: a pool of their own cannot
+// be filled by tasks that wait for a walk, as Qt's global pool could.
+QThreadPool& walkHelpers()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
 } // namespace
 
 std::vector<WalkedFile> ScanFolder(const QString& root, const QString& needle,
@@ -107,12 +117,23 @@ std::vector<WalkedFile> ScanFolder(const QString& root, const QString& needle,
         for (size_t i = next++; i < subtrees.size(); i = next++)
             walk.walk(subtrees[i]->folder, subtrees[i]->files);
     };
-    std::vector<std::thread> helpers;
-    for (size_t i = 1; i < std::min(threads, subtrees.size()); ++i)
-        helpers.emplace_back(walkSubtrees);
+    // This thread walks as well, so the walk goes on while every helper is busy elsewhere.
+    const size_t helpers = std::max<size_t>(std::min(threads, subtrees.size()), 1) - 1;
+    size_t helpersRunning = helpers;
+    std::mutex helpersMutex;
+    std::condition_variable helpersDone;
+    for (size_t i = 0; i < helpers; ++i) {
+        walkHelpers().start([&] {
+            walkSubtrees();
+            // Told under the lock: the walk's state must outlive this helper's last touch.
+            const std::lock_guard lock(helpersMutex);
+            if (--helpersRunning == 0)
+                helpersDone.notify_all();
+        });
+    }
     walkSubtrees();
-    for (std::thread& helper : helpers)
-        helper.join();
+    std::unique_lock lock(helpersMutex);
+    helpersDone.wait(lock, [&] { return helpersRunning == 0; });
 
     for (Stretch& stretch : stretches)
         std::move(stretch.files.begin(), stretch.files.end(), std::back_inserter(found));

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <charconv>
+
 namespace {
 
 // Explicit [0-9] and [a-zA-Z]: \d and \w would also take other scripts' digits and letters.
@@ -28,13 +30,11 @@ bool validate_ipadres(const QString& text)
         return true;
     if (text.size() > 3)
         return false;
-    int value = 0;
-    for (const QChar digit : text) {
-        if (digit < QLatin1Char('0') || digit > QLatin1Char('9'))
-            return false;
-        value = value * 10 + (digit.unicode() - u'0');
-    }
-    return value <= 255;
+    // Unsigned: no sign is taken; other scripts' digits become '?' and are refused.
+    const QByteArray digits = text.toLatin1();
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(digits.cbegin(), digits.cend(), value);
+    return error == std::errc() && end == digits.cend() && value <= 255;
 }
 
 bool validate_SlaveNr(const QString& text)

@@ -3,6 +3,7 @@
 #include "RegisterLocation.h"
 #include "RegisterSchema.h"
 
+#include <charconv>
 #include <utility>
 
 namespace {
@@ -118,11 +119,9 @@ store::Value numericValue(const PGresult* result, int row, int column)
     const int length = PQgetlength(result, row, column);
     if (length > 0 && length <= 18 && !PQgetisnull(result, row, column)) {
         qint64 number = 0;
-        int i = text[0] == '-' ? 1 : 0;
-        for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i)
-            number = number * 10 + (text[i] - '0');
-        if (i == length && length > (text[0] == '-' ? 1 : 0))
-            return QVariant::fromValue<qint64>(text[0] == '-' ? -number : number);
+        const auto [end, error] = std::from_chars(text, text + length, number);
+        if (error == std::errc() && end == text + length)
+            return QVariant::fromValue<qint64>(number);
     }
     return store::integerAffinity(textValue(result, row, column));
 }

@@ -88,6 +88,50 @@ TEST_F(CliTest, ExitStatusTellsUsageFromFailure)
     EXPECT_EQ(failed.err.count(QLatin1Char('\n')), 1) << failed.err.toStdString();
 }
 
+// Each command's own usage, whatever else is on the line, before any register is opened.
+TEST_F(CliTest, EachCommandPrintsItsOwnUsageOnHelp)
+{
+    struct Case
+    {
+        QStringList arguments;
+        const char* usage;
+    } cases[] = {
+        {{"machines", "list", "--help"}, "dorvik-cli [--register CONNECTION] machines list\n"},
+        {{"machines", "add", "-h"},
+         "dorvik-cli [--register CONNECTION] machines add DRAWINGNR NAME OCTET SLAVE GROUP\n"},
+        {{"machines", "edit", "0100", "--name", "--help", "--help"},
+         "dorvik-cli [--register CONNECTION] machines edit DRAWINGNR [--drawingnr NEW]"},
+        {{"machines", "delete", "--all", "--help"}, "machines delete DRAWINGNR [--all]\n"},
+        {{"register", "copy", "--help"}, "register copy --to CONNECTION | --from CONNECTION\n"},
+        {{"ping-all", "--help"}, "ping-all [--json]\n"},
+        {{"watch", "--period", "x", "--help"}, "watch [--period SECONDS] [--json]\n"},
+        {{"scan", "--help"},
+         "Usage: dorvik-cli scan drawing|projects|archives DRAWINGNR [--folder DIR]\n"},
+        {{"export-csv", "a", "b", "--help"}, "export-csv FILE\n"},
+        {{"import-csv", "--help"}, "import-csv FILE\n"},
+        {{"tia", "dump-xml", "--const", "X", "--help"},
+         "Usage: dorvik-cli tia dump-xml XMLFILE DBNAME [--constants TAGTABLE.xml]..."},
+        {{"tia", "open-online", "--help"}, "Usage: dorvik-cli tia open-online PROJECT"},
+        {{"tia", "retrieve", "--help"}, "Usage: dorvik-cli tia retrieve ARCHIVE SAVEPATH"},
+        {{"tia", "archive", "--help"}, "Usage: dorvik-cli tia archive PROJECT ARCHIVEPATH NAME\n"},
+        {{"tia", "copy-standard", "--help"}, "Usage: dorvik-cli tia copy-standard SOURCE"},
+        {{"tia", "rename", "--help"}, "Usage: dorvik-cli tia rename OLD NEW"},
+        {{"tia", "dump-script", "--help"}, "Usage: dorvik-cli tia dump-script PROJECT FOLDER"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.arguments.join(' ').toStdString();
+        const Result result = run(c.arguments);
+        EXPECT_EQ(result.status, 0) << what;
+        EXPECT_TRUE(result.err.isEmpty()) << what << result.err.toStdString();
+        EXPECT_TRUE(result.out.startsWith(QStringLiteral("Usage: "))) << what;
+        EXPECT_TRUE(result.out.contains(QString::fromUtf8(c.usage)))
+            << what << result.out.toStdString();
+        // One command's usage, not the list of them all.
+        EXPECT_EQ(result.out.count(QStringLiteral("dorvik-cli")), 1) << what;
+        EXPECT_FALSE(QFileInfo::exists(dataPath())) << what;
+    }
+}
+
 TEST_F(CliTest, LinksNoWidgetLibrary)
 {
     QProcess ldd;

@@ -4,6 +4,7 @@
 #include "projectfiles/ProjectFileResults.h"
 
 #include <QDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,29 @@ TEST(ProjectSearch, ManyFoldersSideBySideKeepTheirListingOrder)
     for (const QString& name : tree.listing())
         expected.append(tree.shown(name + QStringLiteral("/g/N.ap19")));
     EXPECT_EQ(paths(scanAll(tree.root(), QStringLiteral("N")).projects), expected);
+}
+
+// The window searches from Qt's global pool; walks filling every one of its threads must
+// still get their helpers and all end with the whole result.
+TEST(ProjectSearch, WalksFillingTheGlobalPoolAllFinish)
+{
+    ProjectTree tree;
+    for (int i = 0; i < 12; ++i)
+        tree.file(QStringLiteral("f%1/g/N.ap19").arg(i), T);
+    const QStringList expected = paths(scanAll(tree.root(), QStringLiteral("N")).projects);
+    ASSERT_EQ(expected.size(), 12);
+
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int walks = 2 * pool.maxThreadCount();
+    std::atomic<int> whole{0};
+    for (int i = 0; i < walks; ++i) {
+        pool.start([&] {
+            if (paths(scanAll(tree.root(), QStringLiteral("N")).projects) == expected)
+                ++whole;
+        });
+    }
+    pool.waitForDone();
+    EXPECT_EQ(whole, walks);
 }
 
 TEST(ProjectSearch, NewestFirstWithEqualTimesInWalkOrderAndTheFirstNewestDrawingWins)
