@@ -1,10 +1,10 @@
 #include "WatchCommand.h"
 
-#include "app/GlobalSettings.h"
 #include "history/DeviceHistory.h"
 #include "network/EchoProbe.h"
 #include "network/PlantWatch.h"
 #include "register/RegisterSchema.h"
+#include "settings/GlobalSettings.h"
 
 #include <QEventLoop>
 #include <QSysInfo>
@@ -46,8 +46,7 @@ int watchPlant(CliContext& context, const QStringList& arguments)
 {
     GlobalSettings settings;
     loadSettingsFile(context.paths.settingsFile(), settings);
-    const WatchSettings defaults;
-    int period = settings.integerOr("WatchPeriod", defaults.periodSeconds);
+    int period = settings.integer(SettingKey::WatchPeriod);
     bool json = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--json")) {
@@ -64,7 +63,7 @@ int watchPlant(CliContext& context, const QStringList& arguments)
 
     PlantWatch watch(context.store, &EchoAddress, QSysInfo::machineHostName());
     watch.setPeriod(std::chrono::seconds(period));
-    watch.setHistoryDays(settings.integerOr("HistoryDays", defaults.historyDays));
+    watch.setHistoryDays(settings.integer(SettingKey::HistoryDays));
     QObject::connect(&watch, &PlantWatch::changed, [&context, json](const DeviceChange& change) {
         context.out << changeLine(change, json) << '\n';
         context.out.flush();
