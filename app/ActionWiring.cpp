@@ -85,7 +85,7 @@ void wireActions(DorvikApplication& app)
         [&app, root, selection] { OpenSmartClient(root, selection(), app.store(), &probeInUse); });
 
     const ProjectFolderSource projectFolder = [&app] {
-        return app.global_settings().text("LocalProjectPath");
+        return app.global_settings().text(SettingKey::LocalProjectPath);
     };
     const MachineToolbar* bar = root->toolbar();
     auto* selectionToolbar = new SelectionToolbar(
@@ -98,7 +98,8 @@ void wireActions(DorvikApplication& app)
     QObject::connect(bar->OpenDrawingbutton, &QToolButton::clicked, root,
                      [root] { OpenDrawingNetwork(root); });
     QObject::connect(root->createFoldersAction, &QAction::triggered, root, [&app, root] {
-        CreateFolderStruct(root, *root->machines(), app.global_settings().text("LocalProjectPath"));
+        CreateFolderStruct(root, *root->machines(),
+                           app.global_settings().text(SettingKey::LocalProjectPath));
     });
 
     auto* itemMenu = new ItemMenu(root->tree()->itemMenu(), root->machines(), projectFolder, root);

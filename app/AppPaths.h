@@ -17,7 +17,7 @@ struct AppPaths
 
     QString storeFile() const { return DataPath + QStringLiteral("/Dorvik.db"); }
     QString settingsFile() const { return SettingPath + QStringLiteral("/Settings"); }
-    // Where the register lives when it is not on this computer; see register/RegisterLocation.h.
+    // Where the register lives when it is not on this computer; see register/RegisterConnection.h.
     QString registerFile() const { return SettingPath + QStringLiteral("/Register"); }
 
     // Makes DataPath and SettingPath, open to their owner alone; false when they cannot be made.

@@ -14,7 +14,8 @@
 #include "register/EditMachineWindow.h"
 #include "register/MachineListLoading.h"
 #include "register/MachineListRefresh.h"
-#include "register/RegisterLocation.h"
+#include "register/RegisterChanges.h"
+#include "register/RegisterConnection.h"
 #include "register/StoreErrorBox.h"
 #include "tia/TiaBackend.h"
 #include "tia/TiaTempDir.h"
@@ -40,10 +41,12 @@
 
 namespace {
 
-const char* const WidthKeys[] = {"Drawing_nr_width", "Machine_Name_width", "Ip_adres_width",
-                                 "CPU_width",        "HMI_width",          "IO_width"};
-const char* const StretchKeys[] = {"Drawing_nr_stretch", "Machine_Name_stretch", "Ip_adres_stretch",
-                                   "CPU_stretch",        "HMI_stretch",          "IO_stretch"};
+constexpr SettingKey WidthKeys[] = {SettingKey::Drawing_nr_width, SettingKey::Machine_Name_width,
+                                    SettingKey::Ip_adres_width,   SettingKey::CPU_width,
+                                    SettingKey::HMI_width,        SettingKey::IO_width};
+constexpr SettingKey StretchKeys[] = {
+    SettingKey::Drawing_nr_stretch, SettingKey::Machine_Name_stretch, SettingKey::Ip_adres_stretch,
+    SettingKey::CPU_stretch,        SettingKey::HMI_stretch,          SettingKey::IO_stretch};
 
 ColumnLayout layoutFromSettings(const GlobalSettings& settings)
 {
@@ -64,9 +67,9 @@ QString native(const QString& path)
 
 DorvikApplication::DorvikApplication(AppPaths paths)
     : m_paths(std::move(paths)),
-      m_store(MachineStore::forRegister(
-          registerConnection(QProcessEnvironment::systemEnvironment(), m_paths.registerFile()),
-          m_paths.storeFile())),
+      m_register(RegisterConnection::choose(std::nullopt, QProcessEnvironment::systemEnvironment(),
+                                            m_paths.registerFile())),
+      m_store(MachineStore::forRegister(m_register.text(), m_paths.storeFile())),
       m_updateServer(updateServer(QProcessEnvironment::systemEnvironment()))
 {}
 
@@ -245,7 +248,7 @@ bool DorvikApplication::start()
         return stop(QStringLiteral("The data folder %1 cannot be created.")
                         .arg(native(m_paths.SettingPath)));
 
-    m_settings = GlobalSettings();
+    m_settings.reset();
     try {
         m_store.FirstStartSql();
     } catch (const StoreError& error) {
@@ -281,7 +284,7 @@ bool DorvikApplication::start()
     wireActions(*this);
 
     closeSplash();
-    if (m_settings.text("LocalProjectPath").isEmpty())
+    if (m_settings.text(SettingKey::LocalProjectPath).isEmpty())
         QTimer::singleShot(SettingsWindowDelayMs, this, &DorvikApplication::show_settings_window);
     m_root->show();
     return true;
@@ -327,7 +330,8 @@ void DorvikApplication::placeWindow()
     for (const QScreen* screen : QGuiApplication::screens())
         monitors.append(screen->geometry());
     checkSavedPosition(m_settings, monitors);
-    const QPoint corner(m_settings.integer("rootx"), m_settings.integer("rooty"));
+    const QPoint corner(m_settings.integer(SettingKey::rootx),
+                        m_settings.integer(SettingKey::rooty));
     const QScreen* screen = QGuiApplication::screenAt(corner);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -335,23 +339,17 @@ void DorvikApplication::placeWindow()
     // On a small screen at a large scale the least size gives way before the screen does.
     m_root->setMinimumSize(m_root->minimumSize().boundedTo(
         screen->availableGeometry().marginsRemoved(ui::FrameAllowance).size()));
-    const QRect placed = ui::keptInside(
-        QRect(corner, QSize(m_settings.integer("Width"), m_settings.integer("Height"))),
-        screen->availableGeometry());
+    const QRect placed =
+        ui::keptInside(QRect(corner, QSize(m_settings.integer(SettingKey::Width),
+                                           m_settings.integer(SettingKey::Height))),
+                       screen->availableGeometry());
     m_root->resize(placed.size());
     m_root->move(placed.topLeft());
 }
 
 void DorvikApplication::watchRegister()
 {
-#ifdef DORVIK_WITH_POSTGRESQL
-    if (!m_store.isServer())
-        return;
-    m_watcher = new RegisterWatcher(
-        registerConnection(QProcessEnvironment::systemEnvironment(), m_paths.registerFile()), this);
-    connect(m_watcher, &RegisterWatcher::changed, this, &DorvikApplication::refresh_data);
-    m_watcher->start();
-#endif
+    followRegisterChanges(m_register, this, [this] { refresh_data(); });
 }
 
 void DorvikApplication::refresh_data()
@@ -416,9 +414,10 @@ void DorvikApplication::show_settings_window()
     if (!m_root)
         return;
     auto* window = new SettingsWindow(
-        m_root, m_settings.text("LocalProjectPath"), readRegisterFile(m_paths.registerFile()),
+        m_root, m_settings.text(SettingKey::LocalProjectPath),
+        readRegisterFile(m_paths.registerFile()),
         [this](const QString& folder, const QString& connection) {
-            m_settings.setText("LocalProjectPath", folder);
+            m_settings.setText(SettingKey::LocalProjectPath, folder);
             QString error;
             if (!writeRegisterFile(m_paths.registerFile(), connection, &error)) {
                 ui::showError(m_root, QStringLiteral("Error"),
@@ -426,13 +425,13 @@ void DorvikApplication::show_settings_window()
                                   .arg(native(m_paths.registerFile()), error));
                 return false;
             }
+            // The store stays the one opened at start; a copy offers the server just chosen.
+            if (!m_register.chosenElsewhere())
+                m_register = RegisterConnection(connection);
             return saveSettings();
         });
-    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (registerChosenByEnvironment(environment))
-        window->showRegisterChosenElsewhere(
-            registerConnection(environment, m_paths.registerFile()),
-            QStringLiteral("DORVIK_REGISTER chooses the register while it is set"));
+    if (m_register.chosenElsewhere())
+        window->showRegisterChosenElsewhere(m_register.text(), m_register.chosenBy());
     window->show();
 }
 
@@ -440,9 +439,7 @@ void DorvikApplication::copyRegisterToServer()
 {
     if (!m_root)
         return;
-    const QString server =
-        registerConnection(QProcessEnvironment::systemEnvironment(), m_paths.registerFile());
-    (new CopyRegisterWindow(m_root, MachineStore(m_paths.storeFile()), server))->show();
+    (new CopyRegisterWindow(m_root, MachineStore(m_paths.storeFile()), m_register.text()))->show();
 }
 
 void DorvikApplication::ShowAll()
@@ -467,10 +464,10 @@ void DorvikApplication::on_closing()
         m_settings.setInteger(WidthKeys[column], layout.widths[column]);
         m_settings.setInteger(StretchKeys[column], layout.stretch[column] ? 1 : 0);
     }
-    m_settings.setInteger("Width", m_root->width());
-    m_settings.setInteger("Height", m_root->height());
-    m_settings.setInteger("rootx", m_root->x());
-    m_settings.setInteger("rooty", m_root->y());
+    m_settings.setInteger(SettingKey::Width, m_root->width());
+    m_settings.setInteger(SettingKey::Height, m_root->height());
+    m_settings.setInteger(SettingKey::rootx, m_root->x());
+    m_settings.setInteger(SettingKey::rooty, m_root->y());
 
     saveSettings();
 

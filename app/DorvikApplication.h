@@ -1,14 +1,12 @@
 #pragma once
 
 #include "AppPaths.h"
-#include "GlobalSettings.h"
 #include "Theme.h"
 #include "Updates.h"
 #include "WindowQueries.h"
 #include "register/MachineStore.h"
-#ifdef DORVIK_WITH_POSTGRESQL
-#include "register/RegisterWatcher.h"
-#endif
+#include "register/RegisterConnection.h"
+#include "settings/GlobalSettings.h"
 
 #include <QObject>
 #include <QPointer>
@@ -93,10 +91,9 @@ private:
 
     AppPaths m_paths;
     GlobalSettings m_settings;
+    // Chosen once: the store, the watch, the copy and the Settings window all use this one.
+    RegisterConnection m_register;
     MachineStore m_store;
-#ifdef DORVIK_WITH_POSTGRESQL
-    QPointer<RegisterWatcher> m_watcher;
-#endif
     Theme m_theme;
     QPointer<MainWindow> m_root;
     std::unique_ptr<QSplashScreen> m_splash;

@@ -1,6 +1,6 @@
 #include "MonitorCheck.h"
 
-#include "GlobalSettings.h"
+#include "settings/GlobalSettings.h"
 
 std::optional<QRect> get_monitor_from_coord(const QList<QRect>& monitors, int x, int y)
 {
@@ -14,8 +14,9 @@ std::optional<QRect> get_monitor_from_coord(const QList<QRect>& monitors, int x,
 
 void checkSavedPosition(GlobalSettings& settings, const QList<QRect>& monitors)
 {
-    if (get_monitor_from_coord(monitors, settings.integer("rootx"), settings.integer("rooty")))
+    if (get_monitor_from_coord(monitors, settings.integer(SettingKey::rootx),
+                               settings.integer(SettingKey::rooty)))
         return;
-    settings.setInteger("rootx", 10);
-    settings.setInteger("rooty", 10);
+    settings.setInteger(SettingKey::rootx, 10);
+    settings.setInteger(SettingKey::rooty, 10);
 }

@@ -1,11 +1,11 @@
 #include "PlantWatchControl.h"
 
-#include "GlobalSettings.h"
 #include "MainWindow.h"
 #include "history/DesktopNotices.h"
 #include "history/HistoryWindow.h"
 #include "jobs/BackgroundCall.h"
 #include "network/EchoProbe.h"
+#include "settings/GlobalSettings.h"
 #include "ui/MachineFilterModel.h"
 #include "ui/MachineListModel.h"
 
@@ -67,6 +67,10 @@ PlantWatchControl::PlantWatchControl(MainWindow* root, MachineStore store, Globa
     });
     connect(m_watchAction, &QAction::toggled, this, &PlantWatchControl::switchWatch);
     connect(m_historyAction, &QAction::triggered, this, &PlantWatchControl::showHistory);
+    connect(&m_settings, &GlobalSettings::changed, this, [this](SettingKey key) {
+        if (key == SettingKey::WatchPeriod || key == SettingKey::HistoryDays)
+            applySettings();
+    });
     root->tree()->viewport()->installEventFilter(this);
 }
 
@@ -84,19 +88,23 @@ HistoryWindow* PlantWatchControl::historyWindow() const
 
 WatchSettings PlantWatchControl::settings() const
 {
-    const WatchSettings defaults;
-    return WatchSettings{std::max(1, m_settings.integerOr(PeriodKey, defaults.periodSeconds)),
-                         std::max(1, m_settings.integerOr(HistoryDaysKey, defaults.historyDays)),
-                         m_settings.integerOr(NoticesKey, defaults.notices ? 1 : 0) != 0};
+    return WatchSettings{std::max(1, m_settings.integer(SettingKey::WatchPeriod)),
+                         std::max(1, m_settings.integer(SettingKey::HistoryDays)),
+                         m_settings.integer(SettingKey::WatchNotices) != 0};
 }
 
 void PlantWatchControl::saveSettings(const WatchSettings& settings)
 {
-    m_settings.setInteger(PeriodKey, settings.periodSeconds);
-    m_settings.setInteger(HistoryDaysKey, settings.historyDays);
-    m_settings.setInteger(NoticesKey, settings.notices ? 1 : 0);
-    m_watch.setPeriod(std::chrono::seconds(settings.periodSeconds));
-    m_watch.setHistoryDays(settings.historyDays);
+    m_settings.setInteger(SettingKey::WatchPeriod, settings.periodSeconds);
+    m_settings.setInteger(SettingKey::HistoryDays, settings.historyDays);
+    m_settings.setInteger(SettingKey::WatchNotices, settings.notices ? 1 : 0);
+}
+
+void PlantWatchControl::applySettings()
+{
+    const WatchSettings wanted = settings();
+    m_watch.setPeriod(std::chrono::seconds(wanted.periodSeconds));
+    m_watch.setHistoryDays(wanted.historyDays);
 }
 
 void PlantWatchControl::switchWatch(bool on)
@@ -109,9 +117,7 @@ void PlantWatchControl::switchWatch(bool on)
     }
     if (m_watch.isRunning())
         return;
-    const WatchSettings wanted = settings();
-    m_watch.setPeriod(std::chrono::seconds(wanted.periodSeconds));
-    m_watch.setHistoryDays(wanted.historyDays);
+    applySettings();
     m_toTell.clear();
     m_changesThisRound = 0;
     // Cancel in the status bar, or closing Dorvik, switches it off.

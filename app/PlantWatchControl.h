@@ -25,11 +25,6 @@ class PlantWatchControl final : public QObject
     Q_OBJECT
 
 public:
-    // The settings' keys beside the 22 of the Settings file.
-    static constexpr const char* PeriodKey = "WatchPeriod";
-    static constexpr const char* HistoryDaysKey = "HistoryDays";
-    static constexpr const char* NoticesKey = "WatchNotices";
-
     // Adds the View menu before Tools.
     PlantWatchControl(MainWindow* root, MachineStore store, GlobalSettings& settings);
     ~PlantWatchControl() override;
@@ -45,6 +40,8 @@ protected:
 private:
     WatchSettings settings() const;
     void saveSettings(const WatchSettings& settings);
+    // The watch follows its settings, whoever changes them.
+    void applySettings();
     void switchWatch(bool on);
     void onChanged(const DeviceChange& change, bool seenBefore);
     void onRoundFinished(int round);

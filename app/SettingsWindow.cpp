@@ -1,6 +1,6 @@
 #include "SettingsWindow.h"
 
-#include "register/RegisterLocation.h"
+#include "register/RegisterConnection.h"
 #include "ui/Dialogs.h"
 #include "ui/PathEntry.h"
 #include "ui/WindowFit.h"
@@ -113,7 +113,7 @@ void SettingsWindow::save()
     const QString connection = m_keptConnection        ? *m_keptConnection
                                : m_server->isChecked() ? m_connection->text().trimmed()
                                                        : QString();
-    const QString refusal = passwordRefusal(connection);
+    const QString refusal = RegisterConnection(connection).passwordRefusal();
     if (!refusal.isEmpty()) {
         ui::showError(this, QStringLiteral("Global Settings"), refusal);
         m_connection->setFocus();

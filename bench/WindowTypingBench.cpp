@@ -6,13 +6,13 @@
 // silent device keeps a worker busy. Run it under Xvfb or offscreen.
 #include "BenchRatios.h"
 #include "WindowTyping.h"
-#include "app/GlobalSettings.h"
 #include "app/GuardedApplication.h"
 #include "app/PlantWatchControl.h"
 #include "jobs/JobRunner.h"
 #include "network/EchoProbe.h"
 #include "network/PingAllCommand.h"
 #include "register/CsvExchange.h"
+#include "settings/GlobalSettings.h"
 #include "ui/MachineListModel.h"
 
 #include <QAction>
@@ -96,8 +96,8 @@ void BM_TypingDuringWatch(benchmark::State& state)
     MainWindow* root = g_window->root();
     auto* control = root->findChild<PlantWatchControl*>();
     GlobalSettings& settings = g_window->app().global_settings();
-    settings.setInteger(PlantWatchControl::PeriodKey, 1);
-    settings.setInteger(PlantWatchControl::NoticesKey, 0);
+    settings.setInteger(SettingKey::WatchPeriod, 1);
+    settings.setInteger(SettingKey::WatchNotices, 0);
     std::atomic<int> probes{0};
     setProbeInUse([&probes](const QString& address) {
         std::this_thread::sleep_for(ProbeWait);

@@ -1,7 +1,7 @@
 #include "ScanCommands.h"
 
-#include "app/GlobalSettings.h"
 #include "projectfiles/ProjectSearch.h"
+#include "settings/GlobalSettings.h"
 
 #include <QDir>
 
@@ -44,7 +44,7 @@ int scanProjectFolderCommand(CliContext& context, const CliArguments& arguments)
     if (!call.folderGiven) {
         GlobalSettings settings;
         loadSettingsFile(context.paths.settingsFile(), settings);
-        call.folder = settings.text("LocalProjectPath");
+        call.folder = settings.text(SettingKey::LocalProjectPath);
     }
     const ProjectScan scan = scanProjectFolder(call.folder, call.drawingNr, {call.kind});
     bool found = false;

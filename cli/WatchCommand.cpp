@@ -1,10 +1,10 @@
 #include "WatchCommand.h"
 
-#include "app/GlobalSettings.h"
 #include "history/DeviceHistory.h"
 #include "network/EchoProbe.h"
 #include "network/PlantWatch.h"
 #include "register/RegisterSchema.h"
+#include "settings/GlobalSettings.h"
 
 #include <QEventLoop>
 #include <QSysInfo>
@@ -48,8 +48,7 @@ int watchPlant(CliContext& context, const CliArguments& arguments)
         throw UsageError("watch takes --period SECONDS and --json");
     GlobalSettings settings;
     loadSettingsFile(context.paths.settingsFile(), settings);
-    const WatchSettings defaults;
-    int period = settings.integerOr("WatchPeriod", defaults.periodSeconds);
+    int period = settings.integer(SettingKey::WatchPeriod);
     const bool json = arguments.isSet(QStringLiteral("json"));
     if (arguments.isSet(QStringLiteral("period"))) {
         bool ok = false;
@@ -60,7 +59,7 @@ int watchPlant(CliContext& context, const CliArguments& arguments)
 
     PlantWatch watch(context.store, &EchoAddress, QSysInfo::machineHostName());
     watch.setPeriod(std::chrono::seconds(period));
-    watch.setHistoryDays(settings.integerOr("HistoryDays", defaults.historyDays));
+    watch.setHistoryDays(settings.integer(SettingKey::HistoryDays));
     QObject::connect(&watch, &PlantWatch::changed, [&context, json](const DeviceChange& change) {
         context.out << changeLine(change, json) << '\n';
         context.out.flush();

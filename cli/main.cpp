@@ -3,7 +3,7 @@
 #include "CliCommand.h"
 #include "ConsoleDialogs.h"
 #include "app/Version.h"
-#include "register/RegisterLocation.h"
+#include "register/RegisterConnection.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -72,7 +72,7 @@ int main(int argc, char** argv)
     if (arguments.size() >= 2 && arguments.first() == QLatin1String("--register")) {
         registerOption = arguments.at(1).trimmed();
         arguments = arguments.mid(2);
-        const QString refusal = passwordRefusal(*registerOption);
+        const QString refusal = RegisterConnection(*registerOption).passwordRefusal();
         if (!refusal.isEmpty()) {
             err << "dorvik-cli: --register: " << refusal << '\n';
             return 1;
@@ -99,8 +99,8 @@ int main(int argc, char** argv)
                        MachineStore(QString()), out, err};
     if (command->usesRegister)
         context.store = MachineStore::forRegister(
-            registerOption ? *registerOption
-                           : registerConnection(environment, context.paths.registerFile()),
+            RegisterConnection::choose(registerOption, environment, context.paths.registerFile())
+                .text(),
             context.paths.storeFile());
     try {
         if (!context.paths.makeDataFolders())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "register/MachineStore.h"
+#include "settings/SettingKey.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -50,9 +51,9 @@ WatchNotice watchNotice(const QList<DeviceChange>& changes);
 // The watch's settings, with their defaults.
 struct WatchSettings
 {
-    int periodSeconds = 5;
-    int historyDays = 90;
-    bool notices = true;
+    int periodSeconds = definition(SettingKey::WatchPeriod).integer;
+    int historyDays = definition(SettingKey::HistoryDays).integer;
+    bool notices = definition(SettingKey::WatchNotices).integer != 0;
 
     bool operator==(const WatchSettings&) const = default;
 };

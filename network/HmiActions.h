@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Prober.h"
+#include "Probe.h"
 #include "jobs/JobRunner.h"
 #include "ui/Machine.h"
 

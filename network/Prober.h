@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Probe.h"
 #include "ProbePlan.h"
 
 #include <QDateTime>
@@ -13,9 +14,6 @@
 #include <mutex>
 #include <optional>
 #include <vector>
-
-// One probe of one address; true when it answered. Runs on a worker thread.
-using Probe = std::function<bool(const QString& address)>;
 
 // How many probes a sweep keeps on workers at once: DORVIK_PING_PARALLEL when it is a whole
 // number from 1 to 1024, else 64.

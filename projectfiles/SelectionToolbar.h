@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/Prober.h"
+#include "network/Probe.h"
 #include "projectfiles/ProjectFileResults.h"
 #include "register/MachineStore.h"
 #include "ui/Machine.h"

@@ -1,7 +1,7 @@
 #include "MachineStore.h"
 
 #include "MachineStoreBackend.h"
-#include "RegisterLocation.h"
+#include "RegisterConnection.h"
 #include "SqliteMachineStore.h"
 #ifdef DORVIK_WITH_POSTGRESQL
 #include "PostgresMachineStore.h"
@@ -18,7 +18,7 @@ class UnsupportedServerStore final : public MachineStoreBackend
 public:
     explicit UnsupportedServerStore(QString connection) : m_connection(std::move(connection)) {}
 
-    QString location() const override { return serverDescription(m_connection); }
+    QString location() const override { return RegisterConnection(m_connection).description(); }
     bool isServer() const override { return true; }
     void FirstStartSql() override { fail(); }
     QList<MachineRecord> SelectMachines() override { fail(); }

@@ -1,7 +1,7 @@
 #include "PgConnection.h"
 
 #include "MachineStore.h"
-#include "RegisterLocation.h"
+#include "RegisterConnection.h"
 
 #include <QByteArrayList>
 #include <QDeadlineTimer>
@@ -68,7 +68,8 @@ int secondsOf(int ms)
 
 } // namespace
 
-PgConnection::PgConnection(const QString& connection) : m_description(serverDescription(connection))
+PgConnection::PgConnection(const QString& connection)
+    : m_description(RegisterConnection(connection).description())
 {
     const QByteArray conninfo = connection.toUtf8();
     // A statement_timeout among the user's options comes later, and so wins.

@@ -1,6 +1,6 @@
 #include "PostgresMachineStore.h"
 
-#include "RegisterLocation.h"
+#include "RegisterConnection.h"
 #include "RegisterSchema.h"
 
 #include <charconv>
@@ -172,7 +172,7 @@ PostgresMachineStore::PostgresMachineStore(QString connection) : m_connection(st
 
 QString PostgresMachineStore::location() const
 {
-    return serverDescription(m_connection);
+    return RegisterConnection(m_connection).description();
 }
 
 PgConnection& PostgresMachineStore::connection()

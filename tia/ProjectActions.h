@@ -2,7 +2,7 @@
 
 #include "KestoToolBoxTia.h"
 #include "jobs/JobRunner.h"
-#include "network/Prober.h"
+#include "network/Probe.h"
 #include "projectfiles/ProjectFileEntry.h"
 #include "register/MachineStore.h"
 #include "ui/Machine.h"

@@ -130,7 +130,7 @@ TEST_F(MainWindowTest, HiddenColumnSurvivesARestartUntilShowAll)
     const int expected[] = {70, 280, 30, 80, 80, 80};
     for (int column = 0; column < 6; ++column)
         EXPECT_EQ(header()->sectionSize(column), expected[column]) << column;
-    EXPECT_EQ(app->global_settings().integer("Ip_adres_stretch"), 1);
+    EXPECT_EQ(app->global_settings().integer(SettingKey::Ip_adres_stretch), 1);
 }
 
 TEST_F(MainWindowTest, RightClickOutsideRowsAndHeadingsShowsNoMenu)
@@ -197,14 +197,14 @@ TEST_F(MainWindowTest, SettingsWindowSetsTheProjectFolderOnlyOnSave)
     dialogs.files.push_back(QStringLiteral("/srv/new plant"));
     browse->click();
     EXPECT_EQ(window->entry()->text(), QStringLiteral("/srv/new plant"));
-    EXPECT_EQ(app->global_settings().text("LocalProjectPath"), QStringLiteral("/plant"));
+    EXPECT_EQ(app->global_settings().text(SettingKey::LocalProjectPath), QStringLiteral("/plant"));
 
     // Return in the entry presses "Save Settings".
     window->entry()->setText(QStringLiteral(" typed "));
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
     QTest::keyClick(window->entry(), Qt::Key_Return);
-    EXPECT_EQ(app->global_settings().text("LocalProjectPath"), QStringLiteral(" typed "));
+    EXPECT_EQ(app->global_settings().text(SettingKey::LocalProjectPath), QStringLiteral(" typed "));
     EXPECT_TRUE(QTest::qWaitFor([&] { return root()->findChild<SettingsWindow*>() == nullptr; }));
 }
 

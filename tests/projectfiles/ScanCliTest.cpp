@@ -1,7 +1,7 @@
 #include "CliOutput.h"
 #include "ProjectTree.h"
 #include "app/AppPaths.h"
-#include "app/GlobalSettings.h"
+#include "settings/GlobalSettings.h"
 
 #include <QProcess>
 
@@ -74,7 +74,7 @@ TEST_F(ScanCliTest, WithoutAFolderSearchesTheLocalProjectPathOfTheSettingsFile)
     const AppPaths paths = AppPaths::resolve(QStringLiteral(DORVIK_BUNDLE_DIR), environment);
     ASSERT_TRUE(QDir().mkpath(paths.SettingPath));
     GlobalSettings settings;
-    settings.setText("LocalProjectPath", files.root());
+    settings.setText(SettingKey::LocalProjectPath, files.root());
     QString error;
     ASSERT_TRUE(saveSettingsFile(paths.settingsFile(), settings, &error)) << qPrintable(error);
 

@@ -8,7 +8,7 @@
 #include "register/AddMachineWindow.h"
 #include "register/CopyRegisterWindow.h"
 #include "register/EditMachineWindow.h"
-#include "register/RegisterLocation.h"
+#include "register/RegisterConnection.h"
 #include "ui/MachineFilterModel.h"
 
 #include <QAction>
@@ -267,7 +267,7 @@ TEST_F(RegisterInWindowTest, SettingsShowTheRegisterThatTheEnvironmentChose)
 
     window->entry()->setText(QStringLiteral("/plant"));
     window->findChild<QPushButton*>(QStringLiteral("saveSettingsButton"))->click();
-    EXPECT_EQ(app->global_settings().text("LocalProjectPath"), QStringLiteral("/plant"));
+    EXPECT_EQ(app->global_settings().text(SettingKey::LocalProjectPath), QStringLiteral("/plant"));
     EXPECT_EQ(readRegisterFile(paths().registerFile()), QString());
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }

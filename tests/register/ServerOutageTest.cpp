@@ -4,7 +4,7 @@
 #include "register/MachineListRefresh.h"
 #include "register/MachineStore.h"
 #include "register/PgConnection.h"
-#include "register/RegisterLocation.h"
+#include "register/RegisterConnection.h"
 #include "register/RegisterWatcher.h"
 #include "ui/MachineListModel.h"
 
@@ -111,10 +111,10 @@ TEST(FrozenServerTest, ACallEndsWithTheTimeoutAndTheFirstCallAfterTheServerResum
     const QString connecting = storeErrorOf([&] { storeMachine(store, "22222222"); }, resume);
     server.resume();
     EXPECT_EQ(onTheSession, QStringLiteral("No answer within 9 seconds from ") +
-                                serverDescription(connection) +
+                                RegisterConnection(connection).description() +
                                 QStringLiteral("; the server may be stopped or overloaded."));
     EXPECT_EQ(connecting, QStringLiteral("No answer within 5 seconds from ") +
-                              serverDescription(connection) +
+                              RegisterConnection(connection).description() +
                               QStringLiteral(" while connecting; the server may be stopped or "
                                              "out of reach."));
 

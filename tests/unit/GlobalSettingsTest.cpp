@@ -1,4 +1,4 @@
-#include "app/GlobalSettings.h"
+#include "settings/GlobalSettings.h"
 #include "FuzzCorpus.h"
 #include "app/MonitorCheck.h"
 #include "fuzz/SettingsFuzzCheck.h"
@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -36,29 +37,94 @@ TEST(GlobalSettings, MergeKeepsUnknownKeysAfterTheKnownOnesInFileOrder)
     EXPECT_TRUE(text.endsWith(
         R"("ProjectId": 0, "zeta": {"b": [1, 2.5, null, true]}, "alpha": "caf\u00e9 \ud83d\ude00"})"));
     EXPECT_TRUE(text.contains(R"("LocalProjectPath": "D:\\Projects/Plant \u00c5")"));
-    EXPECT_EQ(settings.text("LocalProjectPath"), QString::fromUtf8("D:\\Projects/Plant \u00c5"));
+    EXPECT_EQ(settings.text(SettingKey::LocalProjectPath),
+              QString::fromUtf8("D:\\Projects/Plant \u00c5"));
     for (char c : text)
         EXPECT_TRUE(static_cast<unsigned char>(c) < 0x80);
 }
 
-// The watch's keys are not among the 22: a file without them, or with a value of another type,
-// gives the fallback; a value set is written after the others.
-TEST(GlobalSettings, AKeyBeyondTheFixedOnesIsReadAsAWholeNumberOrFallsBack)
+// The watch's keys are written only once set: a file without them, or with a value of another
+// type, gives their default, and the value the file held stays in it as it was.
+TEST(GlobalSettings, AKeyWrittenOnlyOnceSetFallsBackToItsDefault)
 {
     GlobalSettings settings;
-    EXPECT_TRUE(settings
-                    .merge(R"({"WatchPeriod": 2, "HistoryDays": "30", "WatchNotices": 1.5,)"
-                           R"( "Far": 4294967296})")
-                    .clean());
-    EXPECT_EQ(settings.integerOr("WatchPeriod", 5), 2);
-    EXPECT_EQ(settings.integerOr("HistoryDays", 90), 90);
-    EXPECT_EQ(settings.integerOr("WatchNotices", 1), 1);
-    EXPECT_EQ(settings.integerOr("Far", 7), 7);
-    EXPECT_EQ(settings.integerOr("Missing", 3), 3);
-    EXPECT_EQ(settings.integerOr("Width", 0), 1050);
+    const QByteArray file = R"({"WatchPeriod": 2, "HistoryDays": "30", "WatchNotices": 1.5,)"
+                            R"( "Far": 4294967296})";
+    EXPECT_TRUE(settings.merge(file).clean());
+    EXPECT_EQ(settings.integer(SettingKey::WatchPeriod), 2);
+    EXPECT_EQ(settings.integer(SettingKey::HistoryDays), 90);
+    EXPECT_EQ(settings.integer(SettingKey::WatchNotices), 1);
+    EXPECT_TRUE(settings.fileText().endsWith(file.mid(1)));
     GlobalSettings fresh;
-    fresh.setInteger("WatchPeriod", 10);
+    EXPECT_EQ(fresh.integer(SettingKey::WatchPeriod), 5);
+    fresh.setInteger(SettingKey::WatchPeriod, 10);
     EXPECT_TRUE(fresh.fileText().endsWith(R"("ProjectId": 0, "WatchPeriod": 10})"));
+    fresh.reset();
+    EXPECT_EQ(fresh.fileText(), DefaultFile);
+}
+
+// Every key: its default, a value set and written, read back from the file, and the one change
+// it announces.
+TEST(GlobalSettings, EveryKeyKeepsItsDefaultAndRoundTripsThroughTheFile)
+{
+    struct Case
+    {
+        SettingKey key;
+        QVariant byDefault;
+        QVariant set;
+    } cases[] = {
+        {SettingKey::Drawing_nr_width, 80, 81},
+        {SettingKey::Machine_Name_width, 280, 0},
+        {SettingKey::Ip_adres_width, 30, -1},
+        {SettingKey::CPU_width, 60, 61},
+        {SettingKey::HMI_width, 60, 62},
+        {SettingKey::IO_width, 60, 63},
+        {SettingKey::Drawing_nr_stretch, 1, 0},
+        {SettingKey::Machine_Name_stretch, 1, 0},
+        {SettingKey::Ip_adres_stretch, 1, 0},
+        {SettingKey::CPU_stretch, 1, 0},
+        {SettingKey::HMI_stretch, 1, 0},
+        {SettingKey::IO_stretch, 1, 0},
+        {SettingKey::Width, 1050, 1920},
+        {SettingKey::Height, 400, 1080},
+        {SettingKey::rootx, 10, -1920},
+        {SettingKey::rooty, 10, 2147483647},
+        {SettingKey::Online, 1, 0},
+        {SettingKey::Project, QString(), QStringLiteral("Plant 7")},
+        {SettingKey::LocalProjectPath, QString(), QString::fromUtf8("D:\\Projekte/\u00c5 \"x\"")},
+        {SettingKey::ShowProjects, 1, 0},
+        {SettingKey::ProjectState, QString(), QStringLiteral("open")},
+        {SettingKey::ProjectId, 0, -2147483647 - 1},
+        {SettingKey::WatchPeriod, 5, 1},
+        {SettingKey::HistoryDays, 90, 365},
+        {SettingKey::WatchNotices, 1, 0},
+    };
+    ASSERT_EQ(std::size(cases), std::size(SettingDefinitions)) << "a key without a case";
+    const auto value = [](const GlobalSettings& settings, SettingKey key) {
+        return definition(key).type == SettingType::Text ? QVariant(settings.text(key))
+                                                         : QVariant(settings.integer(key));
+    };
+    for (const Case& c : cases) {
+        const char* name = definition(c.key).name.data();
+        GlobalSettings settings;
+        EXPECT_EQ(value(settings, c.key), c.byDefault) << name;
+        QList<SettingKey> changes;
+        QObject::connect(&settings, &GlobalSettings::changed,
+                         [&changes](SettingKey key) { changes.append(key); });
+        if (definition(c.key).type == SettingType::Text)
+            settings.setText(c.key, c.set.toString());
+        else
+            settings.setInteger(c.key, c.set.toInt());
+        EXPECT_EQ(changes, QList<SettingKey>{c.key}) << name;
+
+        GlobalSettings reread;
+        QObject::connect(&reread, &GlobalSettings::changed,
+                         [&changes](SettingKey key) { changes.append(key); });
+        EXPECT_TRUE(reread.merge(settings.fileText()).clean()) << name;
+        EXPECT_EQ(value(reread, c.key), c.set) << name;
+        EXPECT_EQ(changes, (QList<SettingKey>{c.key, c.key})) << name;
+        EXPECT_EQ(reread.fileText(), settings.fileText()) << name;
+    }
 }
 
 TEST(GlobalSettings, ValuesNestedUpToTheLimitAreKeptAndWrittenBack)
@@ -79,10 +145,10 @@ TEST(GlobalSettings, WrongTypesFallBackPerKeyAndAreReported)
                        R"( "rootx": 1.5, "custom": "kept"})");
     EXPECT_TRUE(result.fileUsable);
     EXPECT_EQ(result.badKeys, (QStringList{"Width", "LocalProjectPath", "Online", "rootx"}));
-    EXPECT_EQ(settings.integer("Width"), 1050);
-    EXPECT_EQ(settings.integer("Height"), 700);
-    EXPECT_EQ(settings.text("LocalProjectPath"), QString());
-    EXPECT_EQ(settings.integer("rootx"), 10);
+    EXPECT_EQ(settings.integer(SettingKey::Width), 1050);
+    EXPECT_EQ(settings.integer(SettingKey::Height), 700);
+    EXPECT_EQ(settings.text(SettingKey::LocalProjectPath), QString());
+    EXPECT_EQ(settings.integer(SettingKey::rootx), 10);
     EXPECT_TRUE(settings.fileText().endsWith(R"("custom": "kept"})"));
 }
 
@@ -132,7 +198,7 @@ TEST_F(SettingsFileTest, UnusableFilesAreKeptBesideWithoutOverwriting)
         EXPECT_EQ(load.merge.fileUsable, c.usable) << c.contents.left(40).toStdString();
         EXPECT_FALSE(load.problem().isEmpty());
         EXPECT_TRUE(read(load.keptCopy) == c.contents);
-        EXPECT_EQ(settings.integer("Width"), 1050);
+        EXPECT_EQ(settings.integer(SettingKey::Width), 1050);
         kept << load.keptCopy;
     }
     EXPECT_EQ(kept, (QStringList{path + ".bad", path + ".bad.1", path + ".bad.2", path + ".bad.3",
@@ -151,7 +217,7 @@ TEST_F(SettingsFileTest, AFileLargerThanTheLimitIsKeptAndTheDefaultsUsed)
     GlobalSettings settings;
     SettingsLoad load = loadSettingsFile(path, settings);
     EXPECT_TRUE(load.merge.clean()) << qPrintable(load.merge.reason);
-    EXPECT_EQ(settings.integer("Width"), 1200);
+    EXPECT_EQ(settings.integer(SettingKey::Width), 1200);
     EXPECT_TRUE(settings.fileText().endsWith(keys.mid(keys.lastIndexOf(", \"k") + 2)));
 
     keys.insert(1, QByteArray(GlobalSettings::MaxFileBytes, ' '));
@@ -164,7 +230,7 @@ TEST_F(SettingsFileTest, AFileLargerThanTheLimitIsKeptAndTheDefaultsUsed)
                                              "default settings.\nThe file was kept as ") +
                                   path + QStringLiteral(".bad."));
     EXPECT_TRUE(read(load.keptCopy) == keys);
-    EXPECT_EQ(large.integer("Width"), 1050);
+    EXPECT_EQ(large.integer(SettingKey::Width), 1050);
 }
 
 // The fuzz target's seeds and findings, replayed on every test run.
@@ -213,15 +279,15 @@ TEST(MonitorCheck, EdgesCountAndTheLastMonitorWins)
         EXPECT_EQ(get_monitor_from_coord(monitors, c.x, c.y), c.expected) << c.x << "," << c.y;
 
     GlobalSettings settings;
-    settings.setInteger("rootx", -8);
-    settings.setInteger("rooty", -8);
+    settings.setInteger(SettingKey::rootx, -8);
+    settings.setInteger(SettingKey::rooty, -8);
     checkSavedPosition(settings, monitors);
-    EXPECT_EQ(settings.integer("rootx"), 10);
-    EXPECT_EQ(settings.integer("rooty"), 10);
-    settings.setInteger("rootx", 3200);
-    settings.setInteger("rooty", 1024);
+    EXPECT_EQ(settings.integer(SettingKey::rootx), 10);
+    EXPECT_EQ(settings.integer(SettingKey::rooty), 10);
+    settings.setInteger(SettingKey::rootx, 3200);
+    settings.setInteger(SettingKey::rooty, 1024);
     checkSavedPosition(settings, monitors);
-    EXPECT_EQ(settings.integer("rootx"), 3200);
+    EXPECT_EQ(settings.integer(SettingKey::rootx), 3200);
 }
 
 } // namespace

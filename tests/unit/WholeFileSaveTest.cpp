@@ -1,10 +1,10 @@
 #include "ui/WholeFileSave.h"
 #include "RecordingDialogs.h"
 #include "app/AppPaths.h"
-#include "app/GlobalSettings.h"
 #include "register/CsvExchange.h"
 #include "register/MachineStore.h"
-#include "register/RegisterLocation.h"
+#include "register/RegisterConnection.h"
+#include "settings/GlobalSettings.h"
 #include "tia/dumpscript/ParseXml.h"
 
 #include <QDir>
@@ -72,7 +72,7 @@ protected:
             {"Settings", "Settings",
              [](const QString& path) {
                  GlobalSettings settings;
-                 settings.setText("LocalProjectPath", QString(600, QLatin1Char('p')));
+                 settings.setText(SettingKey::LocalProjectPath, QString(600, QLatin1Char('p')));
                  QString error;
                  return saveSettingsFile(path, settings, &error);
              }},
@@ -202,7 +202,8 @@ TEST(RegisterPassword, AConnectionStringWithAPasswordIsRefusedPointingToThePassw
         {"postgresql://dorvik@plant-db/plant1?password=secret", true},
     };
     for (const Case& c : cases) {
-        const QString refusal = passwordRefusal(QString::fromUtf8(c.connection));
+        const QString refusal =
+            RegisterConnection(QString::fromUtf8(c.connection)).passwordRefusal();
         EXPECT_EQ(!refusal.isEmpty(), c.refused) << c.connection;
         if (c.refused) {
             EXPECT_TRUE(refusal.contains(QStringLiteral("PGPASSFILE"))) << qPrintable(refusal);

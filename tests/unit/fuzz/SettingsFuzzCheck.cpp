@@ -1,6 +1,6 @@
 #include "SettingsFuzzCheck.h"
 
-#include "app/GlobalSettings.h"
+#include "settings/GlobalSettings.h"
 
 QString settingsReaderProblem(const uint8_t* data, size_t size)
 {
@@ -8,12 +8,6 @@ QString settingsReaderProblem(const uint8_t* data, size_t size)
     GlobalSettings settings;
     if (!settings.merge(bytes).fileUsable)
         return QString();
-    try {
-        settings.integer("Width");
-        settings.text("LocalProjectPath");
-    } catch (const std::exception& error) {
-        return QStringLiteral("a known setting lost its type: ") + QString::fromUtf8(error.what());
-    }
     const QByteArray text = settings.fileText();
     GlobalSettings reread;
     if (!reread.merge(text).clean())

@@ -1,25 +1,13 @@
-#include "RegisterLocation.h"
+#include "ConnectionParts.h"
 
-#include "ui/WholeFileSave.h"
-
-#include <QFile>
 #include <QUrl>
 #include <QUrlQuery>
 
+// Without libpq in the build its parser is not at hand; this reads the two forms far enough
+// for the messages and for refusing a password.
 namespace {
 
-const QString EnvironmentName = QStringLiteral("DORVIK_REGISTER");
-
-struct ServerParts
-{
-    QString database;
-    QString host;
-    QString port;
-    QString user;
-    bool password = false;
-};
-
-void takePart(ServerParts& parts, const QString& key, const QString& value)
+void takePart(ConnectionParts& parts, const QString& key, const QString& value)
 {
     if (key == QLatin1String("dbname"))
         parts.database = value;
@@ -36,10 +24,10 @@ void takePart(ServerParts& parts, const QString& key, const QString& value)
             parts.database.isEmpty() ? QStringLiteral("service ") + value : parts.database;
 }
 
-ServerParts urlParts(const QString& connection)
+ConnectionParts urlParts(const QString& connection)
 {
     const QUrl url(connection);
-    ServerParts parts;
+    ConnectionParts parts;
     parts.database = url.path().mid(1);
     parts.host = url.host();
     if (url.port() > 0)
@@ -53,9 +41,9 @@ ServerParts urlParts(const QString& connection)
 }
 
 // key=value pairs separated by blanks; a value may be quoted with single quotes.
-ServerParts keywordParts(const QString& connection)
+ConnectionParts keywordParts(const QString& connection)
 {
-    ServerParts parts;
+    ConnectionParts parts;
     qsizetype i = 0;
     const qsizetype n = connection.size();
     while (i < n) {
@@ -90,63 +78,9 @@ ServerParts keywordParts(const QString& connection)
 
 } // namespace
 
-QString registerConnection(const QProcessEnvironment& environment, const QString& registerFile)
-{
-    if (environment.contains(EnvironmentName))
-        return environment.value(EnvironmentName).trimmed();
-    return readRegisterFile(registerFile);
-}
-
-bool registerChosenByEnvironment(const QProcessEnvironment& environment)
-{
-    return environment.contains(EnvironmentName);
-}
-
-QString readRegisterFile(const QString& registerFile)
-{
-    QFile file(registerFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll()).trimmed();
-}
-
-bool writeRegisterFile(const QString& registerFile, const QString& connection, QString* error)
-{
-    const QByteArray line = connection.trimmed().toUtf8();
-    return ui::saveWholeFile(registerFile, line.isEmpty() ? line : line + '\n', error, true);
-}
-
-namespace {
-
-ServerParts serverParts(const QString& connection)
+ConnectionParts connectionParts(const QString& connection)
 {
     const bool isUrl = connection.startsWith(QLatin1String("postgresql://")) ||
                        connection.startsWith(QLatin1String("postgres://"));
     return isUrl ? urlParts(connection) : keywordParts(connection);
-}
-
-} // namespace
-
-QString passwordRefusal(const QString& connection)
-{
-    if (!serverParts(connection).password)
-        return QString();
-    return QStringLiteral(
-        "The connection string holds a password. Dorvik keeps no passwords in its files: "
-        "leave the password out and put it in libpq's password file instead (the file that "
-        "PGPASSFILE names, else ~/.pgpass, or %APPDATA%\\postgresql\\pgpass.conf on Windows).");
-}
-
-QString serverDescription(const QString& connection)
-{
-    const ServerParts parts = serverParts(connection);
-    QString text = parts.database.isEmpty() ? QStringLiteral("the default database")
-                                            : QStringLiteral("database ") + parts.database;
-    text += QStringLiteral(" on server ") +
-            (parts.host.isEmpty() ? QStringLiteral("localhost") : parts.host);
-    if (!parts.port.isEmpty())
-        text += QLatin1Char(':') + parts.port;
-    if (!parts.user.isEmpty())
-        text += QStringLiteral(" as user ") + parts.user;
-    return text;
 }

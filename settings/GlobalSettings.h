@@ -1,15 +1,23 @@
 #pragma once
 
+#include "SettingKey.h"
+
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <nlohmann/json.hpp>
 
-// The settings record: the program's 22 keys in their fixed order, then whatever further
-// keys the Settings file brought, in the file's order.
-class GlobalSettings
+#include <vector>
+
+// The settings record: the always-written keys in their fixed order, then whatever further
+// keys were set or the Settings file brought, in the file's order. Says when a value changes,
+// so that whoever follows a setting need not poll it.
+class GlobalSettings : public QObject
 {
+    Q_OBJECT
+
 public:
     using Json = nlohmann::ordered_json;
     // A file whose objects and arrays nest deeper than this is not used.
@@ -17,14 +25,15 @@ public:
     // Nor is a file larger than this: the program writes a few hundred bytes.
     static constexpr qint64 MaxFileBytes = 1024 * 1024;
 
-    GlobalSettings(); // the defaults
+    explicit GlobalSettings(QObject* parent = nullptr); // the defaults
 
-    int integer(const char* key) const;
-    // A key beyond the 22 that the file may hold: its whole number, else fallback.
-    int integerOr(const char* key, int fallback) const;
-    QString text(const char* key) const;
-    void setInteger(const char* key, int value);
-    void setText(const char* key, const QString& value);
+    // The value, or the key's default when the record holds none of its type.
+    int integer(SettingKey key) const;
+    QString text(SettingKey key) const;
+    void setInteger(SettingKey key, int value);
+    void setText(SettingKey key, const QString& value);
+    // Back to the defaults, forgetting every further key.
+    void reset();
 
     struct MergeResult
     {
@@ -41,7 +50,14 @@ public:
     // The Settings file's exact form: one line, ", " and ": " separators, ASCII only.
     QByteArray fileText() const;
 
+Q_SIGNALS:
+    void changed(SettingKey key);
+
 private:
+    using Values = std::vector<Json>;
+    Values values() const;
+    void tellChangesSince(const Values& before);
+
     Json m_record;
 };
 

@@ -10,51 +10,18 @@
 
 namespace {
 
-enum class Kind
+const SettingDefinition* findDefinition(const std::string& name)
 {
-    Integer,
-    Text
-};
-
-struct Default
-{
-    const char* key;
-    Kind kind;
-    int integer;
-};
-
-constexpr Default Defaults[] = {
-    {"Drawing_nr_width", Kind::Integer, 80},
-    {"Machine_Name_width", Kind::Integer, 280},
-    {"Ip_adres_width", Kind::Integer, 30},
-    {"CPU_width", Kind::Integer, 60},
-    {"HMI_width", Kind::Integer, 60},
-    {"IO_width", Kind::Integer, 60},
-    {"Drawing_nr_stretch", Kind::Integer, 1},
-    {"Machine_Name_stretch", Kind::Integer, 1},
-    {"Ip_adres_stretch", Kind::Integer, 1},
-    {"CPU_stretch", Kind::Integer, 1},
-    {"HMI_stretch", Kind::Integer, 1},
-    {"IO_stretch", Kind::Integer, 1},
-    {"Width", Kind::Integer, 1050},
-    {"Height", Kind::Integer, 400},
-    {"rootx", Kind::Integer, 10},
-    {"rooty", Kind::Integer, 10},
-    {"Online", Kind::Integer, 1},
-    {"Project", Kind::Text, 0},
-    {"LocalProjectPath", Kind::Text, 0},
-    {"ShowProjects", Kind::Integer, 1},
-    {"ProjectState", Kind::Text, 0},
-    {"ProjectId", Kind::Integer, 0},
-};
-
-const Default* findDefault(const std::string& key)
-{
-    for (const Default& entry : Defaults) {
-        if (key == entry.key)
+    for (const SettingDefinition& entry : SettingDefinitions) {
+        if (name == entry.name)
             return &entry;
     }
     return nullptr;
+}
+
+std::string nameOf(SettingKey key)
+{
+    return std::string(definition(key).name);
 }
 
 bool fitsInt(const GlobalSettings::Json& value)
@@ -68,9 +35,9 @@ bool fitsInt(const GlobalSettings::Json& value)
            value.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max());
 }
 
-bool hasKind(const GlobalSettings::Json& value, Kind kind)
+bool hasType(const GlobalSettings::Json& value, SettingType type)
 {
-    return kind == Kind::Text ? value.is_string() : fitsInt(value);
+    return type == SettingType::Text ? value.is_string() : fitsInt(value);
 }
 
 // Writes value the way the Settings file has always been written: ", " between items,
@@ -191,40 +158,79 @@ private:
 
 } // namespace
 
-GlobalSettings::GlobalSettings() : m_record(Json::object())
+GlobalSettings::GlobalSettings(QObject* parent) : QObject(parent)
 {
-    for (const Default& entry : Defaults) {
-        if (entry.kind == Kind::Text)
-            m_record[entry.key] = "";
+    reset();
+}
+
+void GlobalSettings::reset()
+{
+    const Values before = m_record.is_object() ? values() : Values();
+    m_record = Json::object();
+    for (const SettingDefinition& entry : SettingDefinitions) {
+        if (!entry.alwaysWritten)
+            continue;
+        if (entry.type == SettingType::Text)
+            m_record[std::string(entry.name)] = "";
         else
-            m_record[entry.key] = entry.integer;
+            m_record[std::string(entry.name)] = entry.integer;
     }
+    if (!before.empty())
+        tellChangesSince(before);
 }
 
-int GlobalSettings::integer(const char* key) const
+int GlobalSettings::integer(SettingKey key) const
 {
-    return m_record.at(key).get<int>();
+    Q_ASSERT(definition(key).type == SettingType::Integer);
+    const auto found = m_record.find(nameOf(key));
+    return found != m_record.end() && fitsInt(*found) ? found->get<int>() : definition(key).integer;
 }
 
-int GlobalSettings::integerOr(const char* key, int fallback) const
+QString GlobalSettings::text(SettingKey key) const
 {
-    const auto found = m_record.find(key);
-    return found != m_record.end() && fitsInt(*found) ? found->get<int>() : fallback;
+    Q_ASSERT(definition(key).type == SettingType::Text);
+    const auto found = m_record.find(nameOf(key));
+    return found != m_record.end() && found->is_string()
+               ? QString::fromStdString(found->get<std::string>())
+               : QString();
 }
 
-QString GlobalSettings::text(const char* key) const
+void GlobalSettings::setInteger(SettingKey key, int value)
 {
-    return QString::fromStdString(m_record.at(key).get<std::string>());
+    Q_ASSERT(definition(key).type == SettingType::Integer);
+    const Values before = values();
+    m_record[nameOf(key)] = value;
+    tellChangesSince(before);
 }
 
-void GlobalSettings::setInteger(const char* key, int value)
+void GlobalSettings::setText(SettingKey key, const QString& value)
 {
-    m_record[key] = value;
+    Q_ASSERT(definition(key).type == SettingType::Text);
+    const Values before = values();
+    m_record[nameOf(key)] = value.toStdString();
+    tellChangesSince(before);
 }
 
-void GlobalSettings::setText(const char* key, const QString& value)
+GlobalSettings::Values GlobalSettings::values() const
 {
-    m_record[key] = value.toStdString();
+    Values all;
+    all.reserve(std::size(SettingDefinitions));
+    for (const SettingDefinition& entry : SettingDefinitions) {
+        if (entry.type == SettingType::Text)
+            all.emplace_back(text(entry.key).toStdString());
+        else
+            all.emplace_back(integer(entry.key));
+    }
+    return all;
+}
+
+void GlobalSettings::tellChangesSince(const Values& before)
+{
+    const Values after = values();
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (after[i] != before[i])
+            Q_EMIT changed(SettingDefinitions[i].key);
+    }
 }
 
 GlobalSettings::MergeResult GlobalSettings::merge(const QByteArray& fileContents)
@@ -248,13 +254,14 @@ GlobalSettings::MergeResult GlobalSettings::merge(const QByteArray& fileContents
         result.reason = QStringLiteral("it does not hold a JSON object");
         return result;
     }
+    const Values before = values();
     auto& record = m_record.get_ref<Json::object_t&>();
     std::unordered_set<std::string> present;
     for (const auto& entry : record)
         present.insert(entry.first);
     for (auto& [key, value] : reader.root.get_ref<Json::object_t&>()) {
-        const Default* known = findDefault(key);
-        if (known && !hasKind(value, known->kind)) {
+        const SettingDefinition* known = findDefinition(key);
+        if (known && known->alwaysWritten && !hasType(value, known->type)) {
             result.badKeys.append(QString::fromStdString(key));
             continue;
         }
@@ -264,6 +271,7 @@ GlobalSettings::MergeResult GlobalSettings::merge(const QByteArray& fileContents
         else
             record.emplace_back(key, std::move(value));
     }
+    tellChangesSince(before);
     if (!result.badKeys.isEmpty())
         result.reason = QStringLiteral("these settings have a value of the wrong type: ") +
                         result.badKeys.join(QStringLiteral(", "));
