@@ -1,0 +1,39 @@
+#include "OwnFolders.h"
+
+#include <QDir>
+
+namespace platform {
+
+QString ownFoldersParent(const QProcessEnvironment&)
+{
+    return QDir::fromNativeSeparators(QDir::tempPath());
+}
+
+QString perUserTempName(const QString& base)
+{
+    return base;
+}
+
+QString makeFreshOwnFolder(const QString&)
+{
+    return QString();
+}
+
+bool makeOwnFolder(const QString& path)
+{
+    QDir().mkpath(path);
+    return isOwnFolder(path);
+}
+
+bool isOwnFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink() && !info.isJunction();
+}
+
+bool ownedByThisUser(const QFileInfo&)
+{
+    return true;
+}
+
+} // namespace platform
