@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+using platform::smartClientProgram;
+
 namespace {
 
 const QString InfoTitle = QStringLiteral("Info");
@@ -67,37 +69,36 @@ void OpenSmartClient(QWidget* parent, const Machines& machines, const MachineSto
         // Filled by the job, used on the runner's thread: the viewer is started from there.
         auto answering = std::make_shared<QString>();
         const QString title = QStringLiteral("Sm@rt Client ") + machine.label();
-        runner.start({title, QStringLiteral("smart-client:") + machine.drawingNr,
-                      [machine, store, probe, answering](JobContext& context) {
-                          QString whyNone;
-                          std::optional<QString> address;
-                          try {
-                              address = hmiAddress(machine, store, &whyNone);
-                          } catch (const StoreError& error) {
-                              context.tell({Notice::Kind::Error, QStringLiteral("Error"),
-                                            storeErrorText(store, error)});
-                              return;
-                          }
-                          if (!address) {
-                              context.tell({Notice::Kind::Information, InfoTitle, whyNone});
-                              return;
-                          }
-                          context.progress(QStringLiteral("Probing the HMI at ") + *address);
-                          if (probe(*address))
-                              *answering = *address;
-                      },
-                      [answering, window] {
-                          QString reason;
-                          if (!answering->isEmpty() &&
-                              !ui::desktop().startDetached(platform::smartClientProgram(),
-                                                           {*answering}, &reason))
-                              ui::showError(
-                                  window, QStringLiteral("Sm@rt Client"),
-                                  QStringLiteral("The viewer %1 could not be started: %2\n"
-                                                 "Install a VNC viewer, or connect to %3 with "
-                                                 "one yourself.")
-                                      .arg(QDir::toNativeSeparators(platform::smartClientProgram()),
-                                           reason, *answering));
-                      }});
+        runner.start(
+            {title, QStringLiteral("smart-client:") + machine.drawingNr,
+             [machine, store, probe, answering](JobContext& context) {
+                 QString whyNone;
+                 std::optional<QString> address;
+                 try {
+                     address = hmiAddress(machine, store, &whyNone);
+                 } catch (const StoreError& error) {
+                     context.tell({Notice::Kind::Error, QStringLiteral("Error"),
+                                   storeErrorText(store, error)});
+                     return;
+                 }
+                 if (!address) {
+                     context.tell({Notice::Kind::Information, InfoTitle, whyNone});
+                     return;
+                 }
+                 context.progress(QStringLiteral("Probing the HMI at ") + *address);
+                 if (probe(*address))
+                     *answering = *address;
+             },
+             [answering, window] {
+                 QString reason;
+                 if (!answering->isEmpty() &&
+                     !ui::desktop().startDetached(smartClientProgram(), {*answering}, &reason))
+                     ui::showError(window, QStringLiteral("Sm@rt Client"),
+                                   QStringLiteral("The viewer %1 could not be started: %2\n"
+                                                  "Install a VNC viewer, or connect to %3 with "
+                                                  "one yourself.")
+                                       .arg(QDir::toNativeSeparators(smartClientProgram()), reason,
+                                            *answering));
+             }});
     }
 }
