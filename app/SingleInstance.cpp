@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include "platform/InstanceLock.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -7,31 +9,16 @@
 #include <QLocalSocket>
 #include <QThread>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-
 namespace {
 
 // How long a copy that holds the lock may take to answer before it counts as gone: it
 // listens a moment after it takes the lock, and a copy that hangs longer is no use anyway.
 constexpr int AnswerWaitMs = 3000;
 
-QString lockFileName()
-{
-#ifdef Q_OS_WIN
-    // One user may be logged on in several sessions (remote desktop); each has its copy.
-    DWORD session = 0;
-    if (ProcessIdToSessionId(GetCurrentProcessId(), &session))
-        return QStringLiteral("Dorvik-session%1.lock").arg(session);
-#endif
-    return QStringLiteral("Dorvik.lock");
-}
-
 } // namespace
 
 SingleInstance::SingleInstance(const QString& folder, QObject* parent)
-    : QObject(parent), m_lockPath(QDir(folder).filePath(lockFileName())),
+    : QObject(parent), m_lockPath(QDir(folder).filePath(platform::instanceLockFileName())),
       m_serverName(QStringLiteral("Dorvik-") +
                    QString::fromLatin1(
                        QCryptographicHash::hash(m_lockPath.toUtf8(), QCryptographicHash::Sha256)

@@ -1,6 +1,7 @@
 #include "Updates.h"
 
 #include "SmallHttpGet.h"
+#include "platform/ProgramNames.h"
 
 #include "ui/Desktop.h"
 #include "ui/Dialogs.h"
@@ -85,29 +86,12 @@ UpdateFolders updateFoldersFor(const QString& bundleDir)
     return {QDir(bundleDir + QStringLiteral("/..")).absolutePath(), bundleDir};
 }
 
-QString updaterImageName()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("Update.exe");
-#else
-    return QStringLiteral("Update");
-#endif
-}
-
-QString finisherImageName()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("UpdateFinisher.exe");
-#else
-    return QStringLiteral("UpdateFinisher");
-#endif
-}
-
 bool startPendingUpdate(const UpdateFolders& folders)
 {
     if (!QFileInfo::exists(folders.updateFolder + QStringLiteral("/UpdateBundle.zip")))
         return false;
-    const QString finisher = folders.updateFolder + QLatin1Char('/') + finisherImageName();
+    const QString finisher = folders.updateFolder + QLatin1Char('/') +
+                             platform::programFileName(QStringLiteral("UpdateFinisher"));
     return ui::desktop().startDetached(finisher, {}, nullptr);
 }
 
@@ -115,7 +99,8 @@ UpdaterOutcome UpdateDorvik(const UpdateFolders& folders, const QUrl& server, QW
                             QString* error)
 {
     for (const QString& folder : {folders.updateFolder, folders.bundleDir}) {
-        const QString updater = folder + QLatin1Char('/') + updaterImageName();
+        const QString updater =
+            folder + QLatin1Char('/') + platform::programFileName(QStringLiteral("Update"));
         if (QFileInfo::exists(updater)) {
             return ui::desktop().startDetached(updater, {}, error) ? UpdaterOutcome::Started
                                                                    : UpdaterOutcome::StartFailed;

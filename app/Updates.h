@@ -44,9 +44,6 @@ struct UpdateFolders
 };
 UpdateFolders updateFoldersFor(const QString& bundleDir);
 
-QString updaterImageName();
-QString finisherImageName();
-
 // Hands a pending update to the finisher; true when it was started.
 bool startPendingUpdate(const UpdateFolders& folders);
 

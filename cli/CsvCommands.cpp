@@ -8,10 +8,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#ifdef Q_OS_WIN
-#include <fcntl.h>
-#include <io.h>
-#endif
+#include "platform/StandardStreams.h"
 
 namespace {
 
@@ -42,10 +39,8 @@ int exportCsvToStandardOutput(CliContext& context)
         throw std::runtime_error("cannot write to standard output: " +
                                  out.errorString().toStdString());
     context.out.flush();
-#ifdef Q_OS_WIN
     // The CSV's CR LF as they are, not made CR CR LF by text mode.
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
+    platform::setStandardOutputBinary();
     while (!file.atEnd()) {
         const QByteArray piece = file.read(64 * 1024);
         if (piece.isEmpty() || out.write(piece) != piece.size())

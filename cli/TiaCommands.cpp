@@ -1,6 +1,6 @@
 #include "TiaCommands.h"
 
-#include "tia/TiaTempDir.h"
+#include "platform/OwnFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +13,7 @@ namespace {
 // under the temp folder, where QTemporaryDir's folder is private as well.
 QString temporaryFolderParent(const QString& TempDir)
 {
-    return tia::makeOwnFolder(TempDir) ? TempDir : QDir::tempPath();
+    return platform::makeOwnFolder(TempDir) ? TempDir : QDir::tempPath();
 }
 
 } // namespace

@@ -12,13 +12,7 @@
 #include <iostream>
 #include <string>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#define isatty _isatty
-#define fileno _fileno
-#else
-#include <unistd.h>
-#endif
+#include "platform/StandardStreams.h"
 
 namespace {
 
@@ -35,7 +29,7 @@ QString octet(const QStringList& arguments, qsizetype at)
 bool removalAllowed(CliContext& context, const QString& folder)
 {
     const QString shown = QDir::toNativeSeparators(folder);
-    if (!isatty(fileno(stdin))) {
+    if (!platform::standardInputIsTerminal()) {
         context.err << "dorvik-cli: the folder " << shown
                     << " exists; give --force to remove it with all its contents\n";
         return false;

@@ -2,6 +2,7 @@
 
 #include "MachineAddress.h"
 #include "SmartClient.h"
+#include "platform/ProgramNames.h"
 #include "register/MachineStore.h"
 #include "register/StoreErrorBox.h"
 #include "ui/Desktop.h"
@@ -13,6 +14,8 @@
 
 #include <memory>
 #include <optional>
+
+using platform::smartClientProgram;
 
 namespace {
 

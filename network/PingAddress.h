@@ -3,19 +3,13 @@
 // The window's actions find probeInUse here.
 #include "EchoProbe.h"
 
+#include "platform/PingProgram.h"
+
 #include <QString>
 #include <QStringList>
 
-enum class PingPlatform
-{
-    Windows,
-    Unix
-};
-
-PingPlatform hostPingPlatform();
-
 // One echo request with half a second's wait for its reply, as the platform's ping spells it.
-QStringList pingArguments(const QString& address, PingPlatform platform);
+QStringList pingArguments(const QString& address, platform::PingPlatform style);
 
 // Four decimal fields 0-255 without leading zeros: ping reads "010" as octal and a name
 // would go to the resolver, so nothing else is ever handed to it.

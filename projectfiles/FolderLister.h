@@ -4,18 +4,15 @@
 
 #include <QString>
 
-#include <string>
+#include <filesystem>
 #include <vector>
 
 // What the walk needs of the file system: one folder listed at a time. FolderListerPosix.cpp
 // and FolderListerWindows.cpp implement it; the walk itself (ScanFolder.cpp) is shared.
 namespace scan {
 
-#ifdef Q_OS_WIN
-using NativeName = std::wstring;
-#else
-using NativeName = std::string;
-#endif
+// The system's own spelling of a file name: UTF-16 on Windows, bytes elsewhere.
+using NativeName = std::filesystem::path::string_type;
 
 struct Folder
 {

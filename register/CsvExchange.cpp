@@ -4,8 +4,8 @@
 #include "MachineRules.h"
 #include "MachineStore.h"
 #include "StoreErrorBox.h"
+#include "platform/SystemCodePage.h"
 #include "ui/DialogsJobContext.h"
-#include "ui/SystemCodePage.h"
 #include "ui/WholeFileSave.h"
 
 #include <QDir>
@@ -124,7 +124,7 @@ private:
     {
         m_buffer.resize(m_encoder.requiredSpace(m_piece.size()));
         const char* end = m_encoder.appendToBuffer(m_buffer.data(), m_piece);
-        if (m_encoder.hasError() || !systemCodePageHolds(m_piece)) {
+        if (m_encoder.hasError() || !platform::systemCodePageHolds(m_piece)) {
             m_unencodable = m_written + firstUnencodable();
             return false;
         }
@@ -141,7 +141,8 @@ private:
     {
         qsizetype start = 0;
         for (size_t i = 0; i < m_recordEnds.size(); ++i) {
-            if (!systemCodePageHolds(QStringView(m_piece).mid(start, m_recordEnds[i] - start)))
+            if (!platform::systemCodePageHolds(
+                    QStringView(m_piece).mid(start, m_recordEnds[i] - start)))
                 return static_cast<qsizetype>(i);
             start = m_recordEnds[i];
         }

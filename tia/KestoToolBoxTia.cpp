@@ -1,6 +1,6 @@
 #include "KestoToolBoxTia.h"
 
-#include "TiaTempDir.h"
+#include "platform/OwnFolders.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -135,7 +135,7 @@ bool KestoToolBoxTia::OpenOnline(const QString& ProjectPath, const QString& pgIn
 
 std::unique_ptr<QTemporaryDir> KestoToolBoxTia::retrievalFolder() const
 {
-    if (!tia::makeOwnFolder(m_tempDir))
+    if (!platform::makeOwnFolder(m_tempDir))
         throw tia::Error(QStringLiteral("%1 is not a folder of this user").arg(m_tempDir));
     auto folder = std::make_unique<QTemporaryDir>(m_tempDir + QStringLiteral("/retrieve-XXXXXX"));
     if (!folder->isValid())

@@ -1,6 +1,7 @@
 #include "TiaOpennessToolBox.h"
 
 #include "TiaError.h"
+#include "platform/FileNameCase.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,12 +65,7 @@ QString absolutePath(const QString& path)
 
 bool samePath(const QString& a, const QString& b)
 {
-#ifdef Q_OS_WIN
-    constexpr Qt::CaseSensitivity files = Qt::CaseInsensitive;
-#else
-    constexpr Qt::CaseSensitivity files = Qt::CaseSensitive;
-#endif
-    return absolutePath(a).compare(absolutePath(b), files) == 0;
+    return absolutePath(a).compare(absolutePath(b), platform::fileNameCase()) == 0;
 }
 
 // The project file itself, or the folder that holds it.

@@ -1,5 +1,6 @@
 #include "SimWire.h"
 
+#include "platform/OwnFolders.h"
 #include "tia/TiaError.h"
 
 #include <QDir>
@@ -7,33 +8,12 @@
 #include <QJsonDocument>
 #include <QLocalSocket>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 namespace tiasim {
 
 namespace {
 
 constexpr int AnswerTimeoutMs = 10000;
 constexpr int ConnectTimeoutMs = 2000;
-
-bool ownedByThisUser(const QFileInfo& folder)
-{
-#ifdef Q_OS_UNIX
-    return folder.ownerId() == geteuid();
-#else
-    Q_UNUSED(folder);
-    return true;
-#endif
-}
-
-// A link planted where the folder should be is refused, never followed: following it would trust
-// and make owner-only whatever folder it points to.
-bool isOwnFolder(const QFileInfo& folder)
-{
-    return folder.isDir() && !folder.isSymLink() && ownedByThisUser(folder);
-}
 
 [[noreturn]] void unreachable(const QString& socket, const QLocalSocket& connection)
 {
@@ -48,12 +28,8 @@ QString portalSocketFolder()
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty())
         return runtime + QStringLiteral("/dorvik-tia-sim");
-#ifdef Q_OS_UNIX
-    // The temporary folder is shared by every user: the name keeps each user to their own.
-    return QDir::tempPath() + QStringLiteral("/dorvik-tia-sim-") + QString::number(geteuid());
-#else
-    return QDir::tempPath() + QStringLiteral("/dorvik-tia-sim");
-#endif
+    return QDir::tempPath() + QLatin1Char('/') +
+           platform::perUserTempName(QStringLiteral("dorvik-tia-sim"));
 }
 
 void preparePortalSocketFolder()
@@ -61,7 +37,9 @@ void preparePortalSocketFolder()
     const QString folder = portalSocketFolder();
     if (!QDir().mkpath(folder))
         throw tia::Error(QStringLiteral("The folder %1 cannot be created").arg(folder));
-    if (!isOwnFolder(QFileInfo(folder)))
+    // A link planted where the folder should be is refused, never followed: following it would
+    // trust and make owner-only whatever folder it points to.
+    if (!platform::isOwnFolder(folder))
         throw tia::Error(
             QStringLiteral("The folder %1 is a link or belongs to another user").arg(folder));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -70,7 +48,7 @@ void preparePortalSocketFolder()
 QStringList runningPortalSockets()
 {
     const QFileInfo folder(portalSocketFolder());
-    if (!isOwnFolder(folder))
+    if (!platform::isOwnFolder(folder.filePath()))
         return {};
     QStringList sockets;
     const QFileInfoList entries =

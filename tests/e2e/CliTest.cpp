@@ -53,7 +53,6 @@ TEST_F(CliTest, ListsMachinesInStoreOrderFromTheWindowsStore)
                                             "started\tWashing\t3\n0100\tConveyor\t\t\t\t\t\t\n"));
 }
 
-#ifdef Q_OS_WIN
 TEST_F(CliTest, TheStoreLiesUnderLocalAppDataAsWindowsWritesIt)
 {
     const CliResult result = runDorvikCli({QStringLiteral("machines"), QStringLiteral("list")},
@@ -61,7 +60,6 @@ TEST_F(CliTest, TheStoreLiesUnderLocalAppDataAsWindowsWritesIt)
     EXPECT_EQ(result.status, 0) << result.err.toStdString();
     EXPECT_TRUE(QFileInfo::exists(dataPath() + QStringLiteral("/Dorvik.db")));
 }
-#endif
 
 TEST_F(CliTest, ExitStatusTellsUsageFromFailure)
 {

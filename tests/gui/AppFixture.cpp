@@ -1,29 +1,21 @@
 #include "AppFixture.h"
 
 #include "JobsInTests.h"
+#include "TestSystem.h"
 #include "register/MachineStore.h"
 
 #include <QDir>
 #include <QFile>
-
-namespace {
-
-#ifdef Q_OS_WIN
-constexpr const char* TempVariables[] = {"TMP", "TEMP"};
-#else
-constexpr const char* TempVariables[] = {"TMPDIR"};
-#endif
-
-} // namespace
 
 void AppFixture::SetUp()
 {
     ASSERT_TRUE(home.isValid());
     QDir(home.path()).mkpath(QStringLiteral("tmp"));
     // Each test's own temp folder: TMPDIR on Linux, TMP on Windows.
-    for (const char* name : TempVariables) {
-        m_oldTmpDir.append(qgetenv(name));
-        qputenv(name, QDir::toNativeSeparators(home.filePath(QStringLiteral("tmp"))).toLocal8Bit());
+    for (const QByteArray& name : testsystem::tempFolderVariables()) {
+        m_oldTmpDir.append(qgetenv(name.constData()));
+        qputenv(name.constData(),
+                QDir::toNativeSeparators(home.filePath(QStringLiteral("tmp"))).toLocal8Bit());
     }
 }
 
@@ -32,8 +24,8 @@ void AppFixture::TearDown()
     if (app && app->root())
         closeApp();
     app.reset();
-    for (const char* name : TempVariables)
-        qputenv(name, m_oldTmpDir.takeFirst());
+    for (const QByteArray& name : testsystem::tempFolderVariables())
+        qputenv(name.constData(), m_oldTmpDir.takeFirst());
 }
 
 AppPaths AppFixture::paths() const

@@ -1,10 +1,12 @@
 #include "AppFixture.h"
 #include "JobsInTests.h"
+#include "TestSystem.h"
 #include "ui/SelectedRows.h"
 #include "ui/WindowPlacement.h"
 
 #include "app/MainWindow.h"
 #include "app/SettingsWindow.h"
+#include "platform/OwnFolders.h"
 #include "register/EditMachineWindow.h"
 #include "tia/TiaBackend.h"
 
@@ -29,10 +31,6 @@
 
 #include <algorithm>
 #include <atomic>
-
-#ifndef Q_OS_WIN
-#include <unistd.h>
-#endif
 
 #include <nlohmann/json.hpp>
 
@@ -358,11 +356,10 @@ TEST_F(StartupTest, ClosingWhileJobsRunAsksWhetherToCancelThemOrWait)
 
 TEST_F(StartupTest, TempDirIsNeverALinkOrAnotherUsersFolder)
 {
-#ifdef Q_OS_WIN
-    GTEST_SKIP() << "the runtime folder and folder owners are POSIX matters; on Windows TempDir "
-                    "is the temp folder's TiaOpenness";
-#else
-    if (::geteuid() != 0)
+    if (!testsystem::hasOwnersAndModes())
+        GTEST_SKIP() << "the runtime folder and folder owners are POSIX matters; here TempDir "
+                        "is the temp folder's TiaOpenness";
+    if (!testsystem::runsAsRoot())
         GTEST_SKIP() << "making a folder of another user needs root";
     // The name TempDir had (in the temp folder) and the one it has (in the runtime folder).
     const QString oldName = home.filePath(QStringLiteral("tmp/TiaOpenness"));
@@ -393,11 +390,13 @@ TEST_F(StartupTest, TempDirIsNeverALinkOrAnotherUsersFolder)
     for (const Case& c : cases) {
         ASSERT_TRUE(QFile::link(precious, c.linkAt)) << c.what;
         ASSERT_TRUE(QDir().mkpath(c.foreignAt)) << c.what;
-        ASSERT_EQ(::chown(QFile::encodeName(c.foreignAt).constData(), 65534, 65534), 0);
+        ASSERT_TRUE(testsystem::giveToNobody(c.foreignAt));
 
         ASSERT_TRUE(startApp(withRuntimeFolder())) << c.what;
         const QString tempDir = app->paths().TempDir;
-        EXPECT_TRUE(tempDir.startsWith(oldName + QStringLiteral("-%1-").arg(::geteuid())))
+        EXPECT_TRUE(tempDir.startsWith(
+            home.filePath(QStringLiteral("tmp/") +
+                          platform::perUserTempName(QStringLiteral("TiaOpenness")) + u'-')))
             << c.what << ": " << tempDir.toStdString();
         EXPECT_TRUE(QFileInfo(tempDir).isDir() && !QFileInfo(tempDir).isSymLink()) << c.what;
         // A link that a retrieval left inside is removed at close, its target kept.
@@ -417,7 +416,6 @@ TEST_F(StartupTest, TempDirIsNeverALinkOrAnotherUsersFolder)
     EXPECT_EQ(app->paths().TempDir, newName);
     closeApp();
     EXPECT_FALSE(QFileInfo::exists(newName));
-#endif
 }
 
 TEST_F(StartupTest, ClosingHidesEveryWindowBeforeItWaitsForJobs)

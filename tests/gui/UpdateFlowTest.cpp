@@ -2,10 +2,12 @@
 #include "LoopbackHttpServer.h"
 #include "RecordingDesktop.h"
 #include "SteppingClock.h"
+#include "TestSystem.h"
 
 #include "app/AboutWindow.h"
 #include "app/MainWindow.h"
 #include "app/Updates.h"
+#include "platform/ProgramNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,13 +16,6 @@
 #include <QTest>
 
 namespace {
-
-// The updater's image names carry ".exe" on Windows.
-#ifdef Q_OS_WIN
-const QString Exe = QStringLiteral(".exe");
-#else
-const QString Exe;
-#endif
 
 // The installed layout: <install>/app is bundle_dir, <install> the update folder.
 class UpdateFlowTest : public AppFixture
@@ -31,16 +26,11 @@ protected:
         AppFixture::SetUp();
         install = home.filePath(QStringLiteral("install"));
         QDir().mkpath(install + QStringLiteral("/app"));
-#ifdef Q_OS_WIN
-        // A link there would be a shortcut file; the backend is copied instead.
-        const QString backend = QStringLiteral("/Siemens/binaries/siemens_tia_scripting.dll");
+        const QString backend = QStringLiteral("/Siemens/binaries/") +
+                                testsystem::pluginFileName(QStringLiteral("siemens_tia_scripting"));
         QDir().mkpath(install + QStringLiteral("/app/Siemens/binaries"));
         QFile::copy(QStringLiteral(DORVIK_BUNDLE_DIR) + backend,
                     install + QStringLiteral("/app") + backend);
-#else
-        QFile::link(QStringLiteral(DORVIK_BUNDLE_DIR "/Siemens"),
-                    install + QStringLiteral("/app/Siemens"));
-#endif
         m_oldUpdateUrl = qgetenv("DORVIK_UPDATE_URL");
         qputenv("DORVIK_UPDATE_URL", server.url().toString().toLatin1());
     }
@@ -82,7 +72,9 @@ TEST_F(UpdateFlowTest, PendingUpdateHandsOverBeforeAnyWindowWithoutAskingTheServ
     EXPECT_EQ(app->exitCode(), 0);
     EXPECT_EQ(app->root(), nullptr);
     ASSERT_EQ(desktop.started.size(), 1);
-    EXPECT_EQ(desktop.started[0].program, install + QStringLiteral("/UpdateFinisher") + Exe);
+    EXPECT_EQ(desktop.started[0].program,
+              install + QStringLiteral("/") +
+                  platform::programFileName(QStringLiteral("UpdateFinisher")));
     EXPECT_TRUE(desktop.started[0].arguments.isEmpty());
     EXPECT_TRUE(server.requestedPaths.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(paths().settingsFile()));
@@ -202,11 +194,13 @@ TEST_F(UpdateFlowTest, YesWithoutUpdaterWarnsOpensTheHomePageAndEnds)
 TEST_F(UpdateFlowTest, YesWithUpdaterStartsItAndEnds)
 {
     server.body = "V1.3.0";
-    touch(install + QStringLiteral("/app/Update") + Exe); // only in bundle_dir
+    touch(install + QStringLiteral("/app/") +
+          platform::programFileName(QStringLiteral("Update"))); // only in bundle_dir
     dialogs.answers.push_back(true);
     EXPECT_FALSE(startPackaged());
     ASSERT_EQ(desktop.started.size(), 1);
-    EXPECT_EQ(desktop.started[0].program, install + QStringLiteral("/app/Update") + Exe);
+    EXPECT_EQ(desktop.started[0].program, install + QStringLiteral("/app/") +
+                                              platform::programFileName(QStringLiteral("Update")));
 }
 
 TEST_F(UpdateFlowTest, HelpUpdateStartsTheUpdaterAndKeepsRunning)
@@ -216,7 +210,8 @@ TEST_F(UpdateFlowTest, HelpUpdateStartsTheUpdaterAndKeepsRunning)
     developmentRun.bundle_dir = install + QStringLiteral("/app");
     ASSERT_TRUE(startApp(developmentRun));
     EXPECT_TRUE(server.requestedPaths.isEmpty());
-    const QString updater = install + QStringLiteral("/Update") + Exe;
+    const QString updater =
+        install + QStringLiteral("/") + platform::programFileName(QStringLiteral("Update"));
     touch(updater);
     root()->updateAction->trigger();
     ASSERT_EQ(desktop.started.size(), 1);

@@ -5,7 +5,7 @@
 #include "RecordingDialogs.h"
 #include "StoredMachines.h"
 #include "network/PingAddress.h"
-#include "network/SmartClient.h"
+#include "platform/ProgramNames.h"
 #include "ui/SelectedRows.h"
 
 #include <QItemSelectionModel>
@@ -127,7 +127,7 @@ TEST_F(HmiActionsTest, SmartClientStartsOneViewerPerAnsweringHmiAndTellsOfRowsWi
     probed.sort();
     EXPECT_EQ(probed, (QStringList{"172.17.12.12", "172.17.12.32"}));
     ASSERT_EQ(desktop.started.size(), 1);
-    EXPECT_EQ(desktop.started.first().program, smartClientProgram());
+    EXPECT_EQ(desktop.started.first().program, platform::smartClientProgram());
     EXPECT_EQ(desktop.started.first().arguments, QStringList{"172.17.12.32"});
 }
 
@@ -169,7 +169,7 @@ TEST_F(HmiActionsTest, AMissingBrowserOrViewerIsNamedInABox)
                                           "\nInstall a web browser (and xdg-utils on Linux), or "
                                           "open the address in one yourself."),
                            QStringLiteral("Sm@rt Client: The viewer ") +
-                               QDir::toNativeSeparators(smartClientProgram()) +
+                               QDir::toNativeSeparators(platform::smartClientProgram()) +
                                QStringLiteral(" could not be started: No such file or directory"
                                               "\nInstall a VNC viewer, or connect to "
                                               "172.17.12.32 with one yourself.")}));

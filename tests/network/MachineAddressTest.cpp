@@ -72,9 +72,9 @@ TEST(MachineAddress, OnlyDecimalOctetsUpTo255AndSlaveNumbersZeroToNineFormAnAddr
 TEST(PingArguments, OneRequestWithHalfASecondsWaitPerPlatform)
 {
     const QString address = QStringLiteral("172.17.12.32");
-    EXPECT_EQ(pingArguments(address, PingPlatform::Windows),
+    EXPECT_EQ(pingArguments(address, platform::PingPlatform::Windows),
               (QStringList{"-n", "1", "-w", "500", "172.17.12.32"}));
-    EXPECT_EQ(pingArguments(address, PingPlatform::Unix),
+    EXPECT_EQ(pingArguments(address, platform::PingPlatform::Unix),
               (QStringList{"-c", "1", "-W", "0.5", "172.17.12.32"}));
 }
 

@@ -36,15 +36,14 @@ protected:
     // prints output, by default the reply line of an answer.
     void installPing(int status, const QByteArray& output = WindowsReply)
     {
-#ifdef Q_OS_WIN
-        ASSERT_FALSE(installStandIn(folder.path(), QStringLiteral("ping")).isEmpty());
-        qputenv("DORVIK_STAND_IN_RECORD", QDir::toNativeSeparators(argumentsFile()).toLocal8Bit());
-        qputenv("DORVIK_STAND_IN_STATUS", QByteArray::number(status));
-        qputenv("DORVIK_STAND_IN_OUTPUT", output);
-        return;
-#else
-        Q_UNUSED(output);
-#endif
+        if (platform::hostPingPlatform() == platform::PingPlatform::Windows) {
+            ASSERT_FALSE(installStandIn(folder.path(), QStringLiteral("ping")).isEmpty());
+            qputenv("DORVIK_STAND_IN_RECORD",
+                    QDir::toNativeSeparators(argumentsFile()).toLocal8Bit());
+            qputenv("DORVIK_STAND_IN_STATUS", QByteArray::number(status));
+            qputenv("DORVIK_STAND_IN_OUTPUT", output);
+            return;
+        }
         QFile script(folder.filePath(QStringLiteral("ping")));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
         script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\nexit %2\n")
@@ -54,10 +53,7 @@ protected:
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    QString argumentsFile() const
-    {
-        return folder.filePath(QStringLiteral("arguments"));
-    }
+    QString argumentsFile() const { return folder.filePath(QStringLiteral("arguments")); }
     // "window" or "none" for the last start of the stand-in ping (Windows only).
     QString recordedConsole() const
     {
@@ -83,12 +79,13 @@ TEST_F(PingAddressTest, ExitStatusZeroIsReachableAndTheAddressIsOneSeparateArgum
     installPing(0);
     EXPECT_TRUE(PingAddress(QStringLiteral("172.17.12.32")));
     EXPECT_EQ(recordedArguments(),
-              pingArguments(QStringLiteral("172.17.12.32"), hostPingPlatform()));
+              pingArguments(QStringLiteral("172.17.12.32"), platform::hostPingPlatform()));
 }
 
-#ifdef Q_OS_WIN
 TEST_F(PingAddressTest, WindowsPingGetsItsOwnArgumentsAndNoConsoleWindow)
 {
+    if (platform::hostPingPlatform() != platform::PingPlatform::Windows)
+        GTEST_SKIP() << "a matter of Windows' ping";
     installPing(0);
     EXPECT_TRUE(PingAddress(QStringLiteral("172.17.12.32")));
     EXPECT_EQ(recordedArguments(),
@@ -101,6 +98,8 @@ TEST_F(PingAddressTest, WindowsPingGetsItsOwnArgumentsAndNoConsoleWindow)
 // that failed (Wine's ping ends with 0 then).
 TEST_F(PingAddressTest, WindowsPingWithStatusZeroButNoReplyLineIsUnreachable)
 {
+    if (platform::hostPingPlatform() != platform::PingPlatform::Windows)
+        GTEST_SKIP() << "a matter of Windows' ping";
     for (const QByteArray& output :
          {QByteArray("Reply from 172.17.12.254: Destination host unreachable.\r\n"),
           QByteArray("PING: transmit failed. General failure.\r\n"), QByteArray()}) {
@@ -108,7 +107,6 @@ TEST_F(PingAddressTest, WindowsPingWithStatusZeroButNoReplyLineIsUnreachable)
         EXPECT_FALSE(PingAddress(QStringLiteral("172.17.12.32"))) << output.constData();
     }
 }
-#endif
 
 TEST_F(PingAddressTest, AnyOtherStatusOrNoPingProgramIsUnreachable)
 {

@@ -1,5 +1,6 @@
 #include "projectfiles/ProjectSearch.h"
 #include "ProjectTree.h"
+#include "platform/FileNameCase.h"
 #include "projectfiles/PathJoin.h"
 #include "projectfiles/ProjectFileResults.h"
 
@@ -9,13 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-
-#ifdef Q_OS_WIN
-#include <aclapi.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -30,51 +24,6 @@ QStringList paths(const ProjectFileEntries& entries)
     return list;
 }
 
-#ifdef Q_OS_WIN
-// Denies everyone the listing of folder, through its access rules.
-bool denyListing(const QString& folder)
-{
-    EXPLICIT_ACCESSW deny{};
-    deny.grfAccessPermissions = FILE_LIST_DIRECTORY;
-    deny.grfAccessMode = DENY_ACCESS;
-    deny.grfInheritance = NO_INHERITANCE;
-    deny.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
-    deny.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
-    wchar_t everyone[] = L"EVERYONE";
-    deny.Trustee.ptstrName = everyone;
-    PACL rules = nullptr;
-    if (SetEntriesInAclW(1, &deny, nullptr, &rules) != ERROR_SUCCESS)
-        return false;
-    std::wstring path = QDir::toNativeSeparators(folder).toStdWString();
-    const DWORD result = SetNamedSecurityInfoW(
-        path.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, rules, nullptr);
-    LocalFree(rules);
-    return result == ERROR_SUCCESS;
-}
-
-// Gives the folder its inherited access rules back, so that it can be removed.
-void allowListing(const QString& folder)
-{
-    std::wstring path = QDir::toNativeSeparators(folder).toStdWString();
-    ACL empty;
-    InitializeAcl(&empty, sizeof(empty), ACL_REVISION);
-    SetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT,
-                          DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION,
-                          nullptr, nullptr, &empty, nullptr);
-}
-
-bool canList(const QString& folder)
-{
-    WIN32_FIND_DATAW entry;
-    const QString pattern = QDir::toNativeSeparators(folder) + QStringLiteral("\\*");
-    const HANDLE listing = FindFirstFileW(pattern.toStdWString().c_str(), &entry);
-    if (listing == INVALID_HANDLE_VALUE)
-        return false;
-    FindClose(listing);
-    return true;
-}
-#endif
-
 ProjectScan scanAll(const QString& folder, const QString& drawingNr)
 {
     return scanProjectFolder(folder, drawingNr,
@@ -83,10 +32,9 @@ ProjectScan scanAll(const QString& folder, const QString& drawingNr)
 
 TEST(ProjectSearch, NameRulesOfTheThreeSearches)
 {
-#ifdef Q_OS_WIN
-    GTEST_SKIP() << "the table holds names that differ only in case, which one Windows folder "
-                    "cannot hold side by side";
-#endif
+    if (platform::fileNameCase() == Qt::CaseInsensitive)
+        GTEST_SKIP() << "the table holds names that differ only in case, which one folder here "
+                        "cannot hold side by side";
     ProjectTree tree;
     const struct
     {
@@ -319,29 +267,17 @@ TEST(ProjectSearch, AFolderThatCannotBeListedIsSkippedWithEverythingBelowIt)
     tree.file(QStringLiteral("open/9.ap19"), T);
     tree.file(QStringLiteral("shut/9.ap19"), T);
     tree.file(QStringLiteral("shut/deeper/9.ap19"), T);
-#ifdef Q_OS_WIN
-    const QString shut = tree.path(QStringLiteral("shut"));
-    ASSERT_TRUE(denyListing(shut));
-    if (canList(shut))
+    const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QFile::setPermissions(tree.root(), everyone);
+    QFile::setPermissions(tree.path(QStringLiteral("open")), everyone);
+    ProjectScan scan;
+    const testsystem::Unlisted unlisted =
+        testsystem::withoutListing(tree.path(QStringLiteral("shut")),
+                                   [&] { scan = scanAll(tree.root(), QStringLiteral("9")); });
+    ASSERT_NE(unlisted, testsystem::Unlisted::Failed);
+    if (unlisted == testsystem::Unlisted::ListedAnyway)
         GTEST_SKIP() << "this system lists a folder whatever its access rules say (Wine does)";
-    const ProjectScan scan = scanAll(tree.root(), QStringLiteral("9"));
-    allowListing(shut);
-#else
-    ASSERT_EQ(chmod(QFile::encodeName(tree.root()).constData(), 0755), 0);
-    ASSERT_EQ(chmod(QFile::encodeName(tree.path(QStringLiteral("open"))).constData(), 0755), 0);
-    ASSERT_EQ(chmod(QFile::encodeName(tree.path(QStringLiteral("shut"))).constData(), 0), 0);
-
-    // Root lists every folder; an unprivileged user does not.
-    const bool root = geteuid() == 0;
-    if (root) {
-        ASSERT_EQ(seteuid(65534), 0);
-    }
-    const ProjectScan scan = scanAll(tree.root(), QStringLiteral("9"));
-    if (root) {
-        ASSERT_EQ(seteuid(0), 0);
-    }
-    chmod(QFile::encodeName(tree.path(QStringLiteral("shut"))).constData(), 0755);
-#endif
 
     EXPECT_EQ(paths(scan.projects), QStringList{tree.shown(QStringLiteral("open/9.ap19"))});
 }

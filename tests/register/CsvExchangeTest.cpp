@@ -2,20 +2,18 @@
 #include "StoreValues.h"
 
 #include "RecordingDialogs.h"
+#include "TestSystem.h"
 #include "register/MachineStore.h"
 
 #include <SQLiteCpp/Database.h>
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -201,13 +199,13 @@ TEST_F(CsvExchangeTest, BadFilesStoreNothingAndSayWhy)
     {
         const char* name;
         QByteArray bytes;
-        const char* says;
-    } cases[] = {
-#ifdef Q_OS_WIN
-        {"missing.csv", QByteArray(), "File not found"},
-#else
-        {"missing.csv", QByteArray(), "No such file"},
-#endif
+        QByteArray says;
+    };
+    // The system's own words for a file that is not there.
+    QFile missing(file("missing.csv"));
+    EXPECT_FALSE(missing.open(QIODevice::ReadOnly));
+    QList<Case> cases = {
+        {"missing.csv", QByteArray(), missing.errorString().toUtf8()},
         {"empty.csv", "",
          "lacks the column(s) DrawingNr, Name, ipAdres, Extra1, Extra2, Extra3, "
          "Tags, SlaveNumber"},
@@ -215,14 +213,15 @@ TEST_F(CsvExchangeTest, BadFilesStoreNothingAndSayWhy)
          "lacks the column(s) Extra2, SlaveNumber"},
         {"unclosed.csv", header + "1,a,,,,,Cold,0\n2,\"b\n",
          "line 3: a quoted field is not closed"},
-#ifndef Q_OS_WIN
-        // In the ANSI code pages of Western Europe every byte is a character.
-        {"binary.csv", header + "1,\xff\xfe,,,,,Cold,0\n",
-         "not text in the system's character set"},
-#endif
         {"folder.csv", QByteArray(), ""},
         {"huge.csv", QByteArray(), "larger than 64 MB"},
     };
+    // In the ANSI code pages of Western Europe every byte is a character.
+    QStringDecoder decoder(QStringConverter::System);
+    decoder.decode(QByteArray("\xff\xfe"));
+    if (decoder.hasError())
+        cases.append({"binary.csv", header + "1,\xff\xfe,,,,,Cold,0\n",
+                      "not text in the system's character set"});
     QDir(dir.path()).mkdir(QStringLiteral("folder.csv"));
     QFile huge(file("huge.csv")); // sparse: the size alone decides
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(MaxImportBytes + 1));
@@ -277,36 +276,20 @@ TEST_F(CsvExchangeTest, FailedExportLeavesNoFileOrTheOldOne)
     EXPECT_EQ(read(file("old.csv")), QByteArray("old contents"));
 }
 
-#ifdef Q_OS_WIN
-// Text in the ANSI code page as Windows itself converts it; usedDefault tells whether a
-// character had no place in it.
-QByteArray ansiBytes(const QString& text, bool* usedDefault = nullptr)
-{
-    const std::wstring wide = text.toStdWString();
-    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(),
-                                         int(wide.size()), nullptr, 0, nullptr, nullptr);
-    QByteArray bytes(size, '\0');
-    BOOL defaulted = FALSE;
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), int(wide.size()), bytes.data(),
-                        size, nullptr, &defaulted);
-    if (usedDefault)
-        *usedDefault = defaulted;
-    return bytes;
-}
-
 TEST_F(CsvExchangeTest, ExportWritesTheAnsiCodePageAndRefusesACharacterOutsideIt)
 {
     const QString outside = QString::fromUtf8("Linie \u4e2d");
     bool notHeld = false;
-    ansiBytes(outside, &notHeld);
+    testsystem::codePageBytes(outside, &notHeld);
     if (!notHeld)
-        GTEST_SKIP() << "the ANSI code page " << GetACP() << " holds " << outside.toStdString();
+        GTEST_SKIP() << "the system's code page holds " << outside.toStdString();
 
     store.InsertMachine(text("12345678"), text("W\u00e4scher \u00b5"), text("12"), integer(1),
                         Value(), Value(), Value(), text("Washing"), Value());
     ASSERT_TRUE(ExportMachineData(store, 1, file("ansi.csv")));
     EXPECT_TRUE(
-        read(file("ansi.csv")).contains(ansiBytes(QString::fromUtf8("\"W\u00e4scher \u00b5\""))));
+        read(file("ansi.csv"))
+            .contains(testsystem::codePageBytes(QString::fromUtf8("\"W\u00e4scher \u00b5\""))));
     EXPECT_TRUE(dialogs.messages.empty());
 
     store.InsertMachine(text("87654321"), Value(outside), text("13"), integer(1), Value(), Value(),
@@ -318,7 +301,6 @@ TEST_F(CsvExchangeTest, ExportWritesTheAnsiCodePageAndRefusesACharacterOutsideIt
         << dialogs.messages[0].text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(file("outside.csv")));
 }
-#endif
 
 TEST(CsvFileNameTest, CsvIsAppendedUnlessThePathHoldsItAnywhere)
 {

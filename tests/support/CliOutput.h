@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/TextLineEnd.h"
+
 #include <QByteArray>
 
-// What dorvik-cli printed, with Windows' text-mode line ends (CR LF) made "\n".
+// What dorvik-cli printed, with the system's text-mode line ends (CR LF on Windows) made "\n".
 inline QByteArray cliOutput(QByteArray printed)
 {
-#ifdef Q_OS_WIN
-    printed.replace("\r\n", "\n");
-#endif
+    const QLatin1String lineEnd = platform::textLineEnd();
+    printed.replace(QByteArrayView(lineEnd.data(), lineEnd.size()), "\n");
     return printed;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ProgramNames.h"
+#include "platform/TextEditor.h"
 #include "ui/Desktop.h"
 
 #include <QDir>
@@ -40,23 +42,23 @@ public:
         return startSucceeds;
     }
 
-    // The text files handed to the text editor: notepad started with the file on Windows, the
-    // desktop's application for the file elsewhere.
+    // The text files handed to the text editor: the system's editor started with the file
+    // (notepad on Windows), or else the desktop's application for the file.
     QStringList editedTexts() const
     {
-#ifdef Q_OS_WIN
+        const QString editor = platform::textEditorProgram();
+        if (editor.isEmpty())
+            return documents;
         QStringList files;
         for (const Started& start : started) {
-            if (start.program.endsWith(QStringLiteral("/notepad.exe"), Qt::CaseInsensitive) &&
+            if (start.program.endsWith(QLatin1Char('/') + platform::programFileName(editor),
+                                       Qt::CaseInsensitive) &&
                 start.arguments.size() == 1)
                 files.append(QDir::fromNativeSeparators(start.arguments[0]));
             else
                 files.append(QStringLiteral("unexpected start of ") + start.program);
         }
         return files;
-#else
-        return documents;
-#endif
     }
 
     QList<QUrl> urls;

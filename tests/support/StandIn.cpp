@@ -7,13 +7,10 @@
 //   DORVIK_STAND_IN_OUTPUT  text written to standard output (optional)
 // On Windows, RECORD.console receives "window" or "none": whether the stand-in was given a
 // console window.
+#include "StandInConsole.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 int main(int argc, char** argv)
 {
@@ -23,12 +20,7 @@ int main(int argc, char** argv)
                 std::fprintf(out, "%s\n", argv[i]);
             std::fclose(out);
         }
-#ifdef _WIN32
-        if (std::FILE* out = std::fopen((std::string(record) + ".console").c_str(), "wb")) {
-            std::fputs(GetConsoleWindow() ? "window" : "none", out);
-            std::fclose(out);
-        }
-#endif
+        recordConsole(record);
     }
     if (const char* output = std::getenv("DORVIK_STAND_IN_OUTPUT"))
         std::fputs(output, stdout);

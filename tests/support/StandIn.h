@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ProgramNames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -8,11 +10,7 @@
 // Windows. Returns the copy's path, or an empty string when it could not be made.
 inline QString installStandIn(const QString& folder, const QString& name)
 {
-#ifdef Q_OS_WIN
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".exe"));
-#else
-    const QString path = QDir(folder).filePath(name);
-#endif
+    const QString path = QDir(folder).filePath(platform::programFileName(name));
     QFile::remove(path);
     if (!QFile::copy(QStringLiteral(DORVIK_STAND_IN), path))
         return QString();

@@ -2,6 +2,7 @@
 // starts probes a machine or opens a browser or program unless the test installs the real
 // probe or desktop itself.
 #include "RecordingDesktop.h"
+#include "TestSystem.h"
 #include "network/PingAddress.h"
 
 #include <QApplication>
@@ -9,12 +10,6 @@
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 int main(int argc, char** argv)
 {
@@ -44,12 +39,7 @@ int main(int argc, char** argv)
     RecordingDesktop desktop;
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-#ifdef Q_OS_WIN
-    // Under Wine some window test processes whose tests have passed stay in their teardown
-    // at exit (in the libraries' detach routines); the results are final here.
-    std::fflush(nullptr);
     screens.remove();
-    TerminateProcess(GetCurrentProcess(), UINT(result));
-#endif
+    testsystem::endBeforeTeardown(result);
     return result;
 }

@@ -1,6 +1,7 @@
 // The copy of a standard project end to end on the simulated TIA Portal: both toolboxes, the
 // calls in their order, the files left behind and the portals left running.
 #include "SimFixture.h"
+#include "TestSystem.h"
 
 #include "tia/KestoToolBoxTia.h"
 #include "tia/TiaOpennessToolBox.h"
@@ -161,11 +162,12 @@ TEST_F(CopyStandard, RefusesATargetThatHoldsTheStandardBeforeRemovingAnything)
     const QString source =
         writeProject(QStringLiteral("Projects/1002 Washer/PLC/1002/std/1001.ap19"), standard());
     QStringList targets{saveAsPath, saveAsPath + QStringLiteral("/../PLC")};
-#ifndef Q_OS_WIN
-    // On Windows QFile::link makes a shortcut file, and under Wine no symbolic link can be made.
-    ASSERT_TRUE(QFile::link(path(QStringLiteral("Projects")), path(QStringLiteral("linked"))));
-    targets.append(path(QStringLiteral("linked/1002 Washer/PLC")));
-#endif
+    // Under Wine no symbolic link can be made.
+    if (testsystem::canMakeSymbolicLinks()) {
+        ASSERT_TRUE(testsystem::makeSymbolicLink(path(QStringLiteral("Projects")),
+                                                 path(QStringLiteral("linked"))));
+        targets.append(path(QStringLiteral("linked/1002 Washer/PLC")));
+    }
     for (const QString& folder : targets) {
         EXPECT_THROW(toolbox.CopyKestoStandaard(openness, source, folder, QStringLiteral("1002")),
                      tia::Error)

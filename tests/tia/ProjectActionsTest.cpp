@@ -5,6 +5,7 @@
 #include "../network/StoredMachines.h"
 #include "JobsInTests.h"
 #include "RecordingDialogs.h"
+#include "TestSystem.h"
 #include "projectfiles/PathJoin.h"
 #include "tia/ProjectActions.h"
 #include "ui/SelectedRows.h"
@@ -17,12 +18,6 @@
 #include <QJsonDocument>
 #include <QMutex>
 #include <QTreeView>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -230,7 +225,6 @@ TEST_F(ProjectActionsTest, TiaPortalAsksBeforeItProbesAndOpensOfflineWithoutAnAn
     EXPECT_TRUE(dialogs.messages.isEmpty()) << shown().join(u'\n').toStdString();
 }
 
-#ifdef Q_OS_UNIX
 // TIA Portal takes its time to open a project (here: a pipe that the test fills when it
 // likes). Cancelled meanwhile, the job drops the project when the portal returns it and
 // closes the portal; not cancelled, the project stays open in TIA Portal.
@@ -239,7 +233,8 @@ TEST_F(ProjectActionsTest, TiaPortalCancelledWhileTheProjectOpensClosesThePortal
     addMachine(QStringLiteral("1001"), QStringLiteral("5"), StoredMachines::slave(1));
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("plant/1001"))));
     const QString project = path(QStringLiteral("plant/1001/1001.ap19"));
-    ASSERT_EQ(mkfifo(QFile::encodeName(project).constData(), 0600), 0);
+    if (!testsystem::makePipe(project))
+        GTEST_SKIP() << "this file system holds no named pipes";
     QJsonObject json = projectJson(QStringLiteral("1001"));
     json.insert(QStringLiteral("format"), QStringLiteral("dorvik-tia-sim-project"));
     const QByteArray content = QJsonDocument(json).toJson();
@@ -250,19 +245,18 @@ TEST_F(ProjectActionsTest, TiaPortalCancelledWhileTheProjectOpensClosesThePortal
         act.OpenTIALocal();
         ASSERT_EQ(runner.jobs().size(), 1);
         // Opens once the portal reads the project: the job is inside TIA Portal's call.
-        const int pipe = ::open(QFile::encodeName(project).constData(), O_WRONLY);
-        ASSERT_GE(pipe, 0);
+        QFile pipe(project);
+        ASSERT_TRUE(pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         if (cancel)
             runner.cancel(runner.jobs()[0].id);
-        EXPECT_EQ(::write(pipe, content.constData(), content.size()), content.size());
-        ::close(pipe);
+        EXPECT_EQ(pipe.write(content), content.size());
+        pipe.close();
         finishWorkers();
         EXPECT_EQ(control().runningPortals().size(), cancel ? 0 : 1);
         EXPECT_EQ(lines(QStringLiteral("open_network_editor")).size(), cancel ? 0 : 1);
     }
     EXPECT_TRUE(dialogs.messages.isEmpty()) << shown().join(u'\n').toStdString();
 }
-#endif
 
 TEST_F(ProjectActionsTest, RetrieveOfOneMachineShowsTheProjectSavedInItsPlcFolder)
 {

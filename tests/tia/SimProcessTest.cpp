@@ -1,5 +1,6 @@
 // dorvik-tia-sim as a person runs it beside Dorvik: a simulated portal in a process of its own,
 // reached by dorvik-cli through Openness, saved and stopped from another command.
+#include "TestSystem.h"
 #include "TiaCliTest.h"
 
 #include <QDir>
@@ -18,10 +19,9 @@ class SimProcess : public TiaCli
 protected:
     void SetUp() override
     {
-#ifdef Q_OS_WIN
-        GTEST_SKIP() << "simulated portals are found through their socket files, and local "
-                        "sockets on Windows are named pipes, not files";
-#endif
+        if (!testsystem::localSocketsAreFiles())
+            GTEST_SKIP() << "simulated portals are found through their socket files, and local "
+                            "sockets here are named pipes, not files";
         TiaCli::SetUp();
     }
     ~SimProcess() override

@@ -1,5 +1,6 @@
 // The simulated TIA Portal, driven through the two TIA interfaces as the program drives it.
 #include "SimFixture.h"
+#include "TestSystem.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -51,11 +52,8 @@ TEST(BackendLoader, ReportsAMissingOrBrokenPluginAndLoadsTheBundledOne)
                   .arg(QDir::toNativeSeparators(empty.path())));
 
     QTemporaryDir broken;
-#ifdef Q_OS_WIN
-    QFile junk(broken.filePath(QStringLiteral("siemens_tia_scripting.dll")));
-#else
-    QFile junk(broken.filePath(QStringLiteral("siemens_tia_scripting.so")));
-#endif
+    QFile junk(
+        broken.filePath(testsystem::pluginFileName(QStringLiteral("siemens_tia_scripting"))));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a library");
     junk.close();

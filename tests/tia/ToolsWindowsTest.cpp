@@ -3,6 +3,7 @@
 #include "ToolWindowFixture.h"
 
 #include "JobsInTests.h"
+#include "TestSystem.h"
 
 #include "tia/CopyStandardWindow.h"
 #include "tia/KestoToolBoxTia.h"
@@ -20,12 +21,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTreeView>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -83,7 +78,6 @@ TEST_F(ToolsWindows, CopyMakesTheRenamedCopyFromTheChosenStandard)
     EXPECT_TRUE(window.isNull()) << "closes after a success";
 }
 
-#ifdef Q_OS_UNIX
 // TIA Portal takes its time to open the standard (a pipe the test fills when it likes). Closing
 // the window meanwhile asks; "No" keeps the work and the window, "Yes" gives the work up and
 // closes the window at once: what TIA Portal returns later is dropped, no box is shown.
@@ -91,7 +85,8 @@ TEST_F(ToolsWindows, ClosingWhileTheCopyWorksAsksAndGivesTheWorkUp)
 {
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("std/1001"))));
     const QString source = path(QStringLiteral("std/1001/1001.ap19"));
-    ASSERT_EQ(mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+    if (!testsystem::makePipe(source))
+        GTEST_SKIP() << "this file system holds no named pipes";
     QJsonObject json = standard();
     json.insert(QStringLiteral("format"), QStringLiteral("dorvik-tia-sim-project"));
     const QByteArray content = QJsonDocument(json).toJson();
@@ -102,8 +97,8 @@ TEST_F(ToolsWindows, ClosingWhileTheCopyWorksAsksAndGivesTheWorkUp)
     QSignalSpy finished(window.data(), &ToolWindow::workFinished);
     window->runButton()->click();
     // Opens once the portal reads the standard: the work is inside TIA Portal's call.
-    const int pipe = ::open(QFile::encodeName(source).constData(), O_WRONLY);
-    ASSERT_GE(pipe, 0);
+    QFile pipe(source);
+    ASSERT_TRUE(pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
 
     dialogs.answers = {false, true};
     window->close();
@@ -116,13 +111,12 @@ TEST_F(ToolsWindows, ClosingWhileTheCopyWorksAsksAndGivesTheWorkUp)
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(finished.size(), 1);
 
-    EXPECT_EQ(::write(pipe, content.constData(), content.size()), content.size());
-    ::close(pipe);
+    EXPECT_EQ(pipe.write(content), content.size());
+    pipe.close();
     waitForJobs(jobRunner());
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(projects + QStringLiteral("/1005/1005.ap19")));
 }
-#endif
 
 TEST_F(ToolsWindows, CopyFailuresAreBoxesWithTheToolboxTextAndTheWindowStays)
 {

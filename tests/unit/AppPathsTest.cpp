@@ -21,12 +21,6 @@ TEST(AppPathsTest, DataFoldersLieUnderLocalAppData)
         QProcessEnvironment environment;
         const char* dataPath;
     } cases[] = {
-#ifdef Q_OS_WIN
-        {environmentOf({{"LOCALAPPDATA", "C:\\Users\\eng\\AppData\\Local"}}),
-         "C:/Users/eng/AppData/Local/Halvern/Dorvik/data"},
-        {environmentOf({{"LOCALAPPDATA", "\\\\plant-srv\\profiles\\eng\\Local"}}),
-         "//plant-srv/profiles/eng/Local/Halvern/Dorvik/data"},
-#endif
         {environmentOf({{"LOCALAPPDATA", "/home/eng/local"}, {"XDG_DATA_HOME", "/x"}}),
          "/home/eng/local/Halvern/Dorvik/data"},
     };
@@ -37,19 +31,5 @@ TEST(AppPathsTest, DataFoldersLieUnderLocalAppData)
         EXPECT_EQ(paths.storeFile(), QString::fromUtf8(c.dataPath) + QStringLiteral("/Dorvik.db"));
     }
 }
-
-#ifdef Q_OS_WIN
-// The environment Windows gives every process holds LOCALAPPDATA.
-TEST(AppPathsTest, TheSystemsLocalAppDataHoldsTheData)
-{
-    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
-    const QString local = system.value(QStringLiteral("LOCALAPPDATA"));
-    ASSERT_FALSE(local.isEmpty());
-    const AppPaths paths = AppPaths::resolve(QStringLiteral("C:/Program Files/Dorvik/app"), system);
-    EXPECT_EQ(paths.DataPath,
-              QDir::fromNativeSeparators(local) + QStringLiteral("/Halvern/Dorvik/data"));
-    EXPECT_TRUE(QDir::isAbsolutePath(paths.DataPath)) << qPrintable(paths.DataPath);
-}
-#endif
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "register/MachineStore.h"
 #include "StoreValues.h"
+#include "TestSystem.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -129,14 +130,14 @@ TEST_F(MachineStoreTest, ARegisterOfAnotherSchemaIsRefusedBeforeAnythingIsWritte
     }
 }
 
-#ifndef Q_OS_WIN
 TEST_F(MachineStoreTest, ANewRegisterFileIsItsOwnersAlone)
 {
+    if (!testsystem::hasOwnersAndModes())
+        GTEST_SKIP() << "files have no POSIX modes here";
     store.FirstStartSql();
     EXPECT_EQ(QFile::permissions(path),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }
-#endif
 
 TEST_F(MachineStoreTest, TwoAddsOfOneNumberAtTheSameMomentStoreItOnce)
 {

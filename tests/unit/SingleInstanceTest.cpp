@@ -104,8 +104,8 @@ TEST_F(SingleInstanceTest, ASecondStartAsksTheRunningCopyToShowItselfAndIsRefuse
     EXPECT_EQ(activations, 1);
 }
 
-// Left by a copy that ended without letting go: killed, crashed, or a zombie that its
-// parent never waited for.
+// Left by a copy that ended without letting go: killed or crashed (a zombie that its parent
+// never waited for: SingleInstanceLinuxTest.cpp).
 TEST_F(SingleInstanceTest, ALockLeftByACopyThatIsGoneDoesNotBlock)
 {
     {
@@ -115,20 +115,6 @@ TEST_F(SingleInstanceTest, ALockLeftByACopyThatIsGoneDoesNotBlock)
         killed.process().waitForFinished();
     }
     EXPECT_TRUE(SingleInstance(data.path()).claim());
-
-#ifdef Q_OS_LINUX
-    // The shell becomes `sleep`, which never waits for the holder: it stays a zombie.
-    const QString zombieFolder = data.filePath(QStringLiteral("zombie"));
-    QProcess parent;
-    parent.start(QStringLiteral("sh"),
-                 {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\" --vanish & exec sleep 60"),
-                  QStringLiteral(DORVIK_INSTANCE_HOLDER), zombieFolder});
-    ASSERT_TRUE(parent.waitForReadyRead(10000));
-    EXPECT_EQ(QString::fromUtf8(parent.readLine()).trimmed(), QStringLiteral("claimed"));
-    EXPECT_TRUE(SingleInstance(zombieFolder).claim());
-    parent.kill();
-    parent.waitForFinished();
-#endif
 }
 
 TEST_F(SingleInstanceTest, AnotherUsersCopyAndUnrelatedProcessesNamedLikeTheProgramDoNotCount)

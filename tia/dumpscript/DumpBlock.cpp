@@ -1,8 +1,8 @@
 #include "DumpBlock.h"
 
 #include "DumpEntries.h"
+#include "platform/SystemCodePage.h"
 #include "tia/TiaError.h"
-#include "ui/SystemCodePage.h"
 
 #include <QDir>
 
@@ -32,7 +32,7 @@ void requireWritable(const QString& name, const QString& what)
         else
             unpaired = name[i].isSurrogate();
     }
-    if (unpaired || !systemCodePageHolds(name))
+    if (unpaired || !platform::systemCodePageHolds(name))
         throw Error(QStringLiteral("%1 %2 holds characters that the system's character set "
                                    "cannot represent")
                         .arg(what, name));

@@ -1,7 +1,7 @@
 #include "ScriptFile.h"
 
+#include "platform/SystemCodePage.h"
 #include "tia/TiaError.h"
-#include "ui/SystemCodePage.h"
 
 #include <QDir>
 
@@ -37,7 +37,7 @@ void ScriptFile::writePiece()
 {
     m_bytes.resize(m_encoder.requiredSpace(m_piece.size()));
     const char* end = m_encoder.appendToBuffer(m_bytes.data(), m_piece);
-    if (m_encoder.hasError() || !systemCodePageHolds(m_piece))
+    if (m_encoder.hasError() || !platform::systemCodePageHolds(m_piece))
         fail(QStringLiteral("a name holds characters that the system's character set cannot "
                             "represent"));
     const qint64 size = end - m_bytes.constData();

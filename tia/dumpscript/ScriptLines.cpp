@@ -1,16 +1,14 @@
 #include "ScriptLines.h"
 
+#include "platform/TextLineEnd.h"
+
 #include <limits>
 
 namespace tia::dumpscript {
 
 namespace {
 
-#ifdef Q_OS_WIN
-const QLatin1String LineEnd("\r\n");
-#else
-const QLatin1String LineEnd("\n");
-#endif
+const QLatin1String LineEnd = platform::textLineEnd();
 
 void appendIndexList(const QList<qint64>& indices, QString& text)
 {

@@ -1,5 +1,6 @@
 #include "TextEditor.h"
 
+#include "platform/TextEditor.h"
 #include "tia/TiaError.h"
 #include "ui/Desktop.h"
 
@@ -10,17 +11,18 @@ namespace tia::dumpscript {
 
 void openInTextEditor(const QString& script)
 {
-#ifdef Q_OS_WIN
-    const QString notepad = QStandardPaths::findExecutable(QStringLiteral("notepad"));
-    if (notepad.isEmpty())
-        throw Error(QStringLiteral("notepad not found on the search path"));
+    const QString editor = platform::textEditorProgram();
+    if (editor.isEmpty()) {
+        if (!ui::desktop().openDocument(script))
+            throw Error(QStringLiteral("no text editor opens %1").arg(script));
+        return;
+    }
+    const QString program = QStandardPaths::findExecutable(editor);
+    if (program.isEmpty())
+        throw Error(QStringLiteral("%1 not found on the search path").arg(editor));
     QString reason;
-    if (!ui::desktop().startDetached(notepad, {QDir::toNativeSeparators(script)}, &reason))
-        throw Error(QStringLiteral("cannot start notepad: %1").arg(reason));
-#else
-    if (!ui::desktop().openDocument(script))
-        throw Error(QStringLiteral("no text editor opens %1").arg(script));
-#endif
+    if (!ui::desktop().startDetached(program, {QDir::toNativeSeparators(script)}, &reason))
+        throw Error(QStringLiteral("cannot start %1: %2").arg(editor, reason));
 }
 
 } // namespace tia::dumpscript

@@ -1,6 +1,7 @@
 #include "tia/dumpscript/CreateWriteScript.h"
 #include "RecordingDesktop.h"
 #include "SimaticMlBuilder.h"
+#include "platform/TextEditor.h"
 #include "tia/TiaError.h"
 
 #include <QDir>
@@ -150,9 +151,11 @@ TEST_F(CreateWriteScriptTest, FailuresOfTheStepsArePassedOnAndEndTheRun)
     EXPECT_TRUE(QFile::exists(path("PLC_1_DbParam.xml")));
 }
 
-#ifndef Q_OS_WIN
 TEST_F(CreateWriteScriptTest, AnEditorThatDoesNotOpenEndsTheRunWithTheOtherExportsInPlace)
 {
+    if (!platform::textEditorProgram().isEmpty())
+        GTEST_SKIP() << "the desktop opens the script only where the system has no editor of "
+                        "its own";
     class RefusingDesktop final : public ui::Desktop
     {
     public:
@@ -167,4 +170,3 @@ TEST_F(CreateWriteScriptTest, AnEditorThatDoesNotOpenEndsTheRunWithTheOtherExpor
     EXPECT_FALSE(QFile::exists(path("PLC_1_DbParam.xml")));
     EXPECT_TRUE(QFile::exists(path("PLC_2_DbParam.xml")));
 }
-#endif

@@ -1,5 +1,6 @@
 #include "CliOutput.h"
 #include "SimaticMlBuilder.h"
+#include "platform/TextLineEnd.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,11 +76,7 @@ TEST(DumpXmlCli, WritesTheScriptBesideTheExportAndKeepsTheExport)
     QFile script(home.filePath(QStringLiteral("PLC_1_DbParam.txt")));
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
     // Script lines end as text files do on the system: CR LF on Windows.
-#ifdef Q_OS_WIN
-    const QByteArray lineEnd = "\r\n";
-#else
-    const QByteArray lineEnd = "\n";
-#endif
+    const QByteArray lineEnd(platform::textLineEnd().data(), platform::textLineEnd().size());
     EXPECT_EQ(script.readAll(), QByteArray("oFile.LinePrint(\"Speed\" & sDelimiter & "
                                            "SmartTags(\"DbParam.Param.Speed\") & sGap & "
                                            "sDelimiter)") +

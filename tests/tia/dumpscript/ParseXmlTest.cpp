@@ -1,5 +1,7 @@
 #include "tia/dumpscript/ParseXml.h"
 #include "SimaticMlBuilder.h"
+#include "TestSystem.h"
+#include "platform/TextLineEnd.h"
 #include "tia/dumpscript/XmlLimits.h"
 
 #include <QDir>
@@ -11,12 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <thread>
-
-#ifdef Q_OS_LINUX
-#include <csignal>
-
-#include <sys/stat.h>
-#endif
 
 using namespace tia::dumpscript;
 
@@ -82,10 +78,8 @@ protected:
     // Script lines as the system's text files end them: CR LF on Windows.
     static QByteArray asWritten(QByteArray lines)
     {
-#ifdef Q_OS_WIN
-        lines.replace("\n", "\r\n");
-#endif
-        return lines;
+        const QLatin1String lineEnd = platform::textLineEnd();
+        return lines.replace('\n', QByteArrayView(lineEnd.data(), lineEnd.size()));
     }
 
     QStringList script(const QString& name = QStringLiteral("PLC_1_DbParam.txt"))
@@ -94,11 +88,7 @@ protected:
         QString text = decoder.decode(scriptBytes(name));
         if (text.isEmpty())
             return {};
-#ifdef Q_OS_WIN
-        const QString lineEnd = QStringLiteral("\r\n");
-#else
-        const QString lineEnd = QStringLiteral("\n");
-#endif
+        const QString lineEnd = platform::textLineEnd();
         EXPECT_TRUE(text.endsWith(lineEnd));
         text.chop(lineEnd.size());
         return text.split(lineEnd);
@@ -348,13 +338,12 @@ TEST_F(ParseXmlTest, EntitiesAreRefusedBeforeAnyIsExpanded)
     }
 }
 
-#ifdef Q_OS_LINUX
 // An export that never ends (a pipe here; /dev/zero or a device alike) is cut off at the limit.
 TEST_F(ParseXmlTest, AnExportWithoutEndIsCutOffAtTheLimit)
 {
     const QString pipe = dir.filePath(QStringLiteral("PLC_1_DbParam.xml"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    ::signal(SIGPIPE, SIG_IGN);
+    if (!testsystem::makePipe(pipe))
+        GTEST_SKIP() << "this file system holds no named pipes";
     std::thread writer([&pipe] {
         QFile out(pipe);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -368,7 +357,6 @@ TEST_F(ParseXmlTest, AnExportWithoutEndIsCutOffAtTheLimit)
     writer.join();
     EXPECT_TRUE(console.contains(QStringLiteral("64 MB"))) << qPrintable(console);
 }
-#endif
 
 TEST_F(ParseXmlTest, ScriptIsNamedFromTheFirstXmlOfTheExportName)
 {

@@ -1,3 +1,4 @@
+// Ctrl+C, which ends the watch, is a signal on Linux; the watch itself is tested everywhere.
 #include "CoreApplication.h"
 #include "PlantNetwork.h"
 #include "app/AppPaths.h"
@@ -11,13 +12,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#ifndef Q_OS_WIN
 #include <csignal>
-#endif
 
 namespace {
-
-#ifndef Q_OS_WIN
 
 // dorvik-cli watch prints each change as it happens, stores it as the window does, and ends
 // on Ctrl+C.
@@ -79,7 +76,5 @@ TEST(WatchCli, PrintsEachChangeAsItHappensAndEndsOnInterrupt)
     EXPECT_FALSE(history.first().Answered);
     EXPECT_EQ(history.first().Device, QStringLiteral("CPU"));
 }
-
-#endif
 
 } // namespace

@@ -1,0 +1,10 @@
+#include "FileNameCase.h"
+
+namespace platform {
+
+Qt::CaseSensitivity fileNameCase()
+{
+    return Qt::CaseSensitive;
+}
+
+} // namespace platform

@@ -1,0 +1,10 @@
+#include "InstanceLock.h"
+
+namespace platform {
+
+QString instanceLockFileName()
+{
+    return QStringLiteral("Dorvik.lock");
+}
+
+} // namespace platform

@@ -1,0 +1,10 @@
+#include "TextEditor.h"
+
+namespace platform {
+
+QString textEditorProgram()
+{
+    return QStringLiteral("notepad");
+}
+
+} // namespace platform

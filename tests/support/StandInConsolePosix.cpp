@@ -1,0 +1,3 @@
+#include "StandInConsole.h"
+
+void recordConsole(const char*) {}
