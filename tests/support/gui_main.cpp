@@ -34,6 +34,10 @@ int main(int argc, char** argv)
                 "offscreen:configfile=" +
                     QDir::current().relativeFilePath(screens.fileName()).toLocal8Bit());
     }
+    // Port 1 of loopback is closed: an update check that a test forgot to point at a server of
+    // its own fails at once instead of asking the real one.
+    if (qEnvironmentVariableIsEmpty("DORVIK_UPDATE_URL"))
+        qputenv("DORVIK_UPDATE_URL", "http://127.0.0.1:1");
     QApplication application(argc, argv);
     setProbeInUse([](const QString&) { return false; });
     RecordingDesktop desktop;
