@@ -12,7 +12,7 @@ QString PlantNetwork::unavailableReason()
                           "program cannot enter");
 }
 
-PlantNetwork::PlantNetwork() : m_error(unavailableReason()) {}
+PlantNetwork::PlantNetwork(Reach) : m_error(unavailableReason()) {}
 
 PlantNetwork::~PlantNetwork() = default;
 
