@@ -1,6 +1,8 @@
 #include "UserConstants.h"
 
+#include <charconv>
 #include <limits>
+#include <string>
 
 namespace tia::dumpscript {
 
@@ -37,28 +39,23 @@ std::optional<qint64> wholeNumber(const QString& text)
     if (rest.isEmpty() || rest.front() == u'_' || rest.back() == u'_' ||
         rest.contains(QStringView(u"__")))
         return std::nullopt;
-    // Accumulated as a negative number, so the most negative value fits as well.
-    constexpr qint64 Lowest = std::numeric_limits<qint64>::min();
-    qint64 value = 0;
+    std::string digits;
     for (const QChar c : rest) {
-        if (c == u'_')
-            continue;
-        const int digit = c.isDigit() ? c.digitValue()
-                          : (c.toLower() >= u'a' && c.toLower() <= u'f')
-                              ? 10 + (c.toLower().unicode() - u'a')
-                              : base;
-        if (c.unicode() > 127 || digit < 0 || digit >= base)
+        if (c.unicode() > 127)
             return std::nullopt;
-        if (value < (Lowest + digit) / base)
-            return std::nullopt;
-        value = value * base - digit;
+        if (c != u'_')
+            digits.push_back(static_cast<char>(c.unicode()));
     }
-    if (!negative) {
-        if (value == Lowest)
-            return std::nullopt;
-        return -value;
-    }
-    return value;
+    quint64 magnitude = 0;
+    const char* const end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, magnitude, base);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    // The most negative value has no positive counterpart.
+    constexpr quint64 Largest = std::numeric_limits<qint64>::max();
+    if (magnitude > Largest + (negative ? 1 : 0))
+        return std::nullopt;
+    return negative ? static_cast<qint64>(0 - magnitude) : static_cast<qint64>(magnitude);
 }
 
 } // namespace tia::dumpscript

@@ -223,6 +223,11 @@ TEST(UserConstants, WholeNumbersAsTiaPortalWritesIntegerConstants)
         {"1e3", std::nullopt},
         {"AB", std::nullopt},
         {"\"MAX\"", std::nullopt},
+        {"16#-1", std::nullopt},
+        {"-+1", std::nullopt},
+        {"0x10", std::nullopt},
+        {"_1", std::nullopt},
+        {"16#7FFF_FFFF_FFFF_FFFF", std::numeric_limits<qint64>::max()},
     };
     for (const Case& c : cases)
         EXPECT_EQ(wholeNumber(QString::fromLatin1(c.text)), c.expected) << c.text;
