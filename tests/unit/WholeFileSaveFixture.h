@@ -1,10 +1,10 @@
 #pragma once
 
 #include "RecordingDialogs.h"
-#include "settings/GlobalSettings.h"
 #include "register/CsvExchange.h"
 #include "register/MachineStore.h"
 #include "register/RegisterConnection.h"
+#include "settings/GlobalSettings.h"
 #include "tia/dumpscript/ParseXml.h"
 
 #include <QDir>

@@ -3,10 +3,10 @@
 #include "TestSystem.h"
 #include "WholeFileSaveFixture.h"
 #include "app/AppPaths.h"
-#include "settings/GlobalSettings.h"
 #include "register/CsvExchange.h"
 #include "register/MachineStore.h"
 #include "register/RegisterConnection.h"
+#include "settings/GlobalSettings.h"
 #include "tia/dumpscript/ParseXml.h"
 
 #include <QDir>
