@@ -13,3 +13,7 @@ struct ConnectionParts
 };
 
 ConnectionParts connectionParts(const QString& connection);
+
+// Takes one keyword's value into parts; keywords that say nothing about the server are ignored.
+// A database named outright wins over a service, whichever comes first.
+void takeConnectionPart(ConnectionParts& parts, const QString& keyword, const QString& value);

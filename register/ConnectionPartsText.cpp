@@ -7,23 +7,6 @@
 // for the messages and for refusing a password.
 namespace {
 
-void takePart(ConnectionParts& parts, const QString& key, const QString& value)
-{
-    if (key == QLatin1String("dbname"))
-        parts.database = value;
-    else if (key == QLatin1String("host") || key == QLatin1String("hostaddr"))
-        parts.host = parts.host.isEmpty() ? value : parts.host;
-    else if (key == QLatin1String("port"))
-        parts.port = value;
-    else if (key == QLatin1String("user"))
-        parts.user = value;
-    else if (key == QLatin1String("password"))
-        parts.password = true;
-    else if (key == QLatin1String("service"))
-        parts.database =
-            parts.database.isEmpty() ? QStringLiteral("service ") + value : parts.database;
-}
-
 ConnectionParts urlParts(const QString& connection)
 {
     const QUrl url(connection);
@@ -36,7 +19,7 @@ ConnectionParts urlParts(const QString& connection)
     parts.password = !url.password().isEmpty();
     const QUrlQuery query(url);
     for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
-        takePart(parts, key, value);
+        takeConnectionPart(parts, key, value);
     return parts;
 }
 
@@ -71,7 +54,7 @@ ConnectionParts keywordParts(const QString& connection)
             while (i < n && !connection[i].isSpace())
                 value.append(connection[i++]);
         }
-        takePart(parts, key, value);
+        takeConnectionPart(parts, key, value);
     }
     return parts;
 }
