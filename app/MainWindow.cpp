@@ -5,6 +5,7 @@
 #include "MachineStatusBar.h"
 #include "ToolbarMenu.h"
 #include "Version.h"
+#include "ui/ColouredMachineListModel.h"
 #include "ui/MachineFilterModel.h"
 
 #include <QAction>
@@ -16,7 +17,8 @@
 #include <QVBoxLayout>
 
 MainWindow::MainWindow()
-    : m_machines(new MachineListModel(this)), m_shown(new MachineFilterModel(m_machines, this))
+    : m_machines(new ColouredMachineListModel(this)),
+      m_shown(new MachineFilterModel(m_machines, this))
 {
     setObjectName(QStringLiteral("root"));
     setWindowTitle(dorvik::titleText());

@@ -2,6 +2,7 @@
 #include "DorvikApplication.h"
 #include "GuardedApplication.h"
 #include "ui/QtDialogs.h"
+#include "ui/SystemDesktop.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
     GuardedApplication application(argc, argv);
     ui::QtDialogs dialogs;
     ui::setDialogs(&dialogs);
+    ui::SystemDesktop desktop;
+    ui::setDesktop(&desktop);
     DorvikApplication dorvik(AppPaths::resolve(QCoreApplication::applicationDirPath(),
                                                QProcessEnvironment::systemEnvironment()));
     const int exitCode = dorvik.run();

@@ -113,7 +113,8 @@ void BM_TypingDuringWatch(benchmark::State& state)
     // The changes seen are stored before the next run starts.
     QSignalSpy stopped(control->watch(), &PlantWatch::stopped);
     watch->setChecked(false);
-    QTest::qWaitFor([&stopped] { return !stopped.isEmpty(); }, 30000);
+    if (!QTest::qWaitFor([&stopped] { return !stopped.isEmpty(); }, 30000))
+        state.SkipWithError("the watch did not stop within 30 s");
     setProbeInUse({});
 }
 

@@ -1,7 +1,7 @@
 #include "SweepPainter.h"
 
 #include "ui/MachineListModel.h"
-#include "ui/TagColours.h"
+#include "ui/Reachability.h"
 
 #include <algorithm>
 #include <utility>

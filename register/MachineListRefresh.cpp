@@ -4,7 +4,7 @@
 
 #include "MachineStore.h"
 #include "ui/MachineListModel.h"
-#include "ui/TagColours.h"
+#include "ui/Reachability.h"
 
 #include <QHash>
 

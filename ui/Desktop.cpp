@@ -1,6 +1,5 @@
 #include "Desktop.h"
 
-#include <QDesktopServices>
 #include <QProcess>
 
 namespace ui {
@@ -8,18 +7,18 @@ namespace {
 Desktop* g_desktop = nullptr;
 }
 
-bool SystemDesktop::openUrl(const QUrl& url)
+bool ProgramDesktop::openUrl(const QUrl&)
 {
-    return QDesktopServices::openUrl(url);
+    return false;
 }
 
-bool SystemDesktop::openDocument(const QString& path)
+bool ProgramDesktop::openDocument(const QString&)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return false;
 }
 
-bool SystemDesktop::startDetached(const QString& program, const QStringList& arguments,
-                                  QString* error)
+bool ProgramDesktop::startDetached(const QString& program, const QStringList& arguments,
+                                   QString* error)
 {
     QProcess process;
     process.setProgram(program);
@@ -33,8 +32,8 @@ bool SystemDesktop::startDetached(const QString& program, const QStringList& arg
 
 Desktop& desktop()
 {
-    static SystemDesktop system;
-    return g_desktop ? *g_desktop : system;
+    static ProgramDesktop programs;
+    return g_desktop ? *g_desktop : programs;
 }
 
 void setDesktop(Desktop* implementation)

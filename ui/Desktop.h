@@ -21,8 +21,9 @@ public:
                                QString* error) = 0;
 };
 
-// The operating system's desktop.
-class SystemDesktop final : public Desktop
+// Starts programs and opens neither documents nor pages: a command line has no desktop. The
+// window installs SystemDesktop.
+class ProgramDesktop : public Desktop
 {
 public:
     bool openUrl(const QUrl& url) override;
@@ -31,7 +32,7 @@ public:
                        QString* error) override;
 };
 
-// The implementation in use; not owned. Defaults to SystemDesktop.
+// The implementation in use; not owned. Defaults to ProgramDesktop.
 Desktop& desktop();
 void setDesktop(Desktop* implementation);
 

@@ -1,5 +1,7 @@
 #include "MachineFilter.h"
 
+#include "Reachability.h"
+
 #include <QRegularExpression>
 
 MachineFilter::MachineFilter(const QString& typed)

@@ -1,6 +1,6 @@
 #include "MachineListModel.h"
 
-#include <QFont>
+#include "Reachability.h"
 
 #include <algorithm>
 #include <numeric>
@@ -42,26 +42,6 @@ QVariant MachineListModel::data(const QModelIndex& index, int role) const
                 .arg(r.sharedBy)
                 .arg(r.cells[DrawingNr]);
         return r.cells[index.column()];
-    case Qt::FontRole:
-        if (r.sharedBy > 1) {
-            QFont shared;
-            shared.setItalic(true);
-            return shared;
-        }
-        return {};
-    case Qt::ForegroundRole: {
-        // Readable on the row's own background, or on a white list without a group.
-        const Reachability reachability = reachabilityOf(r.tags);
-        if (reachability == Reachability::Unknown)
-            return {};
-        const QColor background = groupBackground(r.tags);
-        return rowTextColour(reachability, background.isValid() ? background : QColor(Qt::white),
-                             QColor());
-    }
-    case Qt::BackgroundRole: {
-        const QColor colour = groupBackground(r.tags);
-        return colour.isValid() ? QVariant(colour) : QVariant();
-    }
     case ReachabilityRole:
         return static_cast<int>(reachabilityOf(r.tags));
     default:

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "TagColours.h"
-
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QStringList>
@@ -12,7 +10,9 @@
 
 // The rows of the machine list: six text cells and a list of tags each. Every row gets an
 // identifier on insertion; identifiers only grow, so their order is insertion order.
-class MachineListModel final : public QAbstractTableModel
+// Fonts and colours are the window's (ColouredMachineListModel), so the command line needs
+// no Qt Gui.
+class MachineListModel : public QAbstractTableModel
 {
     Q_OBJECT
 

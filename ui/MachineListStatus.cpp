@@ -1,6 +1,7 @@
 #include "MachineListStatus.h"
 
 #include "MachineListModel.h"
+#include "Reachability.h"
 
 MachineListCounts countMachines(const MachineListModel& list)
 {

@@ -2,6 +2,8 @@
 
 #include "MachineGroups.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 
@@ -39,20 +41,6 @@ const QColor OfflineDark(0x8B, 0x00, 0x00);
 const QColor OfflineLight(0xFF, 0xB0, 0xB0);
 
 } // namespace
-
-Reachability reachabilityOf(const QStringList& tags)
-{
-    if (tags.contains(QStringLiteral("Offline")))
-        return Reachability::Offline;
-    if (tags.contains(QStringLiteral("Online")))
-        return Reachability::Online;
-    return Reachability::Unknown;
-}
-
-bool isReachabilityTag(const QString& tag)
-{
-    return tag == QLatin1String("Online") || tag == QLatin1String("Offline");
-}
 
 QColor groupBackground(const QStringList& tags)
 {

@@ -1,18 +1,9 @@
 #pragma once
 
+#include "Reachability.h"
+
 #include <QColor>
 #include <QStringList>
-
-// What a sweep found out about a row, from its tags.
-enum class Reachability
-{
-    Unknown,
-    Online,
-    Offline
-};
-
-Reachability reachabilityOf(const QStringList& tags);
-bool isReachabilityTag(const QString& tag);
 
 // The row background of a group tag; invalid for a row without one of the five groups.
 QColor groupBackground(const QStringList& tags);

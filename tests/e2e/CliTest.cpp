@@ -130,7 +130,7 @@ TEST_F(CliTest, EachCommandPrintsItsOwnUsageOnHelp)
     }
 }
 
-TEST_F(CliTest, LinksNoWidgetLibrary)
+TEST_F(CliTest, LinksNoGuiLibrary)
 {
     QProcess ldd;
     ldd.start(QStringLiteral("ldd"), {QStringLiteral(DORVIK_BUNDLE_DIR "/dorvik-cli")});
@@ -138,6 +138,7 @@ TEST_F(CliTest, LinksNoWidgetLibrary)
         GTEST_SKIP() << "ldd is not available";
     const QString libraries = QString::fromUtf8(ldd.readAllStandardOutput());
     EXPECT_TRUE(libraries.contains(QStringLiteral("Qt6Core")));
+    EXPECT_FALSE(libraries.contains(QStringLiteral("Qt6Gui")));
     EXPECT_FALSE(libraries.contains(QStringLiteral("Qt6Widgets")));
 }
 

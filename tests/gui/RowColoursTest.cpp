@@ -1,6 +1,7 @@
 // The list's text colours against every background a row is painted on, in both themes.
 #include "app/MachineTreeView.h"
 #include "app/Theme.h"
+#include "ui/ColouredMachineListModel.h"
 #include "ui/TagColours.h"
 
 #include <QApplication>
@@ -86,7 +87,7 @@ protected:
     }
 
     Theme theme;
-    MachineListModel list;
+    ColouredMachineListModel list;
     MachineTreeView tree{&list, nullptr};
 
 private:

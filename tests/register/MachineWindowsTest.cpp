@@ -5,6 +5,7 @@
 #include "register/DeleteMachine.h"
 #include "register/EditMachineWindow.h"
 #include "register/MachineListLoading.h"
+#include "ui/ColouredMachineListModel.h"
 #include "ui/SelectedRows.h"
 
 #include <SQLiteCpp/Database.h>
@@ -103,7 +104,7 @@ protected:
     RecordingDialogs dialogs;
     QWidget mainWindow;
     QTreeView* tree = new QTreeView(&mainWindow);
-    MachineListModel list;
+    ColouredMachineListModel list;
 };
 
 TEST_F(MachineWindowsTest, AddWindowOpensCentredWithItsItemsInPlace)

@@ -1,5 +1,7 @@
 #include "ui/MachineListModel.h"
+#include "ui/ColouredMachineListModel.h"
 
+#include <QColor>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -89,7 +91,7 @@ TEST(MachineListModel, TagsColourTextAndBackgroundIndependently)
         {{}, QVariant(), QVariant()},
     };
     for (const Case& c : cases) {
-        MachineListModel model;
+        ColouredMachineListModel model;
         model.appendRow(cells("x"), c.tags);
         EXPECT_EQ(model.index(0, 0).data(Qt::ForegroundRole), c.foreground)
             << c.tags.join(',').toStdString();
