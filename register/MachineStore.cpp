@@ -1,69 +1,10 @@
 #include "MachineStore.h"
 
 #include "MachineStoreBackend.h"
-#include "RegisterConnection.h"
+#include "ServerStore.h"
 #include "SqliteMachineStore.h"
-#ifdef DORVIK_WITH_POSTGRESQL
-#include "PostgresMachineStore.h"
-#endif
 
 #include <utility>
-
-namespace {
-
-#ifndef DORVIK_WITH_POSTGRESQL
-// This build has no server support: every use of a server register says so.
-class UnsupportedServerStore final : public MachineStoreBackend
-{
-public:
-    explicit UnsupportedServerStore(QString connection) : m_connection(std::move(connection)) {}
-
-    QString location() const override { return RegisterConnection(m_connection).description(); }
-    bool isServer() const override { return true; }
-    void FirstStartSql() override { fail(); }
-    QList<MachineRecord> SelectMachines() override { fail(); }
-    std::optional<store::Value> GetSlaveNumber(const QString&) override { fail(); }
-    std::optional<store::Value> GetTags(const QString&) override { fail(); }
-    void InsertMachine(const StoredMachine&) override { fail(); }
-    int UpdateMachine(const QString&, const store::Value&, const store::Value&, const store::Value&,
-                      const store::Value&, const store::Value&, qint64) override
-    {
-        fail();
-    }
-    int DeleteMachine(const QString&, qint64) override { fail(); }
-    ExportRows SelectExportRows(qint64) override { fail(); }
-    bool DrawingNrExists(const QString&) override { fail(); }
-    QList<StoredMachine> SelectAllMachines() override { fail(); }
-    QStringList InsertMissingMachines(const QList<StoredMachine>&) override { fail(); }
-    QHash<QString, StoredReachability> SelectReachability() override { fail(); }
-    void RecordAnswers(const QList<DeviceAnswer>&) override { fail(); }
-    QList<DeviceAnswer> SelectLastAnswers() override { fail(); }
-    QList<DeviceChange> RecordChanges(const QList<DeviceChange>&) override { fail(); }
-    QList<DeviceChange> SelectHistory(const QString&) override { fail(); }
-    QList<DeviceChange> SelectLastChanges(const QString&) override { fail(); }
-    int RemoveChangesBefore(const QDateTime&) override { fail(); }
-
-private:
-    [[noreturn]] static void fail()
-    {
-        throw StoreError("this build of Dorvik keeps the register on this computer only; "
-                         "a register on a PostgreSQL server is not supported");
-    }
-
-    QString m_connection;
-};
-#endif
-
-std::shared_ptr<MachineStoreBackend> serverBackend(const QString& connection)
-{
-#ifdef DORVIK_WITH_POSTGRESQL
-    return std::make_shared<PostgresMachineStore>(connection);
-#else
-    return std::make_shared<UnsupportedServerStore>(connection);
-#endif
-}
-
-} // namespace
 
 MachineStore::MachineStore(QString filePath)
     : m_backend(std::make_shared<SqliteMachineStore>(std::move(filePath)))
@@ -77,7 +18,7 @@ MachineStore MachineStore::forRegister(const QString& connection, const QString&
 {
     if (connection.isEmpty())
         return MachineStore(localFile);
-    return MachineStore(serverBackend(connection));
+    return MachineStore(serverStore(connection));
 }
 
 QString MachineStore::location() const

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ struct StoreBackend
 };
 
 std::vector<StoreBackend> storeBackends();
+// The server, in a build with server support.
+std::optional<StoreBackend> serverBackend();
 
 // What the test runner shows for a backend, so test names stay the same from build to build.
 inline void PrintTo(const StoreBackend& backend, std::ostream* out)

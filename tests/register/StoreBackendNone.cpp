@@ -1,0 +1,6 @@
+#include "StoreBackends.h"
+
+std::optional<StoreBackend> serverBackend()
+{
+    return std::nullopt;
+}
