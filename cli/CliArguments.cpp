@@ -1,8 +1,18 @@
 #include "CliArguments.h"
 
+#include <QSet>
+
 namespace {
 
 const QString Help = QStringLiteral("help");
+const QChar StandInMark(0xFDD0); // a noncharacter, not meant for text
+
+// "-name", "--name" and "--name=value" name the option "name".
+QString optionNamed(const QString& word)
+{
+    const qsizetype dashes = word.startsWith(QLatin1String("--")) ? 2 : 1;
+    return word.mid(dashes).section(QLatin1Char('='), 0, 0);
+}
 
 } // namespace
 
@@ -13,9 +23,45 @@ CliArguments::CliArguments(const QList<QCommandLineOption>& options, const QStri
     m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     m_parser.addOptions(options);
     m_parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), Help}));
+
+    QSet<QString> known{QStringLiteral("h"), Help};
+    for (const QCommandLineOption& option : options) {
+        for (const QString& name : option.names())
+            known.insert(name);
+    }
     // The parser reads the first argument as the program's name.
-    m_wellFormed = m_parser.parse(QStringList{QString()} + arguments);
-    m_values = m_parser.positionalArguments();
+    QStringList parsed{QString()};
+    bool optionsEnded = false;
+    for (const QString& word : arguments) {
+        optionsEnded = optionsEnded || word == QLatin1String("--");
+        const bool dashValue = !optionsEnded && word.size() > 1 &&
+                               word.startsWith(QLatin1Char('-')) &&
+                               !known.contains(optionNamed(word));
+        if (dashValue || word.startsWith(StandInMark)) {
+            parsed.append(StandInMark + QString::number(m_dashWords.size()));
+            m_dashWords.append(word);
+        } else {
+            parsed.append(word);
+        }
+    }
+    m_wellFormed = m_parser.parse(parsed);
+    for (const QString& value : m_parser.positionalArguments())
+        m_values.append(original(value));
+}
+
+QString CliArguments::original(const QString& word) const
+{
+    if (!word.startsWith(StandInMark))
+        return word;
+    return m_dashWords.value(word.mid(1).toInt());
+}
+
+QStringList CliArguments::values(const QString& option) const
+{
+    QStringList words;
+    for (const QString& word : m_parser.values(option))
+        words.append(original(word));
+    return words;
 }
 
 bool CliArguments::helpAsked() const
@@ -25,7 +71,7 @@ bool CliArguments::helpAsked() const
 
 QString CliArguments::optionWithoutValue() const
 {
-    if (m_wellFormed || !m_parser.unknownOptionNames().isEmpty() || m_arguments.isEmpty())
+    if (m_wellFormed || m_arguments.isEmpty())
         return QString();
     const QString& last = m_arguments.last();
     return last.startsWith(QLatin1Char('-')) && !last.contains(QLatin1Char('=')) ? last : QString();
@@ -33,15 +79,9 @@ QString CliArguments::optionWithoutValue() const
 
 QString CliArguments::unknownOption() const
 {
-    const QStringList unknown = m_parser.unknownOptionNames();
-    if (unknown.isEmpty())
-        return QString();
-    for (const QString& argument : m_arguments) {
-        for (const QString& dashes : {QStringLiteral("-"), QStringLiteral("--")}) {
-            const QString option = dashes + unknown.first();
-            if (argument == option || argument.startsWith(option + QLatin1Char('=')))
-                return argument;
-        }
+    for (const QString& value : m_parser.positionalArguments()) {
+        if (value.startsWith(StandInMark) && original(value).startsWith(QLatin1Char('-')))
+            return original(value);
     }
-    return QStringLiteral("--") + unknown.first();
+    return QString();
 }

@@ -98,6 +98,42 @@ TEST_P(MachinesCliTest, AddEditDeleteWithTheWindowsRulesAndMessages)
     }
 }
 
+// A word that begins with "-" and names no option of the command is one of its values.
+TEST_P(MachinesCliTest, ValuesMayBeginWithADash)
+{
+    struct Step
+    {
+        QStringList arguments;
+        int status;
+        const char* error;
+        QStringList after;
+    } steps[] = {
+        {{"machines", "add", "12345678", "-Spare-", "", "", "Cold"},
+         0,
+         "",
+         {"12345678\t-Spare-\t\tNot started\tNot started\tNot started\tCold\t"}},
+        {{"machines", "add", "23456789", "Wash", "-5", "", "Washing"},
+         1,
+         "Invalid Input: ip-adres must be between 1 - 255\n",
+         {"12345678\t-Spare-\t\tNot started\tNot started\tNot started\tCold\t"}},
+        {{"machines", "edit", "12345678", "--name", "--Spare", "--octet", "7"},
+         0,
+         "",
+         {"12345678\t--Spare\t7\tNot started\tNot started\tNot started\tCold\t"}},
+        {{"machines", "edit", "12345678", "--colour", "red"},
+         2,
+         "dorvik-cli: machines edit: unknown option --colour; see dorvik-cli --help\n",
+         {"12345678\t--Spare\t7\tNot started\tNot started\tNot started\tCold\t"}},
+    };
+    for (const Step& step : steps) {
+        const std::string what = step.arguments.join(QLatin1Char(' ')).toStdString();
+        const CliResult result = cli(step.arguments);
+        EXPECT_EQ(result.status, step.status) << what;
+        EXPECT_EQ(QString::fromUtf8(result.err), QString::fromUtf8(step.error)) << what;
+        EXPECT_EQ(listed(), step.after) << what;
+    }
+}
+
 TEST_P(MachinesCliTest, AWrongGroupIsAUsageError)
 {
     const CliResult result = cli({"machines", "add", "12345678", "Name", "1", "1", "Frozen"});
