@@ -3,7 +3,18 @@
 
 #include <QTemporaryDir>
 
+#include <initializer_list>
+
 namespace {
+
+// One command and what it leaves behind.
+struct Step
+{
+    QStringList arguments;
+    int status;
+    const char* error;
+    QStringList after; // machines list, one line each
+};
 
 // The command line on either register: the local file under LOCALAPPDATA, or the server
 // named by --register.
@@ -23,6 +34,18 @@ protected:
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
+    // Runs the commands in order, each on what the ones before it left.
+    void play(std::initializer_list<Step> steps)
+    {
+        for (const Step& step : steps) {
+            const std::string what = step.arguments.join(QLatin1Char(' ')).toStdString();
+            const CliResult result = cli(step.arguments);
+            EXPECT_EQ(result.status, step.status) << what;
+            EXPECT_EQ(QString::fromUtf8(result.err), QString::fromUtf8(step.error)) << what;
+            EXPECT_EQ(listed(), step.after) << what;
+        }
+    }
+
     QTemporaryDir home;
     QString connection = GetParam().newRegister();
 };
@@ -32,13 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, MachinesCliTest, ::testing::ValuesIn(storeBac
 
 TEST_P(MachinesCliTest, AddEditDeleteWithTheWindowsRulesAndMessages)
 {
-    struct Step
-    {
-        QStringList arguments;
-        int status;
-        const char* error;
-        QStringList after; // machines list, one line each
-    } steps[] = {
+    play({
         {{"machines", "add", "12A3456789", "Egg line", "12", "3", "Transfer"},
          0,
          "",
@@ -88,26 +105,13 @@ TEST_P(MachinesCliTest, AddEditDeleteWithTheWindowsRulesAndMessages)
          1,
          "dorvik-cli: the register holds no machine with drawing number 12A3456789\n",
          {"23456789\tWash\t\tNot started\tNot started\tNot started\tWashing\t"}},
-    };
-    for (const Step& step : steps) {
-        const std::string what = step.arguments.join(QLatin1Char(' ')).toStdString();
-        const CliResult result = cli(step.arguments);
-        EXPECT_EQ(result.status, step.status) << what;
-        EXPECT_EQ(QString::fromUtf8(result.err), QString::fromUtf8(step.error)) << what;
-        EXPECT_EQ(listed(), step.after) << what;
-    }
+    });
 }
 
 // A word that begins with "-" and names no option of the command is one of its values.
 TEST_P(MachinesCliTest, ValuesMayBeginWithADash)
 {
-    struct Step
-    {
-        QStringList arguments;
-        int status;
-        const char* error;
-        QStringList after;
-    } steps[] = {
+    play({
         {{"machines", "add", "12345678", "-Spare-", "", "", "Cold"},
          0,
          "",
@@ -124,14 +128,7 @@ TEST_P(MachinesCliTest, ValuesMayBeginWithADash)
          2,
          "dorvik-cli: machines edit: unknown option --colour; see dorvik-cli --help\n",
          {"12345678\t--Spare\t7\tNot started\tNot started\tNot started\tCold\t"}},
-    };
-    for (const Step& step : steps) {
-        const std::string what = step.arguments.join(QLatin1Char(' ')).toStdString();
-        const CliResult result = cli(step.arguments);
-        EXPECT_EQ(result.status, step.status) << what;
-        EXPECT_EQ(QString::fromUtf8(result.err), QString::fromUtf8(step.error)) << what;
-        EXPECT_EQ(listed(), step.after) << what;
-    }
+    });
 }
 
 TEST_P(MachinesCliTest, AWrongGroupIsAUsageError)
