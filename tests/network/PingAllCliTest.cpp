@@ -1,10 +1,7 @@
+#include "CliHome.h"
 #include "PlantNetwork.h"
-#include "app/AppPaths.h"
-#include "register/MachineStore.h"
 
-#include <QDir>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,25 +15,14 @@ TEST(PingAllCli, PrintsEachStoredMachineByDrawingNumberWithItsCellsAndTag)
     ASSERT_TRUE(plant.answer(QStringLiteral("172.17.3.1"))) << qPrintable(plant.error());
     ASSERT_TRUE(plant.answer(QStringLiteral("172.17.4.23"))) << qPrintable(plant.error());
 
-    QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LOCALAPPDATA"), home.path());
-    const AppPaths paths = AppPaths::resolve(QStringLiteral(DORVIK_BUNDLE_DIR), environment);
-    ASSERT_TRUE(QDir().mkpath(paths.DataPath));
-    MachineStore store(paths.storeFile());
-    store.FirstStartSql();
-    const auto add = [&](const char* drawingNr, const char* octet, qint64 slave,
-                         const char* group) {
-        store.InsertMachine(drawingNr, "Machine", octet, QVariant::fromValue<qint64>(1), "", "", "",
-                            group, QVariant::fromValue<qint64>(slave));
-    };
-    add("30", "4", 2, "Cold");
-    add("010", "3", 0, "Chicks");
-    add("20", "", 0, "Cold");
+    CliHome machines;
+    machines.addMachine("30", "Machine", "4", 2, "Cold");
+    machines.addMachine("010", "Machine", "3", 0, "Chicks");
+    machines.addMachine("20", "Machine", "", 0, "Cold");
 
     const auto pingAll = [&](const QStringList& arguments) {
         QProcess cli;
-        cli.setProcessEnvironment(environment);
+        cli.setProcessEnvironment(machines.environment);
         cli.start(QStringLiteral(DORVIK_BUNDLE_DIR "/dorvik-cli"),
                   QStringList{QStringLiteral("ping-all")} + arguments);
         EXPECT_TRUE(cli.waitForFinished(30000));
@@ -49,7 +35,7 @@ TEST(PingAllCli, PrintsEachStoredMachineByDrawingNumberWithItsCellsAndTag)
 
     // The answers of the first run are the last answers the second one reports.
     QStringList lastAnswered;
-    for (const DeviceAnswer& answer : store.SelectLastAnswers())
+    for (const DeviceAnswer& answer : machines.store.SelectLastAnswers())
         lastAnswered << answer.DrawingNr + "/" + answer.Device;
     lastAnswered.sort();
     EXPECT_EQ(lastAnswered, (QStringList{"010/CPU", "30/IO"}));

@@ -1,12 +1,9 @@
 // Ctrl+C, which ends the watch, is a signal on Linux; the watch itself is tested everywhere.
+#include "CliHome.h"
 #include "CoreApplication.h"
 #include "PlantNetwork.h"
-#include "app/AppPaths.h"
-#include "register/MachineStore.h"
 
-#include <QDir>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -26,18 +23,11 @@ TEST(WatchCli, PrintsEachChangeAsItHappensAndEndsOnInterrupt)
     const QString cpu = QStringLiteral("172.17.4.1");
     ASSERT_TRUE(plant.answer(cpu)) << qPrintable(plant.error());
 
-    QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LOCALAPPDATA"), home.path());
-    const AppPaths paths = AppPaths::resolve(QStringLiteral(DORVIK_BUNDLE_DIR), environment);
-    ASSERT_TRUE(QDir().mkpath(paths.DataPath));
-    MachineStore store(paths.storeFile());
-    store.FirstStartSql();
-    store.InsertMachine("2001", "Washer", "4", QVariant::fromValue<qint64>(1), "", "", "",
-                        "Washing", QVariant::fromValue<qint64>(0));
+    CliHome machines;
+    machines.addMachine("2001", "Washer", "4", 0, "Washing");
 
     QProcess cli;
-    cli.setProcessEnvironment(environment);
+    cli.setProcessEnvironment(machines.environment);
     cli.start(QStringLiteral(DORVIK_BUNDLE_DIR "/dorvik-cli"),
               {QStringLiteral("watch"), QStringLiteral("--period"), QStringLiteral("1"),
                QStringLiteral("--json")});
@@ -71,7 +61,7 @@ TEST(WatchCli, PrintsEachChangeAsItHappensAndEndsOnInterrupt)
     EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(cli.exitCode(), 0);
     EXPECT_EQ(lines.size(), 4);
-    const QList<DeviceChange> history = store.SelectHistory(QStringLiteral("2001"));
+    const QList<DeviceChange> history = machines.store.SelectHistory(QStringLiteral("2001"));
     ASSERT_EQ(history.size(), 4);
     EXPECT_FALSE(history.first().Answered);
     EXPECT_EQ(history.first().Device, QStringLiteral("CPU"));
