@@ -74,11 +74,12 @@ protected:
     }
 
     StoredMachines machines;
+    // Outlives the command, whose workers may still be leaving it.
+    ProbeGate gate;
     QWidget window;
     QTreeView* tree = nullptr;
     std::unique_ptr<PingAllCommand> command;
     std::unique_ptr<QSignalSpy> running;
-    ProbeGate gate;
     QMutex probedLock;
     QStringList probed;
 };

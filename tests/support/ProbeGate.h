@@ -15,6 +15,19 @@
 class ProbeGate
 {
 public:
+    ProbeGate() = default;
+    ProbeGate(const ProbeGate&) = delete;
+    ProbeGate& operator=(const ProbeGate&) = delete;
+    // Lets every probe out and waits until the last has left, as a worker still in the gate
+    // would wake on a mutex that is gone.
+    ~ProbeGate()
+    {
+        std::unique_lock lock(m_mutex);
+        m_openAll = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return m_running == 0; });
+    }
+
     // The probe to hand to a sweep; it holds the gate by reference.
     auto probe()
     {
@@ -26,6 +39,7 @@ public:
             m_changed.notify_all();
             m_changed.wait(lock, [&] { return m_verdicts.count(address) > 0 || m_openAll; });
             --m_running;
+            m_changed.notify_all();
             const auto verdict = m_verdicts.find(address);
             return verdict != m_verdicts.end() ? verdict->second : m_openAllVerdict;
         };
