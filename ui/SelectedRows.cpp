@@ -7,6 +7,8 @@
 #include <QItemSelectionModel>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 MachineListModel* machineListOf(const QAbstractItemView* view)
 {
@@ -97,13 +99,25 @@ void deselectFirstSelectedRow(const QAbstractItemView* view)
                                    QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
 }
 
-void followSelection(const QAbstractItemView* view, const QObject* context,
+void followSelection(const QAbstractItemView* view, QObject* context,
                      const std::function<void()>& handler)
 {
+    // Changes made in one turn of the event loop (clear, then select) call the handler once,
+    // so a selection is not checked twice over.
+    auto queued = std::make_shared<bool>(false);
+    const auto callOnce = [context, handler, queued] {
+        if (std::exchange(*queued, true))
+            return;
+        QMetaObject::invokeMethod(
+            context,
+            [handler, queued] {
+                *queued = false;
+                handler();
+            },
+            Qt::QueuedConnection);
+    };
     QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, context,
-                     handler, Qt::QueuedConnection);
-    QObject::connect(view->model(), &QAbstractItemModel::modelReset, context, handler,
-                     Qt::QueuedConnection);
-    QObject::connect(view->model(), &QAbstractItemModel::rowsRemoved, context, handler,
-                     Qt::QueuedConnection);
+                     callOnce);
+    QObject::connect(view->model(), &QAbstractItemModel::modelReset, context, callOnce);
+    QObject::connect(view->model(), &QAbstractItemModel::rowsRemoved, context, callOnce);
 }

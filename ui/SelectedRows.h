@@ -37,6 +37,7 @@ void deselectFirstSelectedRow(const QAbstractItemView* view);
 
 // Calls handler (from the event queue, with the focus row settled) whenever the view's selection
 // may have changed: a selection change, or a reset or removal that can drop selected rows without
-// one being reported. It stops with context.
-void followSelection(const QAbstractItemView* view, const QObject* context,
+// one being reported. Changes within one turn of the event loop call it once. It stops with
+// context.
+void followSelection(const QAbstractItemView* view, QObject* context,
                      const std::function<void()>& handler);

@@ -158,6 +158,28 @@ TEST_F(SelectionToolbarTest, ButtonsFollowTheSelection)
     }
 }
 
+// A clear and a select in one turn of the event loop are one change to follow, so one
+// selection is never checked twice.
+TEST_F(SelectionToolbarTest, ChangesInOneTurnOfTheEventLoopAreFollowedOnce)
+{
+    machines.load();
+    tree->setModel(&machines.list);
+    int calls = 0;
+    QObject follower;
+    followSelection(tree, &follower, [&calls] { ++calls; });
+
+    select({"100"});
+    select({"200", "300"});
+    EXPECT_EQ(calls, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(calls, 1);
+
+    machines.list.removeRowAt(0);
+    select({"400"});
+    QApplication::processEvents();
+    EXPECT_EQ(calls, 2);
+}
+
 TEST_F(SelectionToolbarTest, OneRowLeftByCtrlClicksIsCheckedAsTheSelectedRowNotTheFocusRow)
 {
     start();
