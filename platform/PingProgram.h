@@ -15,6 +15,9 @@ enum class PingPlatform
 
 PingPlatform hostPingPlatform();
 
+// Far beyond one probe's wait; a ping that hangs past it is taken for unreachable.
+inline constexpr int PingProgramLimitMs = 10000;
+
 // Runs program (a ping) with arguments, without a window and without a shell; true when it
 // reports an answer in time.
 bool pingAnswers(const QString& program, const QStringList& arguments);

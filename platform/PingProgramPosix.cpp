@@ -16,13 +16,6 @@ extern char** environ;
 
 namespace platform {
 
-namespace {
-
-// Far beyond one probe's wait; a ping that hangs past it is taken for unreachable.
-constexpr int ProbeLimitMs = 10000;
-
-} // namespace
-
 PingPlatform hostPingPlatform()
 {
     return PingPlatform::Unix;
@@ -59,7 +52,7 @@ bool pingAnswers(const QString& program, const QStringList& arguments)
         pollfd ended{pidfd, POLLIN, 0};
         int ready = 0;
         do
-            ready = poll(&ended, 1, ProbeLimitMs);
+            ready = poll(&ended, 1, PingProgramLimitMs);
         while (ready < 0 && errno == EINTR);
         if (ready == 0) {
             inTime = false;

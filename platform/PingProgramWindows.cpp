@@ -6,13 +6,6 @@
 
 namespace platform {
 
-namespace {
-
-// Far beyond one probe's wait; a ping that hangs past it is taken for unreachable.
-constexpr int ProbeLimitMs = 10000;
-
-} // namespace
-
 PingPlatform hostPingPlatform()
 {
     return PingPlatform::Windows;
@@ -33,7 +26,7 @@ bool pingAnswers(const QString& program, const QStringList& arguments)
     process.start();
     if (!process.waitForStarted())
         return false;
-    if (!process.waitForFinished(ProbeLimitMs)) {
+    if (!process.waitForFinished(PingProgramLimitMs)) {
         process.kill();
         process.waitForFinished();
         return false;

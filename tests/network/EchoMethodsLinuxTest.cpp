@@ -2,13 +2,13 @@
 // the group may have one, a raw socket with CAP_NET_RAW, else the system ping.
 #include "CoreApplication.h"
 #include "EchoMethodsInTests.h"
+#include "PingGroups.h"
 #include "PlantNetwork.h"
 #include "network/EchoMethod.h"
 #include "network/EchoProbe.h"
 #include "network/EchoSession.h"
 #include "network/Prober.h"
 
-#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -25,13 +25,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The groups allowed ICMP datagram sockets in the calling thread's network namespace.
-bool setPingGroups(const char* range)
-{
-    QFile setting(QStringLiteral("/proc/sys/net/ipv4/ping_group_range"));
-    return setting.open(QIODevice::WriteOnly) && setting.write(range) > 0;
-}
 
 // For the calling thread only: capabilities are a thread's own on Linux.
 bool dropRawSockets()
@@ -90,8 +83,7 @@ protected:
         SKIP_WITHOUT_PLANT_NETWORK();
         plant = std::make_unique<PlantNetwork>();
         ASSERT_TRUE(plant->answer(QStringLiteral("172.17.3.1"))) << qPrintable(plant->error());
-        ASSERT_TRUE(setPingGroups(GetParam() == EchoMethod::IcmpSocket ? "0 2147483647" : "1 0"));
-        setEchoMethodInUse(GetParam());
+        ASSERT_TRUE(sendEchoesBy(GetParam()));
     }
     void TearDown() override
     {

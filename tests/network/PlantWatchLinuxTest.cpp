@@ -2,6 +2,7 @@
 // within two rounds, by every way Linux sends echoes, and each change is stored once.
 #include "CoreApplication.h"
 #include "DeviceChangeTexts.h"
+#include "PingGroups.h"
 #include "PlantNetwork.h"
 #include "ProbeGate.h"
 #include "StoredMachines.h"
@@ -9,7 +10,6 @@
 #include "network/EchoProbe.h"
 #include "network/PlantWatch.h"
 
-#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -30,12 +30,6 @@ struct Seen
     int round = 0;
 };
 
-bool setPingGroups(const char* range)
-{
-    QFile setting(QStringLiteral("/proc/sys/net/ipv4/ping_group_range"));
-    return setting.open(QIODevice::WriteOnly) && setting.write(range) > 0;
-}
-
 class PlantWatchTest : public ::testing::TestWithParam<EchoMethod>
 {
 protected:
@@ -45,8 +39,7 @@ protected:
         SKIP_WITHOUT_PLANT_NETWORK();
         plant = std::make_unique<PlantNetwork>();
         ASSERT_TRUE(plant->answer(Cpu)) << qPrintable(plant->error());
-        ASSERT_TRUE(setPingGroups(GetParam() == EchoMethod::IcmpSocket ? "0 2147483647" : "1 0"));
-        setEchoMethodInUse(GetParam());
+        ASSERT_TRUE(sendEchoesBy(GetParam()));
         machines.add(QStringLiteral("1001"), QStringLiteral("3"), StoredMachines::slave(0),
                      QStringLiteral("Cold"));
     }
