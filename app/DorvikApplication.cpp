@@ -16,6 +16,7 @@
 #include "register/MachineListRefresh.h"
 #include "register/RegisterChanges.h"
 #include "register/RegisterConnection.h"
+#include "register/SharedNumbers.h"
 #include "register/StoreErrorBox.h"
 #include "tia/TiaBackend.h"
 #include "tia/TiaTempDir.h"
@@ -381,6 +382,17 @@ void DorvikApplication::refresh_data()
         m_refreshAgain = true;
 }
 
+void DorvikApplication::tellSharedNumbersOnce()
+{
+    if (m_sharedNumbersTold)
+        return;
+    const QString notice = sharedNumbersNotice(*m_root->machines());
+    if (notice.isEmpty())
+        return;
+    m_sharedNumbersTold = true;
+    m_root->showResult(notice);
+}
+
 void DorvikApplication::load_data()
 {
     if (!m_root)
@@ -399,8 +411,10 @@ void DorvikApplication::load_data()
          [application = QPointer<DorvikApplication>(this), rows] {
              if (!application || !application->m_root)
                  return;
-             if (*rows)
+             if (*rows) {
                  application->m_root->machines()->setOrderedRows(std::move(**rows));
+                 application->tellSharedNumbersOnce();
+             }
              // A change made while this read ran may have come too late for it.
              if (std::exchange(application->m_loadAgain, false))
                  application->load_data();

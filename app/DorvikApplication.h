@@ -49,6 +49,8 @@ public:
 
     // The register read as a job, off the window's thread; the list is replaced after.
     void load_data();
+    // The first list with numbers held more than once says so in the status bar.
+    void tellSharedNumbersOnce();
     // Brings the list in line with a server register that someone changed.
     void refresh_data();
     // File > "Copy register to server...".
@@ -104,6 +106,7 @@ private:
     std::unique_ptr<WindowQueries> m_queries;
     bool m_closeWhenJobsEnd = false;
     bool m_loadAgain = false;
+    bool m_sharedNumbersTold = false;
     bool m_refreshAgain = false;
     bool m_jobsLeftBehind = false;
 };

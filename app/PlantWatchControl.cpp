@@ -6,6 +6,7 @@
 #include "jobs/BackgroundCall.h"
 #include "network/EchoProbe.h"
 #include "settings/GlobalSettings.h"
+#include "ui/Dialogs.h"
 #include "ui/MachineFilterModel.h"
 #include "ui/MachineListModel.h"
 
@@ -25,6 +26,11 @@ namespace {
 QString deviceKey(const QString& drawingNr, const QString& device)
 {
     return drawingNr + QLatin1Char('/') + device;
+}
+
+QString changesText(int count)
+{
+    return count == 1 ? QStringLiteral("1 change") : QStringLiteral("%1 changes").arg(count);
 }
 
 } // namespace
@@ -53,7 +59,7 @@ PlantWatchControl::PlantWatchControl(MainWindow* root, MachineStore store, Globa
     root->addAction(m_historyAction);
 
     MachineListModel* list = root->machines();
-    m_watch.setMachineSource([this, list](const QHash<QString, StoredReachability>& stored) {
+    m_watch.setMachineSource([this, list](const ReachabilityTable& stored) {
         std::vector<int> rows(static_cast<size_t>(list->rowCount()));
         std::iota(rows.begin(), rows.end(), 0);
         return m_painter.prepare(rows, stored, SweepPainter::Cells::Keep);
@@ -62,9 +68,13 @@ PlantWatchControl::PlantWatchControl(MainWindow* root, MachineStore store, Globa
     connect(&m_watch, &PlantWatch::changed, this, &PlantWatchControl::onChanged);
     connect(&m_watch, &PlantWatch::roundFinished, this, &PlantWatchControl::onRoundFinished);
     connect(&m_watch, &PlantWatch::storeFailed, this, [this](const StoreError& error) {
+        m_storeFailure = error.message();
         if (m_job)
-            jobRunner().report(*m_job, QStringLiteral("Not stored: ") + error.message());
+            jobRunner().report(*m_job,
+                               QStringLiteral("%1 waiting to be stored: %2")
+                                   .arg(changesText(m_watch.waitingChanges()), error.message()));
     });
+    connect(&m_watch, &PlantWatch::stopped, this, &PlantWatchControl::tellWaiting);
     connect(m_watchAction, &QAction::toggled, this, &PlantWatchControl::switchWatch);
     connect(m_historyAction, &QAction::triggered, this, &PlantWatchControl::showHistory);
     connect(&m_settings, &GlobalSettings::changed, this, [this](SettingKey key) {
@@ -79,6 +89,29 @@ PlantWatchControl::~PlantWatchControl()
     // The watch ends with its window: it leaves the list of jobs with it.
     if (m_job)
         jobRunner().finish(*m_job);
+    disconnect(&m_watch, &PlantWatch::stopped, this, nullptr);
+    m_watch.stop();
+    if (m_watch.waitingChanges() == 0)
+        return;
+    QString why;
+    const int lost = m_watch.storeWaiting(&why);
+    if (lost > 0)
+        ui::showError(nullptr, QStringLiteral("Watch the plant"),
+                      QStringLiteral("%1 seen by the watch could not be stored in the register "
+                                     "and are lost:\n%2")
+                          .arg(changesText(lost), why));
+}
+
+void PlantWatchControl::tellWaiting()
+{
+    const int waiting = m_watch.waitingChanges();
+    if (waiting == 0)
+        return;
+    ui::showError(m_root, QStringLiteral("Watch the plant"),
+                  QStringLiteral("%1 seen by the watch could not be stored in the register "
+                                 "yet:\n%2\n\nThey are stored when the watch runs again; "
+                                 "Dorvik tries once more when it closes.")
+                      .arg(changesText(waiting), m_storeFailure));
 }
 
 HistoryWindow* PlantWatchControl::historyWindow() const
@@ -89,7 +122,7 @@ HistoryWindow* PlantWatchControl::historyWindow() const
 WatchSettings PlantWatchControl::settings() const
 {
     return WatchSettings{std::max(1, m_settings.integer(SettingKey::WatchPeriod)),
-                         std::max(1, m_settings.integer(SettingKey::HistoryDays)),
+                         PlantWatch::historyDaysWithin(m_settings.integer(SettingKey::HistoryDays)),
                          m_settings.integer(SettingKey::WatchNotices) != 0};
 }
 
@@ -147,7 +180,7 @@ void PlantWatchControl::onChanged(const DeviceChange& change, bool seenBefore)
 
 void PlantWatchControl::onRoundFinished(int round)
 {
-    if (m_job)
+    if (m_job && m_watch.waitingChanges() == 0)
         jobRunner().report(
             *m_job,
             QStringLiteral("Round %1, every %2 s").arg(round).arg(settings().periodSeconds));

@@ -45,6 +45,8 @@ private:
     void switchWatch(bool on);
     void onChanged(const DeviceChange& change, bool seenBefore);
     void onRoundFinished(int round);
+    // Once the watch has stopped with changes the store refused.
+    void tellWaiting();
     void remember(const QList<DeviceChange>& changes);
     void showHistory();
     QString lastChangeText(int sourceRow, int column) const;
@@ -61,5 +63,6 @@ private:
     QHash<QString, DeviceChange> m_lastChanges;
     QList<DeviceChange> m_toTell;
     int m_changesThisRound = 0;
+    QString m_storeFailure;
     QPointer<HistoryWindow> m_history;
 };

@@ -19,6 +19,13 @@ const QList<CliCommand>& cliCommands()
                         "Extra1, Extra2, Extra3, Tags, SlaveNumber, tab-separated"),
          {},
          &listMachines},
+        {{QStringLiteral("machines"), QStringLiteral("duplicates")},
+         QString(),
+         QStringLiteral("the machines whose drawing number another machine holds too (registers "
+                        "of older versions), one a line, by number, then in the store's order: "
+                        "row id, DrawingNr, Name, ipAdres, Tags, SlaveNumber, tab-separated"),
+         {},
+         &listDuplicateMachines},
         {{QStringLiteral("machines"), QStringLiteral("add")},
          QStringLiteral("DRAWINGNR NAME OCTET SLAVE GROUP"),
          QStringLiteral("adds a machine as the Add machine window does, with its rules and "
@@ -63,14 +70,19 @@ const QList<CliCommand>& cliCommands()
          {QCommandLineOption(QStringLiteral("json"))},
          &pingAll},
         {{QStringLiteral("watch")},
-         QStringLiteral("[--period SECONDS] [--json]"),
+         QStringLiteral("[--period SECONDS] [--json] [--purge-every-computer]"),
          QStringLiteral("probes CPU, HMI and IO of every stored machine every SECONDS (the "
                         "Settings file's WatchPeriod, else 5) until Ctrl+C, and prints one line "
                         "per change of a device's state as it happens, storing it in the "
                         "register's history as the window does: time (UTC), DrawingNr, device, "
                         "address, up/down, tab-separated; with --json one JSON object a line: "
-                        "drawingNr, device (cpu/hmi/io), address, state (up/down), time"),
-         {QCommandLineOption(QStringLiteral("period"), QString(), QStringLiteral("SECONDS")),
+                        "drawingNr, device (cpu/hmi/io), address, state (up/down), time. Changes "
+                        "older than the Settings file's HistoryDays (1 or more, else 90) are "
+                        "removed; on a server only this computer's, unless "
+                        "--purge-every-computer. Exit status 1 when changes could not be "
+                        "stored"),
+         {QCommandLineOption(QStringLiteral("purge-every-computer")),
+          QCommandLineOption(QStringLiteral("period"), QString(), QStringLiteral("SECONDS")),
           QCommandLineOption(QStringLiteral("json"))},
          &watchPlant},
         {{QStringLiteral("scan")},

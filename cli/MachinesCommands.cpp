@@ -3,6 +3,7 @@
 #include "register/MachineEditView.h"
 #include "register/MachineEditing.h"
 #include "register/RegisterCopy.h"
+#include "register/SharedNumbers.h"
 #include "ui/Dialogs.h"
 #include "ui/MachineGroups.h"
 #include "ui/MachineListModel.h"
@@ -20,6 +21,27 @@ int listMachines(CliContext& context, const CliArguments& arguments)
         for (const store::Value& value : row)
             fields.append(store::textOf(value));
         context.out << fields.join(QLatin1Char('\t')) << '\n';
+    }
+    return 0;
+}
+
+int listDuplicateMachines(CliContext& context, const CliArguments& arguments)
+{
+    if (!arguments.wellFormed() || !arguments.values().isEmpty())
+        throw UsageError("machines duplicates takes no arguments");
+    const QList<MachineRecord> machines = context.store.SelectMachines();
+    const QList<QList<MachineRecord>> shared = machinesSharingNumbers(machines);
+    for (const QList<MachineRecord>& holders : shared) {
+        for (const MachineRecord& machine : holders) {
+            context.out << QStringList{QString::number(machine.id),
+                                       store::textOf(machine.DrawingNr),
+                                       store::textOf(machine.Name),
+                                       store::textOf(machine.ipAdres),
+                                       store::textOf(machine.Tags),
+                                       store::textOf(machine.SlaveNumber)}
+                               .join(QLatin1Char('\t'))
+                        << '\n';
+        }
     }
     return 0;
 }

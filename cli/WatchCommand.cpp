@@ -45,7 +45,7 @@ QString changeLine(const DeviceChange& change, bool json)
 int watchPlant(CliContext& context, const CliArguments& arguments)
 {
     if (!arguments.wellFormed() || !arguments.values().isEmpty())
-        throw UsageError("watch takes --period SECONDS and --json");
+        throw UsageError("watch takes --period SECONDS, --json and --purge-every-computer");
     GlobalSettings settings;
     loadSettingsFile(context.paths.settingsFile(), settings);
     int period = settings.integer(SettingKey::WatchPeriod);
@@ -60,12 +60,14 @@ int watchPlant(CliContext& context, const CliArguments& arguments)
     PlantWatch watch(context.store, &EchoAddress, QSysInfo::machineHostName());
     watch.setPeriod(std::chrono::seconds(period));
     watch.setHistoryDays(settings.integer(SettingKey::HistoryDays));
+    watch.setPurgeEveryComputer(arguments.isSet(QStringLiteral("purge-every-computer")));
     QObject::connect(&watch, &PlantWatch::changed, [&context, json](const DeviceChange& change) {
         context.out << changeLine(change, json) << '\n';
         context.out.flush();
     });
-    QObject::connect(&watch, &PlantWatch::storeFailed, [&context](const StoreError& error) {
-        context.err << "dorvik-cli: not stored: " << error.message() << '\n';
+    QObject::connect(&watch, &PlantWatch::storeFailed, [&context, &watch](const StoreError& error) {
+        context.err << "dorvik-cli: " << watch.waitingChanges()
+                    << " changes wait to be stored: " << error.message() << '\n';
         context.err.flush();
     });
 
@@ -82,5 +84,11 @@ int watchPlant(CliContext& context, const CliArguments& arguments)
     interrupt.start(100);
     watch.start();
     loop.exec();
-    return 0;
+    QString why;
+    const int lost = watch.storeWaiting(&why);
+    if (lost == 0)
+        return 0;
+    context.err << "dorvik-cli: " << lost << (lost == 1 ? " change was" : " changes were")
+                << " not stored: " << why << '\n';
+    return 1;
 }

@@ -30,7 +30,8 @@ std::optional<QString> hmiAddress(const Machine& machine, const MachineStore& st
         *whyNone = QStringLiteral("No Ip adres");
         return std::nullopt;
     }
-    const std::optional<store::Value> slave = store.GetSlaveNumber(machine.drawingNr);
+    const std::optional<store::Value> slave =
+        store.GetSlaveNumber(machine.drawingNr, machine.storeId);
     const std::optional<QString> address = deviceAddress(machine.octet, slave, DeviceKind::HMI);
     if (!address)
         *whyNone = QStringLiteral("No slave number");

@@ -4,14 +4,24 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
 namespace {
 
-QString deviceKey(const QString& drawingNr, const QString& device)
+// A state stored before machines of one number were told apart.
+QString numberKey(const QString& drawingNr, const QString& device)
 {
     return drawingNr + QLatin1Char('/') + device;
+}
+
+// A control character cannot begin a drawing number's key.
+QString machineKey(qint64 storeId, const QString& drawingNr, const QString& device)
+{
+    if (storeId == MachineStore::EveryRow)
+        return numberKey(drawingNr, device);
+    return QChar(1) + QString::number(storeId) + QLatin1Char('/') + device;
 }
 
 } // namespace
@@ -19,12 +29,13 @@ QString deviceKey(const QString& drawingNr, const QString& device)
 // What a round reads from the store before it probes.
 struct PlantWatch::Read
 {
-    QHash<QString, StoredReachability> stored;
+    ReachabilityTable stored;
     // Only without a machine source.
     QList<MachineRecord> machines;
     // Only on the first round of a run.
     std::optional<QList<DeviceChange>> lastStored;
     std::optional<StoreError> failure;
+    bool purgeFailed = false;
 };
 
 PlantWatch::PlantWatch(MachineStore store, Probe probe, QString computer, QObject* parent)
@@ -56,9 +67,19 @@ void PlantWatch::setPeriod(std::chrono::milliseconds period)
         m_timer.setInterval(period);
 }
 
+int PlantWatch::historyDaysWithin(int days)
+{
+    return std::clamp(days, MinHistoryDays, MaxHistoryDays);
+}
+
 void PlantWatch::setHistoryDays(int days)
 {
-    m_historyDays = days;
+    m_historyDays = historyDaysWithin(days);
+}
+
+void PlantWatch::setPurgeEveryComputer(bool every)
+{
+    m_purgeEveryComputer = every;
 }
 
 void PlantWatch::start()
@@ -83,6 +104,12 @@ void PlantWatch::stop()
     switch (m_phase) {
     case Phase::Idle:
     case Phase::Reading:
+        if (!m_unstored.isEmpty()) {
+            // The last try for what still waits; stopped() follows it.
+            m_phase = Phase::Storing;
+            storeChanges();
+            return;
+        }
         m_phase = Phase::Idle;
         Q_EMIT stopped();
         return;
@@ -115,11 +142,19 @@ void PlantWatch::startRound()
         purgeBefore = QDateTime::currentDateTimeUtc().addDays(-m_historyDays);
     }
     m_background.start([this, store = m_store, computer = m_computer, readStates, readMachines,
-                        purgeBefore, generation = m_generation] {
+                        purgeBefore, everyComputer = m_purgeEveryComputer,
+                        generation = m_generation] {
         Read read;
         try {
+            // A server's history is every computer's: each removes its own unless told.
             if (purgeBefore)
-                store.RemoveChangesBefore(*purgeBefore);
+                store.RemoveChangesBefore(
+                    *purgeBefore, store.isServer() && !everyComputer ? computer : QString());
+        } catch (const StoreError&) {
+            // Another writer holds the register: the round goes on, the next one purges.
+            read.purgeFailed = true;
+        }
+        try {
             if (readStates)
                 read.lastStored = store.SelectLastChanges(computer);
             if (readMachines)
@@ -140,6 +175,8 @@ void PlantWatch::startRound()
 
 void PlantWatch::probe(const Read& read)
 {
+    if (read.purgeFailed)
+        m_purged = false;
     if (read.failure) {
         Q_EMIT storeFailed(*read.failure);
         endRound();
@@ -148,7 +185,8 @@ void PlantWatch::probe(const Read& read)
     if (read.lastStored) {
         m_storedStatesRead = true;
         for (const DeviceChange& change : *read.lastStored)
-            m_states.insert(deviceKey(change.DrawingNr, change.Device), change.Answered);
+            m_states.insert(machineKey(change.MachineId, change.DrawingNr, change.Device),
+                            change.Answered);
     }
     std::vector<ProbeMachine> machines;
     if (m_source) {
@@ -156,16 +194,16 @@ void PlantWatch::probe(const Read& read)
     } else {
         for (const MachineRecord& record : read.machines) {
             const QString drawingNr = store::textOf(record.DrawingNr);
-            const auto found = read.stored.constFind(drawingNr);
-            machines.push_back(ProbeMachine{
-                static_cast<quint64>(record.id), drawingNr, store::textOf(record.ipAdres),
-                found == read.stored.constEnd() ? std::nullopt : std::optional(*found)});
+            machines.push_back(ProbeMachine{static_cast<quint64>(record.id), drawingNr,
+                                            store::textOf(record.ipAdres),
+                                            read.stored.find(drawingNr, record.id), record.id});
         }
     }
     m_planned.clear();
     for (const ProbeMachine& machine : machines) {
         if (const std::optional<ProbePlan> plan = planProbes(machine))
-            m_planned.insert(machine.id, Planned{machine.drawingNr, plan->addresses});
+            m_planned.insert(machine.id,
+                             Planned{machine.drawingNr, machine.storeId, plan->addresses});
     }
     m_phase = Phase::Probing;
     m_prober.start(std::move(machines));
@@ -177,8 +215,10 @@ void PlantWatch::take(const ProbeAnswer& answer)
     if (planned == m_planned.constEnd())
         return;
     const QString device = deviceName(answer.device);
-    const QString key = deviceKey(planned->drawingNr, device);
-    const auto known = m_states.constFind(key);
+    const QString key = machineKey(planned->storeId, planned->drawingNr, device);
+    auto known = m_states.constFind(key);
+    if (known == m_states.constEnd())
+        known = m_states.constFind(numberKey(planned->drawingNr, device));
     const bool seenBefore = m_seen.contains(key);
     m_seen.insert(key);
     if (known != m_states.constEnd() && *known == answer.reachable)
@@ -186,7 +226,8 @@ void PlantWatch::take(const ProbeAnswer& answer)
     m_states.insert(key, answer.reachable);
     const DeviceChange change{
         planned->drawingNr, device,    planned->addresses[deviceIndex(answer.device)],
-        answer.reachable,   answer.at, m_computer};
+        answer.reachable,   answer.at, m_computer,
+        planned->storeId};
     m_unstored.append(change);
     Q_EMIT changed(change, seenBefore);
 }
@@ -195,20 +236,43 @@ void PlantWatch::onProberFinished()
 {
     if (m_phase != Phase::Probing)
         return;
-    const QList<DeviceChange> changes = std::exchange(m_unstored, {});
-    if (changes.isEmpty()) {
+    if (m_unstored.isEmpty()) {
         endRound();
         return;
     }
     m_phase = Phase::Storing;
     // Stored even when the watch was stopped meanwhile: they were seen.
+    storeChanges();
+}
+
+void PlantWatch::storeChanges()
+{
+    // Those that waited go first, each with its own time. A change stored by a write whose
+    // answer was lost is not stored twice: it no longer differs from the last state.
+    const QList<DeviceChange> changes = m_unstored;
     writeInBackground(
         m_background, this, [store = m_store, changes] { store.RecordChanges(changes); },
-        [this](const std::optional<StoreError>& failure) {
+        [this, sent = changes.size()](const std::optional<StoreError>& failure) {
             if (failure)
                 Q_EMIT storeFailed(*failure);
+            else
+                m_unstored.remove(0, std::min(sent, m_unstored.size()));
             endRound();
         });
+}
+
+int PlantWatch::storeWaiting(QString* why)
+{
+    m_background.waitForDone();
+    if (m_unstored.isEmpty())
+        return 0;
+    try {
+        m_store.RecordChanges(m_unstored);
+        m_unstored.clear();
+    } catch (const StoreError& error) {
+        *why = error.message();
+    }
+    return waitingChanges();
 }
 
 void PlantWatch::endRound()

@@ -19,6 +19,8 @@ struct ProbeMachine
     QString octet;
     // Group and slave number as the store holds them; none when it does not hold the machine.
     std::optional<StoredReachability> stored;
+    // The stored machine; 0 when the drawing number stands for it.
+    qint64 storeId = 0;
 };
 
 // What a sweep does with a machine it can probe.

@@ -39,7 +39,7 @@ void ReachabilitySweep::start(const std::vector<int>& rows)
     m_stoppedWhileReading = false;
     // A server that is slow to answer never holds the window's thread.
     m_recorder.start([this, store = m_store, rowIds] {
-        std::optional<QHash<QString, StoredReachability>> stored;
+        std::optional<ReachabilityTable> stored;
         std::optional<StoreError> failure;
         try {
             stored = store.SelectReachability();
@@ -62,8 +62,7 @@ void ReachabilitySweep::start(const std::vector<int>& rows)
     });
 }
 
-void ReachabilitySweep::probe(const std::vector<quint64>& rowIds,
-                              const QHash<QString, StoredReachability>& stored)
+void ReachabilitySweep::probe(const std::vector<quint64>& rowIds, const ReachabilityTable& stored)
 {
     std::vector<int> rows;
     for (const quint64 id : rowIds) {

@@ -47,8 +47,7 @@ Q_SIGNALS:
     void recordFailed(const StoreError& error);
 
 private:
-    void probe(const std::vector<quint64>& rowIds,
-               const QHash<QString, StoredReachability>& stored);
+    void probe(const std::vector<quint64>& rowIds, const ReachabilityTable& stored);
     void onProberFinished();
     void recordAnswers();
 

@@ -35,15 +35,16 @@ SweepPainter::SweepPainter(MachineListModel* list, Prober* prober, MachineStore 
     connect(m_list, &MachineListModel::modelReset, this, &SweepPainter::withdrawLeaving);
 }
 
-ProbeMachine SweepPainter::machineAt(int row, const std::optional<StoredReachability>& stored) const
+ProbeMachine SweepPainter::machineAt(int row, const ReachabilityTable& stored) const
 {
-    return ProbeMachine{m_list->row(row).id, m_list->cell(row, MachineListModel::DrawingNr),
-                        m_list->cell(row, MachineListModel::IpAdres), stored};
+    const MachineListModel::Row& listed = m_list->row(row);
+    const QString& drawingNr = listed.cells[MachineListModel::DrawingNr];
+    return ProbeMachine{listed.id, drawingNr, listed.cells[MachineListModel::IpAdres],
+                        stored.find(drawingNr, listed.storeId), listed.storeId};
 }
 
 std::vector<ProbeMachine> SweepPainter::prepare(const std::vector<int>& rows,
-                                                const QHash<QString, StoredReachability>& stored,
-                                                Cells cells)
+                                                const ReachabilityTable& stored, Cells cells)
 {
     m_gathered.clear();
     m_groups.clear();
@@ -57,9 +58,7 @@ std::vector<ProbeMachine> SweepPainter::prepare(const std::vector<int>& rows,
     for (const int row : rows) {
         if (row < 0 || row >= m_list->rowCount())
             continue;
-        const auto found = stored.constFind(m_list->cell(row, MachineListModel::DrawingNr));
-        machines.push_back(
-            machineAt(row, found == stored.constEnd() ? std::nullopt : std::optional(*found)));
+        machines.push_back(machineAt(row, stored));
         if (const std::optional<ProbePlan> plan = planProbes(machines.back())) {
             m_groups.insert(machines.back().id, plan->group);
             // Kept cells keep their verdict until a new one comes.
@@ -189,23 +188,68 @@ void SweepPainter::onListChanged(const QModelIndex& topLeft, const QModelIndex& 
 
 void SweepPainter::replanEdited()
 {
-    const QSet<quint64> edited = std::exchange(m_edited, {});
-    if (!m_list || !m_prober)
+    // One read at a time; edits made meanwhile follow when it is in.
+    if (m_reading || !m_list || !m_prober)
         return;
-    for (const quint64 id : edited) {
+    struct Edited
+    {
+        quint64 id;
+        QString drawingNr;
+        qint64 storeId;
+    };
+    QList<Edited> edited;
+    for (const quint64 id : std::exchange(m_edited, {})) {
         const int row = m_list->rowOfId(id);
         if (row < 0) {
             m_prober->withdraw(id);
             continue;
         }
-        const QString drawingNr = m_list->cell(row, MachineListModel::DrawingNr);
-        std::optional<StoredReachability> stored;
-        try {
-            if (const std::optional<store::Value> tags = m_store.GetTags(drawingNr))
-                stored = StoredReachability{
-                    *tags, m_store.GetSlaveNumber(drawingNr).value_or(store::Value())};
-        } catch (const StoreError&) {
-            stored.reset();
+        const MachineListModel::Row& listed = m_list->row(row);
+        edited.append({id, listed.cells[MachineListModel::DrawingNr], listed.storeId});
+    }
+    if (edited.isEmpty())
+        return;
+    m_reading = true;
+    m_reader.start([this, store = m_store, edited] {
+        ReachabilityTable stored;
+        QList<quint64> ids;
+        for (const Edited& machine : edited) {
+            ids.append(machine.id);
+            try {
+                if (const std::optional<store::Value> tags =
+                        store.GetTags(machine.drawingNr, machine.storeId))
+                    stored.add(machine.storeId, machine.drawingNr,
+                               StoredReachability{
+                                   *tags, store.GetSlaveNumber(machine.drawingNr, machine.storeId)
+                                              .value_or(store::Value())});
+            } catch (const StoreError&) {
+                // Not probed: an unreadable store tells nothing to probe with.
+            }
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, ids, stored] {
+                m_reading = false;
+                replan(ids, stored);
+                if (!m_edited.isEmpty())
+                    replanEdited();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SweepPainter::replan(const QList<quint64>& edited, const ReachabilityTable& stored)
+{
+    if (!m_list || !m_prober)
+        return;
+    for (const quint64 id : edited) {
+        // Edited again while its values were read: planned with the newer ones.
+        if (m_edited.contains(id))
+            continue;
+        const int row = m_list->rowOfId(id);
+        if (row < 0) {
+            m_prober->withdraw(id);
+            continue;
         }
         clearDeviceCells({row});
         const ProbeMachine machine = machineAt(row, stored);

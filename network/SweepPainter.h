@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <chrono>
@@ -37,8 +38,7 @@ public:
 
     // Clears the three cells of the given list rows, unless told to keep them, and returns
     // them as the machines to probe, with what the store holds of them.
-    std::vector<ProbeMachine> prepare(const std::vector<int>& rows,
-                                      const QHash<QString, StoredReachability>& stored,
+    std::vector<ProbeMachine> prepare(const std::vector<int>& rows, const ReachabilityTable& stored,
                                       Cells cells = Cells::Clear);
     // Paints every answer gathered so far.
     void paint();
@@ -61,7 +61,8 @@ private:
     void onListReset();
     void withdrawLeaving();
     void replanEdited();
-    ProbeMachine machineAt(int row, const std::optional<StoredReachability>& stored) const;
+    void replan(const QList<quint64>& edited, const ReachabilityTable& stored);
+    ProbeMachine machineAt(int row, const ReachabilityTable& stored) const;
     void clearDeviceCells(const std::vector<int>& rows);
 
     QPointer<MachineListModel> m_list;
@@ -75,6 +76,9 @@ private:
     // Planned machines whose verdict has not come yet.
     QSet<quint64> m_awaitingVerdict;
     std::vector<quint64> m_leaving;
+    // Edited rows are planned again from what the store holds, read off the window's thread.
+    QThreadPool m_reader;
+    bool m_reading = false;
     int m_answersShown = 0;
     bool m_writing = false;
 };

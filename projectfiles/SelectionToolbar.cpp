@@ -51,7 +51,7 @@ void SelectionToolbar::on_treeSelect()
     m_checks.clear();
     const Machines selected = m_selection();
     if (selected.size() == 1) {
-        startChecks(generation, selected.first().drawingNr, selected.first().octet);
+        startChecks(generation, selected.first());
         return;
     }
     checkSeveral(selected);
@@ -77,8 +77,9 @@ void SelectionToolbar::checkSeveral(const Machines& selected)
 }
 
 void SelectionToolbar::startChecks(ProjectFileResults::Generation generation,
-                                   const QString& drawingNr, const QString& octet)
+                                   const Machine& machine)
 {
+    const QString& drawingNr = machine.drawingNr;
     // The drawing, project and archive checks share one walk; the drawing is published and
     // each button set as its own check would.
     m_checks.start([context = m_context, generation, drawingNr, folder = m_projectFolder(),
@@ -103,9 +104,9 @@ void SelectionToolbar::startChecks(ProjectFileResults::Generation generation,
                   {retrieveButton, !scan.archives.isEmpty()}});
     });
 
-    m_checks.start([context = m_context, generation, drawingNr, octet, store = m_store,
-                    probe = m_probe, settingsButton = m_GetSettingbutton,
-                    clientButton = m_OpenSCbutton] {
+    m_checks.start([context = m_context, generation, drawingNr, octet = machine.octet,
+                    storeId = machine.storeId, store = m_store, probe = m_probe,
+                    settingsButton = m_GetSettingbutton, clientButton = m_OpenSCbutton] {
         if (!projectFileResults().isCurrent(generation))
             return;
         if (!subnetOctetOf(octet)) {
@@ -114,7 +115,7 @@ void SelectionToolbar::startChecks(ProjectFileResults::Generation generation,
         }
         std::optional<store::Value> slave;
         try {
-            slave = store.GetSlaveNumber(drawingNr);
+            slave = store.GetSlaveNumber(drawingNr, storeId);
         } catch (const StoreError&) {
             return;
         }

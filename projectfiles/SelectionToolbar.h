@@ -55,8 +55,7 @@ public:
 private:
     using ButtonChanges = QList<std::pair<QPointer<QAbstractButton>, bool>>;
 
-    void startChecks(ProjectFileResults::Generation generation, const QString& drawingNr,
-                     const QString& octet);
+    void startChecks(ProjectFileResults::Generation generation, const Machine& machine);
     void checkSeveral(const Machines& selected);
     // From a worker: carried out on the UI thread unless a later selection came first.
     static void handBack(QObject* context, ProjectFileResults::Generation generation,

@@ -10,18 +10,9 @@ MachineInput editViewBeforeRead(const QString& drawingNr, const QString& name,
 
 MachineInput withStoredValues(const MachineStore& store, MachineInput shown, qint64 storeId)
 {
-    if (storeId != MachineStore::EveryRow) {
-        for (const MachineRecord& machine : store.SelectMachines()) {
-            if (machine.id == storeId) {
-                shown.slaveNr = store::textOf(machine.SlaveNumber);
-                shown.group = store::textOf(machine.Tags);
-            }
-        }
-        return shown;
-    }
-    if (const auto slave = store.GetSlaveNumber(shown.drawingNr))
+    if (const auto slave = store.GetSlaveNumber(shown.drawingNr, storeId))
         shown.slaveNr = store::textOf(*slave);
-    if (const auto tags = store.GetTags(shown.drawingNr))
+    if (const auto tags = store.GetTags(shown.drawingNr, storeId))
         shown.group = store::textOf(*tags);
     return shown;
 }

@@ -4,6 +4,9 @@
 #include "ServerStore.h"
 #include "SqliteMachineStore.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <utility>
 
 MachineStore::MachineStore(QString filePath)
@@ -41,14 +44,15 @@ QList<MachineRecord> MachineStore::SelectMachines() const
     return m_backend->SelectMachines();
 }
 
-std::optional<store::Value> MachineStore::GetSlaveNumber(const QString& DrawingNr) const
+std::optional<store::Value> MachineStore::GetSlaveNumber(const QString& DrawingNr,
+                                                         qint64 rowId) const
 {
-    return m_backend->GetSlaveNumber(DrawingNr);
+    return m_backend->GetSlaveNumber(DrawingNr, rowId);
 }
 
-std::optional<store::Value> MachineStore::GetTags(const QString& DrawingNr) const
+std::optional<store::Value> MachineStore::GetTags(const QString& DrawingNr, qint64 rowId) const
 {
-    return m_backend->GetTags(DrawingNr);
+    return m_backend->GetTags(DrawingNr, rowId);
 }
 
 void MachineStore::InsertMachine(const store::Value& DrawingNr, const store::Value& Name,
@@ -95,7 +99,7 @@ QStringList MachineStore::InsertMissingMachines(const QList<StoredMachine>& mach
     return m_backend->InsertMissingMachines(machines);
 }
 
-QHash<QString, StoredReachability> MachineStore::SelectReachability() const
+ReachabilityTable MachineStore::SelectReachability() const
 {
     return m_backend->SelectReachability();
 }
@@ -125,7 +129,42 @@ QList<DeviceChange> MachineStore::SelectLastChanges(const QString& Computer) con
     return m_backend->SelectLastChanges(Computer);
 }
 
-int MachineStore::RemoveChangesBefore(const QDateTime& cutoff) const
+int MachineStore::RemoveChangesBefore(const QDateTime& cutoff, const QString& Computer) const
 {
-    return m_backend->RemoveChangesBefore(cutoff);
+    int removed = 0;
+    for (;;) {
+        QElapsedTimer held;
+        held.start();
+        const int batch = m_backend->RemoveChangesBefore(cutoff, Computer, PurgeBatch);
+        removed += batch;
+        if (batch < PurgeBatch)
+            return removed;
+        // As long a pause as the batch held the lock: writers waiting for it get their turn
+        // rather than racing a purge that takes it again at once.
+        QThread::msleep(static_cast<unsigned long>(held.elapsed()) + 1);
+    }
+}
+
+void ReachabilityTable::add(qint64 rowId, const QString& drawingNr,
+                            const StoredReachability& stored)
+{
+    m_rows.insert(rowId, Row{drawingNr, stored});
+    const auto first = m_firstOfNumber.constFind(drawingNr);
+    if (first == m_firstOfNumber.constEnd() || rowId < *first)
+        m_firstOfNumber.insert(drawingNr, rowId);
+}
+
+std::optional<StoredReachability> ReachabilityTable::find(const QString& drawingNr,
+                                                          qint64 rowId) const
+{
+    if (rowId == MachineStore::EveryRow) {
+        const auto first = m_firstOfNumber.constFind(drawingNr);
+        if (first == m_firstOfNumber.constEnd())
+            return std::nullopt;
+        rowId = *first;
+    }
+    const auto row = m_rows.constFind(rowId);
+    if (row == m_rows.constEnd() || row->drawingNr != drawingNr)
+        return std::nullopt;
+    return row->stored;
 }

@@ -59,6 +59,8 @@ struct DeviceChange
     bool Answered = false; // "up" when it began answering, "down" when it fell silent
     QDateTime Time;        // UTC
     QString Computer;
+    // The stored machine whose address it is; 0 in changes stored before rows were told apart.
+    qint64 MachineId = 0;
 
     bool operator==(const DeviceChange&) const = default;
 };
@@ -68,6 +70,25 @@ struct StoredReachability
 {
     store::Value Tags;
     store::Value SlaveNumber;
+};
+
+// What the store holds for probing, of every stored machine.
+class ReachabilityTable
+{
+public:
+    void add(qint64 rowId, const QString& drawingNr, const StoredReachability& stored);
+    // The stored machine rowId while it still holds drawingNr; without a row (0), the first
+    // stored machine of the number.
+    std::optional<StoredReachability> find(const QString& drawingNr, qint64 rowId) const;
+
+private:
+    struct Row
+    {
+        QString drawingNr;
+        StoredReachability stored;
+    };
+    QHash<qint64, Row> m_rows;
+    QHash<QString, qint64> m_firstOfNumber;
 };
 
 struct ExportRows
@@ -129,9 +150,16 @@ public:
 
     void FirstStartSql() const;
 
+    // Every stored machine of a drawing number, or the one row `rowId` of it (registers of
+    // older versions may hold a number twice).
+    static constexpr qint64 EveryRow = 0;
+
     QList<MachineRecord> SelectMachines() const;
-    std::optional<store::Value> GetSlaveNumber(const QString& DrawingNr) const;
-    std::optional<store::Value> GetTags(const QString& DrawingNr) const;
+    // Of the stored machine rowId while it holds DrawingNr; of the number's first stored
+    // machine with EveryRow.
+    std::optional<store::Value> GetSlaveNumber(const QString& DrawingNr,
+                                               qint64 rowId = EveryRow) const;
+    std::optional<store::Value> GetTags(const QString& DrawingNr, qint64 rowId = EveryRow) const;
     // Throws DuplicateDrawingNr when the store already holds DrawingNr; the check and the
     // insert are one write, so two adds of one number at the same moment store it once.
     void InsertMachine(const store::Value& DrawingNr, const store::Value& Name,
@@ -139,9 +167,6 @@ public:
                        const store::Value& Extra1, const store::Value& Extra2,
                        const store::Value& Extra3, const store::Value& Tags,
                        const store::Value& SlaveNumber) const;
-    // Every stored machine of a drawing number, or the one row `rowId` of it (registers of
-    // older versions may hold a number twice).
-    static constexpr qint64 EveryRow = 0;
     // UpdateMachine and DeleteMachine return how many stored machines they changed; the
     // machine's last answers are renamed or removed with the last machine of its number.
     int UpdateMachine(const QString& OldDrawingNr, const store::Value& DrawingNr,
@@ -151,25 +176,28 @@ public:
     int DeleteMachine(const QString& DrawingNr, qint64 rowId = EveryRow) const;
     ExportRows SelectExportRows(qint64 Projectid) const;
     bool DrawingNrExists(const QString& DrawingNr) const;
-    // Tags and slave number of every drawing number, read as GetTags and GetSlaveNumber
-    // read them (its first stored machine), in one query.
-    QHash<QString, StoredReachability> SelectReachability() const;
+    // Tags and slave number of every stored machine, in one query.
+    ReachabilityTable SelectReachability() const;
 
     // Keeps the later of the stored and the given time of each device; one transaction.
     void RecordAnswers(const QList<DeviceAnswer>& answers) const;
     QList<DeviceAnswer> SelectLastAnswers() const;
 
     // Stores, in one transaction, each change whose state differs from the last one its
-    // computer stored for that device, so a watch that starts again stores no state twice;
+    // computer stored for that device of that stored machine, so a watch that starts again
+    // stores no state twice and two machines of one number never take each other's state;
     // returns those stored.
     QList<DeviceChange> RecordChanges(const QList<DeviceChange>& changes) const;
     // The changes of one drawing number, or of all when it is empty, newest first.
     QList<DeviceChange> SelectHistory(const QString& DrawingNr = QString()) const;
-    // The newest change of each device, as one computer saw it, or as anyone did when Computer
-    // is empty.
+    // The newest change of each device of each stored machine, as one computer saw it, or as
+    // anyone did when Computer is empty.
     QList<DeviceChange> SelectLastChanges(const QString& Computer = QString()) const;
-    // Removes the changes older than cutoff; returns how many.
-    int RemoveChangesBefore(const QDateTime& cutoff) const;
+    // Removes the changes older than cutoff that Computer saw (anyone's when it is empty);
+    // returns how many. Removes a batch at a time, the lock let go between batches, so that
+    // others' writes go through meanwhile.
+    static constexpr int PurgeBatch = 2000;
+    int RemoveChangesBefore(const QDateTime& cutoff, const QString& Computer = QString()) const;
 
     // Every stored machine of every project, in storage order.
     QList<StoredMachine> SelectAllMachines() const;

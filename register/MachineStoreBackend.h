@@ -15,8 +15,8 @@ public:
 
     virtual void FirstStartSql() = 0;
     virtual QList<MachineRecord> SelectMachines() = 0;
-    virtual std::optional<store::Value> GetSlaveNumber(const QString& DrawingNr) = 0;
-    virtual std::optional<store::Value> GetTags(const QString& DrawingNr) = 0;
+    virtual std::optional<store::Value> GetSlaveNumber(const QString& DrawingNr, qint64 rowId) = 0;
+    virtual std::optional<store::Value> GetTags(const QString& DrawingNr, qint64 rowId) = 0;
     virtual void InsertMachine(const StoredMachine& machine) = 0;
     virtual int UpdateMachine(const QString& OldDrawingNr, const store::Value& DrawingNr,
                               const store::Value& Name, const store::Value& ipAdres,
@@ -29,12 +29,14 @@ public:
     virtual QList<StoredMachine> SelectAllMachines() = 0;
     virtual QStringList InsertMissingMachines(const QList<StoredMachine>& machines) = 0;
 
-    virtual QHash<QString, StoredReachability> SelectReachability() = 0;
+    virtual ReachabilityTable SelectReachability() = 0;
     virtual void RecordAnswers(const QList<DeviceAnswer>& answers) = 0;
     virtual QList<DeviceAnswer> SelectLastAnswers() = 0;
 
     virtual QList<DeviceChange> RecordChanges(const QList<DeviceChange>& changes) = 0;
     virtual QList<DeviceChange> SelectHistory(const QString& DrawingNr) = 0;
     virtual QList<DeviceChange> SelectLastChanges(const QString& Computer) = 0;
-    virtual int RemoveChangesBefore(const QDateTime& cutoff) = 0;
+    // One batch of at most `batch` changes, in a write of its own.
+    virtual int RemoveChangesBefore(const QDateTime& cutoff, const QString& Computer,
+                                    int batch) = 0;
 };

@@ -40,7 +40,9 @@ CREATE TABLE IF NOT EXISTS "device_history" (
     "Address" TEXT NOT NULL,
     "State" TEXT NOT NULL,
     "Time" TEXT NOT NULL,
-    "Computer" TEXT NOT NULL);
+    "Computer" TEXT NOT NULL,
+    "MachineId" BIGINT);
+ALTER TABLE "device_history" ADD COLUMN IF NOT EXISTS "MachineId" BIGINT;
 CREATE INDEX IF NOT EXISTS "device_history_Device"
     ON "device_history" ("DrawingNr", "Device", "Computer", "Time");
 CREATE INDEX IF NOT EXISTS "device_history_Time" ON "device_history" ("Time")
@@ -301,33 +303,36 @@ ORDER BY "id")sql",
     return machines;
 }
 
-std::optional<store::Value>
-PostgresMachineStore::firstOfDrawing(const char* sql, const QString& drawingNr, bool numeric)
+std::optional<store::Value> PostgresMachineStore::firstOfDrawing(const char* sql,
+                                                                 const QString& drawingNr,
+                                                                 bool numeric, qint64 rowId)
 {
     const std::lock_guard lock(m_mutex);
-    const PgResultPtr result = run(sql, Parameters().text(drawingNr));
+    const PgResultPtr result = run(sql, Parameters().text(drawingNr).text(QString::number(rowId)));
     if (PQntuples(result.get()) == 0)
         return std::nullopt;
     return numeric ? numericValue(result.get(), 0, 0) : textValue(result.get(), 0, 0);
 }
 
-std::optional<store::Value> PostgresMachineStore::GetSlaveNumber(const QString& DrawingNr)
+std::optional<store::Value> PostgresMachineStore::GetSlaveNumber(const QString& DrawingNr,
+                                                                 qint64 rowId)
 {
-    return firstOfDrawing(
-        R"sql(SELECT "SlaveNumber" FROM "tbMachines" WHERE "DrawingNr" = $1 ORDER BY "id" LIMIT 1)sql",
-        DrawingNr, true);
+    return firstOfDrawing(R"sql(SELECT "SlaveNumber" FROM "tbMachines" WHERE "DrawingNr" = $1
+AND ($2::bigint = 0 OR "id" = $2::bigint) ORDER BY "id" LIMIT 1)sql",
+                          DrawingNr, true, rowId);
 }
 
-std::optional<store::Value> PostgresMachineStore::GetTags(const QString& DrawingNr)
+std::optional<store::Value> PostgresMachineStore::GetTags(const QString& DrawingNr, qint64 rowId)
 {
-    return firstOfDrawing(
-        R"sql(SELECT "Tags" FROM "tbMachines" WHERE "DrawingNr" = $1 ORDER BY "id" LIMIT 1)sql",
-        DrawingNr, false);
+    return firstOfDrawing(R"sql(SELECT "Tags" FROM "tbMachines" WHERE "DrawingNr" = $1
+AND ($2::bigint = 0 OR "id" = $2::bigint) ORDER BY "id" LIMIT 1)sql",
+                          DrawingNr, false, rowId);
 }
 
 bool PostgresMachineStore::DrawingNrExists(const QString& DrawingNr)
 {
-    return firstOfDrawing(R"sql(SELECT 1 FROM "tbMachines" WHERE "DrawingNr" = $1 LIMIT 1)sql",
+    return firstOfDrawing(R"sql(SELECT 1 FROM "tbMachines" WHERE "DrawingNr" = $1
+AND ($2::bigint = 0 OR "id" = $2::bigint) LIMIT 1)sql",
                           DrawingNr, false)
         .has_value();
 }
@@ -462,21 +467,19 @@ QStringList PostgresMachineStore::InsertMissingMachines(const QList<StoredMachin
     });
 }
 
-QHash<QString, StoredReachability> PostgresMachineStore::SelectReachability()
+ReachabilityTable PostgresMachineStore::SelectReachability()
 {
     const std::lock_guard lock(m_mutex);
-    const PgResultPtr result = run(R"sql(SELECT "DrawingNr", "Tags", "SlaveNumber"
-FROM "tbMachines" WHERE "DrawingNr" IS NOT NULL ORDER BY "id")sql",
+    const PgResultPtr result = run(R"sql(SELECT "id", "DrawingNr", "Tags", "SlaveNumber"
+FROM "tbMachines" WHERE "DrawingNr" IS NOT NULL)sql",
                                    {});
     const PGresult* rows = result.get();
-    QHash<QString, StoredReachability> byDrawingNr;
-    for (int r = 0; r < PQntuples(rows); ++r) {
-        const QString drawingNr = store::textOf(textValue(rows, r, 0));
-        if (!byDrawingNr.contains(drawingNr))
-            byDrawingNr.insert(drawingNr,
-                               StoredReachability{textValue(rows, r, 1), numericValue(rows, r, 2)});
-    }
-    return byDrawingNr;
+    ReachabilityTable table;
+    for (int r = 0; r < PQntuples(rows); ++r)
+        table.add(QByteArray(PQgetvalue(rows, r, 0)).toLongLong(),
+                  store::textOf(textValue(rows, r, 1)),
+                  StoredReachability{textValue(rows, r, 2), numericValue(rows, r, 3)});
+    return table;
 }
 
 void PostgresMachineStore::RecordAnswers(const QList<DeviceAnswer>& answers)
@@ -523,7 +526,7 @@ QList<DeviceAnswer> PostgresMachineStore::SelectLastAnswers()
 namespace {
 
 const char* const HistoryColumns =
-    R"sql("DrawingNr", "Device", "Address", "State", "Time", "Computer")sql";
+    R"sql("DrawingNr", "Device", "Address", "State", "Time", "Computer", "MachineId")sql";
 
 QList<DeviceChange> changesOf(const PGresult* rows)
 {
@@ -534,7 +537,8 @@ QList<DeviceChange> changesOf(const PGresult* rows)
         };
         changes.append(DeviceChange{textAt(0), textAt(1), textAt(2),
                                     textAt(3) == store::historyState(true),
-                                    store::historyTimeOf(textAt(4)), textAt(5)});
+                                    store::historyTimeOf(textAt(4)), textAt(5),
+                                    QByteArray(PQgetvalue(rows, r, 6)).toLongLong()});
     }
     return changes;
 }
@@ -551,19 +555,23 @@ QList<DeviceChange> PostgresMachineStore::RecordChanges(const QList<DeviceChange
         run("LOCK TABLE \"device_history\" IN SHARE ROW EXCLUSIVE MODE", {});
         QList<DeviceChange> stored;
         for (const DeviceChange& change : changes) {
-            const PgResultPtr result =
-                run(R"sql(INSERT INTO "device_history" ("DrawingNr", "Device", "Address", "State",
-"Time", "Computer") SELECT $1::text, $2::text, $3::text, $4::text, $5::text, $6::text
+            const PgResultPtr result = run(
+                R"sql(INSERT INTO "device_history" ("DrawingNr", "Device", "Address", "State",
+"Time", "Computer", "MachineId") SELECT $1::text, $2::text, $3::text, $4::text, $5::text,
+$6::text, $7::bigint
 WHERE COALESCE((SELECT "State" FROM "device_history" WHERE "DrawingNr" = $1::text
-AND "Device" = $2::text AND "Computer" = $6::text ORDER BY "Time" DESC, "id" DESC LIMIT 1), '')
+AND "Device" = $2::text AND "Computer" = $6::text AND ($7::bigint IS NULL
+OR "MachineId" IS NULL OR "MachineId" = $7::bigint) ORDER BY "Time" DESC, "id" DESC LIMIT 1), '')
 <> $4::text)sql",
-                    Parameters()
-                        .text(change.DrawingNr)
-                        .text(change.Device)
-                        .text(change.Address)
-                        .text(store::historyState(change.Answered))
-                        .text(store::historyTime(change.Time))
-                        .text(change.Computer));
+                Parameters()
+                    .text(change.DrawingNr)
+                    .text(change.Device)
+                    .text(change.Address)
+                    .text(store::historyState(change.Answered))
+                    .text(store::historyTime(change.Time))
+                    .text(change.Computer)
+                    .text(change.MachineId != 0 ? store::Value(QString::number(change.MachineId))
+                                                : store::Value()));
             if (QByteArray(PQcmdTuples(result.get())).toInt() > 0)
                 stored.append(change);
         }
@@ -586,16 +594,20 @@ QList<DeviceChange> PostgresMachineStore::SelectLastChanges(const QString& Compu
     const std::lock_guard lock(m_mutex);
     const QByteArray sql =
         QByteArray("SELECT ") + HistoryColumns + " FROM (SELECT " + HistoryColumns +
-        R"sql(, ROW_NUMBER() OVER (PARTITION BY "DrawingNr", "Device" ORDER BY "Time" DESC,
-"id" DESC) AS "newest" FROM "device_history" WHERE $1::text = '' OR "Computer" = $1::text) AS "last"
-WHERE "newest" = 1 ORDER BY "DrawingNr", "Device")sql";
+        R"sql(, ROW_NUMBER() OVER (PARTITION BY "DrawingNr", "Device", "MachineId" ORDER BY "Time"
+DESC, "id" DESC) AS "newest" FROM "device_history" WHERE $1::text = '' OR "Computer" = $1::text)
+AS "last" WHERE "newest" = 1 ORDER BY "DrawingNr", "Device", "MachineId")sql";
     return changesOf(run(sql.constData(), Parameters().text(Computer)).get());
 }
 
-int PostgresMachineStore::RemoveChangesBefore(const QDateTime& cutoff)
+int PostgresMachineStore::RemoveChangesBefore(const QDateTime& cutoff, const QString& Computer,
+                                              int batch)
 {
     const std::lock_guard lock(m_mutex);
-    const PgResultPtr result = run(R"sql(DELETE FROM "device_history" WHERE "Time" < $1::text)sql",
-                                   Parameters().text(store::historyTime(cutoff)));
+    const PgResultPtr result = run(
+        R"sql(DELETE FROM "device_history" WHERE "id" IN (SELECT "id"
+FROM "device_history" WHERE "Time" < $1::text AND ($2::text = '' OR "Computer" = $2::text)
+LIMIT $3::integer))sql",
+        Parameters().text(store::historyTime(cutoff)).text(Computer).text(QString::number(batch)));
     return QByteArray(PQcmdTuples(result.get())).toInt();
 }

@@ -27,8 +27,8 @@ public:
 
     void FirstStartSql() override;
     QList<MachineRecord> SelectMachines() override;
-    std::optional<store::Value> GetSlaveNumber(const QString& DrawingNr) override;
-    std::optional<store::Value> GetTags(const QString& DrawingNr) override;
+    std::optional<store::Value> GetSlaveNumber(const QString& DrawingNr, qint64 rowId) override;
+    std::optional<store::Value> GetTags(const QString& DrawingNr, qint64 rowId) override;
     void InsertMachine(const StoredMachine& machine) override;
     int UpdateMachine(const QString& OldDrawingNr, const store::Value& DrawingNr,
                       const store::Value& Name, const store::Value& ipAdres,
@@ -39,13 +39,13 @@ public:
     bool DrawingNrExists(const QString& DrawingNr) override;
     QList<StoredMachine> SelectAllMachines() override;
     QStringList InsertMissingMachines(const QList<StoredMachine>& machines) override;
-    QHash<QString, StoredReachability> SelectReachability() override;
+    ReachabilityTable SelectReachability() override;
     void RecordAnswers(const QList<DeviceAnswer>& answers) override;
     QList<DeviceAnswer> SelectLastAnswers() override;
     QList<DeviceChange> RecordChanges(const QList<DeviceChange>& changes) override;
     QList<DeviceChange> SelectHistory(const QString& DrawingNr) override;
     QList<DeviceChange> SelectLastChanges(const QString& Computer) override;
-    int RemoveChangesBefore(const QDateTime& cutoff) override;
+    int RemoveChangesBefore(const QDateTime& cutoff, const QString& Computer, int batch) override;
 
 private:
     // A statement's parameters as libpq takes them: UTF-8 texts, or null.
@@ -56,8 +56,9 @@ private:
     PgResultPtr run(const char* sql, const Parameters& parameters);
     void runScript(const char* sql);
     template <typename Work> auto inTransaction(Work&& work);
+    // sql's $1 is the drawing number, $2 the row or EveryRow.
     std::optional<store::Value> firstOfDrawing(const char* sql, const QString& drawingNr,
-                                               bool numeric);
+                                               bool numeric, qint64 rowId = MachineStore::EveryRow);
 
     QString m_connection;
     std::mutex m_mutex;

@@ -17,8 +17,8 @@ public:
     bool isServer() const override { return true; }
     void FirstStartSql() override { fail(); }
     QList<MachineRecord> SelectMachines() override { fail(); }
-    std::optional<store::Value> GetSlaveNumber(const QString&) override { fail(); }
-    std::optional<store::Value> GetTags(const QString&) override { fail(); }
+    std::optional<store::Value> GetSlaveNumber(const QString&, qint64) override { fail(); }
+    std::optional<store::Value> GetTags(const QString&, qint64) override { fail(); }
     void InsertMachine(const StoredMachine&) override { fail(); }
     int UpdateMachine(const QString&, const store::Value&, const store::Value&, const store::Value&,
                       const store::Value&, const store::Value&, qint64) override
@@ -30,13 +30,13 @@ public:
     bool DrawingNrExists(const QString&) override { fail(); }
     QList<StoredMachine> SelectAllMachines() override { fail(); }
     QStringList InsertMissingMachines(const QList<StoredMachine>&) override { fail(); }
-    QHash<QString, StoredReachability> SelectReachability() override { fail(); }
+    ReachabilityTable SelectReachability() override { fail(); }
     void RecordAnswers(const QList<DeviceAnswer>&) override { fail(); }
     QList<DeviceAnswer> SelectLastAnswers() override { fail(); }
     QList<DeviceChange> RecordChanges(const QList<DeviceChange>&) override { fail(); }
     QList<DeviceChange> SelectHistory(const QString&) override { fail(); }
     QList<DeviceChange> SelectLastChanges(const QString&) override { fail(); }
-    int RemoveChangesBefore(const QDateTime&) override { fail(); }
+    int RemoveChangesBefore(const QDateTime&, const QString&, int) override { fail(); }
 
 private:
     [[noreturn]] static void fail()

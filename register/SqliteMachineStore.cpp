@@ -44,7 +44,8 @@ const char* const CreateHistorySql = "CREATE TABLE IF NOT EXISTS device_history 
                                      "Address TEXT NOT NULL, "
                                      "State TEXT NOT NULL, "
                                      "Time TEXT NOT NULL, "
-                                     "Computer TEXT NOT NULL)";
+                                     "Computer TEXT NOT NULL, "
+                                     "MachineId INTEGER)";
 
 void bindValue(SQLite::Statement& statement, int index, const store::Value& value)
 {
@@ -114,14 +115,23 @@ bool hasLastSeenTable(SQLite::Database& database)
     return database.tableExists("tbLastSeen");
 }
 
-bool hasSlaveNumberColumn(SQLite::Database& database)
+bool hasColumn(SQLite::Database& database, const char* table, const char* column)
 {
     try {
-        SQLite::Statement probe(database, "SELECT SlaveNumber FROM tbMachines LIMIT 0");
+        SQLite::Statement probe(database,
+                                std::string("SELECT ") + column + " FROM " + table + " LIMIT 0");
         return true;
     } catch (const SQLite::Exception&) {
         return false;
     }
+}
+
+// History written before machines of one number were told apart gains the machine's row.
+void createHistoryTable(SQLite::Database& database)
+{
+    database.exec(CreateHistorySql);
+    if (!hasColumn(database, "device_history", "MachineId"))
+        database.exec("ALTER TABLE device_history ADD COLUMN MachineId INTEGER");
 }
 
 } // namespace
@@ -176,13 +186,13 @@ void SqliteMachineStore::FirstStartSql()
         database.exec(CreateLastSeenSql);
         // An older register gains the history beside what it holds; older versions of Dorvik
         // read it as before, so the schema version stays.
-        database.exec(CreateHistorySql);
+        createHistoryTable(database);
         database.exec("CREATE INDEX IF NOT EXISTS device_history_Device ON device_history "
                       "(DrawingNr, Device, Computer, Time)");
         database.exec("CREATE INDEX IF NOT EXISTS device_history_Time ON device_history (Time)");
         // Every add and import looks its number up first.
         database.exec("CREATE INDEX IF NOT EXISTS tbMachines_DrawingNr ON tbMachines (DrawingNr)");
-        if (!hasSlaveNumberColumn(database)) {
+        if (!hasColumn(database, "tbMachines", "SlaveNumber")) {
             database.exec("ALTER TABLE tbMachines ADD COLUMN SlaveNumber INTEGER");
             database.exec("UPDATE tbMachines SET SlaveNumber = 0");
         }
@@ -214,12 +224,16 @@ QList<MachineRecord> SqliteMachineStore::SelectMachines()
 
 namespace {
 
+// sql's ?1 is the drawing number, ?2 the row or EveryRow.
 std::optional<store::Value> firstColumnOfDrawing(const QString& path, const char* sql,
-                                                 const QString& drawingNr)
+                                                 const QString& drawingNr,
+                                                 qint64 rowId = MachineStore::EveryRow)
 {
     return withDatabase(path, [&](SQLite::Database& database) -> std::optional<store::Value> {
         SQLite::Statement query(database, sql);
         query.bind(1, utf8(drawingNr));
+        if (query.getBindParameterCount() > 1)
+            query.bind(2, static_cast<int64_t>(rowId));
         if (!query.executeStep())
             return std::nullopt;
         return readValue(query.getColumn(0));
@@ -228,18 +242,21 @@ std::optional<store::Value> firstColumnOfDrawing(const QString& path, const char
 
 } // namespace
 
-std::optional<store::Value> SqliteMachineStore::GetSlaveNumber(const QString& DrawingNr)
+std::optional<store::Value> SqliteMachineStore::GetSlaveNumber(const QString& DrawingNr,
+                                                               qint64 rowId)
 {
-    return firstColumnOfDrawing(
-        m_filePath, "SELECT SlaveNumber FROM tbMachines WHERE DrawingNr = ? ORDER BY id LIMIT 1",
-        DrawingNr);
+    return firstColumnOfDrawing(m_filePath,
+                                "SELECT SlaveNumber FROM tbMachines WHERE DrawingNr = ?1 AND "
+                                "(?2 = 0 OR id = ?2) ORDER BY id LIMIT 1",
+                                DrawingNr, rowId);
 }
 
-std::optional<store::Value> SqliteMachineStore::GetTags(const QString& DrawingNr)
+std::optional<store::Value> SqliteMachineStore::GetTags(const QString& DrawingNr, qint64 rowId)
 {
-    return firstColumnOfDrawing(
-        m_filePath, "SELECT Tags FROM tbMachines WHERE DrawingNr = ? ORDER BY id LIMIT 1",
-        DrawingNr);
+    return firstColumnOfDrawing(m_filePath,
+                                "SELECT Tags FROM tbMachines WHERE DrawingNr = ?1 AND "
+                                "(?2 = 0 OR id = ?2) ORDER BY id LIMIT 1",
+                                DrawingNr, rowId);
 }
 
 bool SqliteMachineStore::DrawingNrExists(const QString& DrawingNr)
@@ -283,19 +300,17 @@ private:
 
 } // namespace
 
-QHash<QString, StoredReachability> SqliteMachineStore::SelectReachability()
+ReachabilityTable SqliteMachineStore::SelectReachability()
 {
     return withDatabase(m_filePath, [](SQLite::Database& database) {
-        SQLite::Statement query(database, "SELECT DrawingNr, Tags, SlaveNumber FROM tbMachines "
-                                          "WHERE DrawingNr IS NOT NULL ORDER BY id");
-        QHash<QString, StoredReachability> byDrawingNr;
-        while (query.executeStep()) {
-            const QString drawingNr = store::textOf(readValue(query.getColumn(0)));
-            if (!byDrawingNr.contains(drawingNr))
-                byDrawingNr.insert(drawingNr, StoredReachability{readValue(query.getColumn(1)),
-                                                                 readValue(query.getColumn(2))});
-        }
-        return byDrawingNr;
+        SQLite::Statement query(database, "SELECT id, DrawingNr, Tags, SlaveNumber FROM "
+                                          "tbMachines WHERE DrawingNr IS NOT NULL");
+        ReachabilityTable table;
+        while (query.executeStep())
+            table.add(
+                query.getColumn(0).getInt64(), store::textOf(readValue(query.getColumn(1))),
+                StoredReachability{readValue(query.getColumn(2)), readValue(query.getColumn(3))});
+        return table;
     });
 }
 
@@ -515,7 +530,8 @@ QList<DeviceAnswer> SqliteMachineStore::SelectLastAnswers()
 
 namespace {
 
-const char* const HistoryColumns = "DrawingNr, Device, Address, State, Time, Computer";
+const char* const HistoryColumns = "DrawingNr, Device, Address, State, Time, Computer, "
+                                   "MachineId";
 
 QList<DeviceChange> readChanges(SQLite::Statement& query)
 {
@@ -524,9 +540,9 @@ QList<DeviceChange> readChanges(SQLite::Statement& query)
         const auto textAt = [&query](int column) {
             return QString::fromUtf8(query.getColumn(column).getText());
         };
-        changes.append(DeviceChange{textAt(0), textAt(1), textAt(2),
-                                    textAt(3) == store::historyState(true),
-                                    store::historyTimeOf(textAt(4)), textAt(5)});
+        changes.append(DeviceChange{
+            textAt(0), textAt(1), textAt(2), textAt(3) == store::historyState(true),
+            store::historyTimeOf(textAt(4)), textAt(5), query.getColumn(6).getInt64()});
     }
     return changes;
 }
@@ -541,12 +557,15 @@ QList<DeviceChange> SqliteMachineStore::RecordChanges(const QList<DeviceChange>&
         // The write lock from the start: two watches of one computer compare with the same
         // last state.
         SQLite::Transaction transaction(database, SQLite::TransactionBehavior::IMMEDIATE);
-        database.exec(CreateHistorySql);
+        createHistoryTable(database);
+        // A change stored before machines were told apart counts for each machine of its
+        // number.
         SQLite::Statement record(
             database, "INSERT INTO device_history (DrawingNr, Device, Address, State, Time, "
-                      "Computer) SELECT ?1, ?2, ?3, ?4, ?5, ?6 WHERE COALESCE((SELECT State FROM "
-                      "device_history WHERE DrawingNr = ?1 AND Device = ?2 AND Computer = ?6 "
-                      "ORDER BY Time DESC, id DESC LIMIT 1), '') <> ?4");
+                      "Computer, MachineId) SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7 WHERE "
+                      "COALESCE((SELECT State FROM device_history WHERE DrawingNr = ?1 AND "
+                      "Device = ?2 AND Computer = ?6 AND (?7 IS NULL OR MachineId IS NULL OR "
+                      "MachineId = ?7) ORDER BY Time DESC, id DESC LIMIT 1), '') <> ?4");
         QList<DeviceChange> stored;
         for (const DeviceChange& change : changes) {
             record.bind(1, utf8(change.DrawingNr));
@@ -555,6 +574,10 @@ QList<DeviceChange> SqliteMachineStore::RecordChanges(const QList<DeviceChange>&
             record.bind(4, utf8(store::historyState(change.Answered)));
             record.bind(5, utf8(store::historyTime(change.Time)));
             record.bind(6, utf8(change.Computer));
+            if (change.MachineId != 0)
+                record.bind(7, static_cast<int64_t>(change.MachineId));
+            else
+                record.bind(7);
             if (record.exec() > 0)
                 stored.append(change);
             record.reset();
@@ -584,21 +607,27 @@ QList<DeviceChange> SqliteMachineStore::SelectLastChanges(const QString& Compute
             return QList<DeviceChange>();
         SQLite::Statement query(
             database, std::string("SELECT ") + HistoryColumns + " FROM (SELECT " + HistoryColumns +
-                          ", ROW_NUMBER() OVER (PARTITION BY DrawingNr, Device ORDER BY Time DESC, "
-                          "id DESC) AS newest FROM device_history WHERE ?1 = '' OR Computer = ?1) "
-                          "WHERE newest = 1 ORDER BY DrawingNr, Device");
+                          ", ROW_NUMBER() OVER (PARTITION BY DrawingNr, Device, MachineId ORDER BY "
+                          "Time DESC, id DESC) AS newest FROM device_history WHERE ?1 = '' OR "
+                          "Computer = ?1) WHERE newest = 1 ORDER BY DrawingNr, Device, MachineId");
         query.bind(1, utf8(Computer));
         return readChanges(query);
     });
 }
 
-int SqliteMachineStore::RemoveChangesBefore(const QDateTime& cutoff)
+int SqliteMachineStore::RemoveChangesBefore(const QDateTime& cutoff, const QString& Computer,
+                                            int batch)
 {
     return withDatabase(m_filePath, [&](SQLite::Database& database) {
         if (!database.tableExists("device_history"))
             return 0;
-        SQLite::Statement remove(database, "DELETE FROM device_history WHERE Time < ?");
+        SQLite::Statement remove(database,
+                                 "DELETE FROM device_history WHERE id IN (SELECT id FROM "
+                                 "device_history WHERE Time < ?1 AND (?2 = '' OR Computer = ?2) "
+                                 "LIMIT ?3)");
         remove.bind(1, utf8(store::historyTime(cutoff)));
+        remove.bind(2, utf8(Computer));
+        remove.bind(3, batch);
         return remove.exec();
     });
 }

@@ -14,8 +14,8 @@ public:
 
     void FirstStartSql() override;
     QList<MachineRecord> SelectMachines() override;
-    std::optional<store::Value> GetSlaveNumber(const QString& DrawingNr) override;
-    std::optional<store::Value> GetTags(const QString& DrawingNr) override;
+    std::optional<store::Value> GetSlaveNumber(const QString& DrawingNr, qint64 rowId) override;
+    std::optional<store::Value> GetTags(const QString& DrawingNr, qint64 rowId) override;
     void InsertMachine(const StoredMachine& machine) override;
     int UpdateMachine(const QString& OldDrawingNr, const store::Value& DrawingNr,
                       const store::Value& Name, const store::Value& ipAdres,
@@ -26,13 +26,13 @@ public:
     bool DrawingNrExists(const QString& DrawingNr) override;
     QList<StoredMachine> SelectAllMachines() override;
     QStringList InsertMissingMachines(const QList<StoredMachine>& machines) override;
-    QHash<QString, StoredReachability> SelectReachability() override;
+    ReachabilityTable SelectReachability() override;
     void RecordAnswers(const QList<DeviceAnswer>& answers) override;
     QList<DeviceAnswer> SelectLastAnswers() override;
     QList<DeviceChange> RecordChanges(const QList<DeviceChange>& changes) override;
     QList<DeviceChange> SelectHistory(const QString& DrawingNr) override;
     QList<DeviceChange> SelectLastChanges(const QString& Computer) override;
-    int RemoveChangesBefore(const QDateTime& cutoff) override;
+    int RemoveChangesBefore(const QDateTime& cutoff, const QString& Computer, int batch) override;
 
 private:
     QString m_filePath;

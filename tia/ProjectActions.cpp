@@ -48,7 +48,7 @@ namespace {
 bool stillStored(const MachineStore& store, const Machine& machine)
 {
     try {
-        return store.GetSlaveNumber(machine.drawingNr).has_value();
+        return store.GetSlaveNumber(machine.drawingNr, machine.storeId).has_value();
     } catch (const StoreError&) {
         return false;
     }
@@ -69,7 +69,7 @@ void ProjectActions::OpenTIALocal() const
           probe = m_probe](JobContext& context) {
              std::optional<int> slave;
              try {
-                 slave = slaveNumberOf(store.GetSlaveNumber(machine.drawingNr));
+                 slave = slaveNumberOf(store.GetSlaveNumber(machine.drawingNr, machine.storeId));
              } catch (const StoreError& error) {
                  context.tell(
                      {Notice::Kind::Error, QStringLiteral("Error"), storeErrorText(store, error)});

@@ -11,6 +11,8 @@ MachineFilter::MachineFilter(const QString& typed)
 bool MachineFilter::matches(const MachineListModel::Row& row) const
 {
     const auto anyColumnHolds = [&row](const QString& word) {
+        if (row.sharedBy > 1 && word.compare(SharedNumberWord, Qt::CaseInsensitive) == 0)
+            return true;
         for (const int column : {MachineListModel::DrawingNr, MachineListModel::MachineName,
                                  MachineListModel::IpAdres})
             if (row.cells[column].contains(word, Qt::CaseInsensitive))

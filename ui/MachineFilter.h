@@ -6,10 +6,13 @@
 
 // Find as you type: every blank-separated word of the typed text must occur, in any case, in
 // the row's drawing number, name, subnet or group; one word may match one column and the next
-// another. Empty text keeps every row.
+// another. Empty text keeps every row. The word SharedNumberWord also keeps the rows whose
+// drawing number another machine holds too.
 class MachineFilter
 {
 public:
+    static constexpr QLatin1String SharedNumberWord{"duplicate"};
+
     MachineFilter() = default;
     explicit MachineFilter(const QString& typed);
 

@@ -130,6 +130,19 @@ void MachineListModel::setTags(int row, const QStringList& tags)
     Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
 
+void MachineListModel::setStoreIdentity(int row, qint64 storeId, int sharedBy)
+{
+    if (!holds(row))
+        return;
+    Row& changed = m_rows[static_cast<size_t>(row)];
+    if (changed.storeId == storeId && changed.sharedBy == sharedBy)
+        return;
+    changed.storeId = storeId;
+    changed.sharedBy = sharedBy;
+    // The number's tooltip, colour and the filter's shared-number word follow sharedBy.
+    Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
 void MachineListModel::setLastAnswered(int row, int column, const QDateTime& time)
 {
     if (!holds(row) || column < CPU || column >= ColumnCount)

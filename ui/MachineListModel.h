@@ -71,6 +71,7 @@ public:
     void setCell(int row, int column, const QString& text);
     const QStringList& tags(int row) const { return this->row(row).tags; }
     void setTags(int row, const QStringList& tags);
+    void setStoreIdentity(int row, qint64 storeId, int sharedBy);
     // column is CPU, HMI or IO; the cell's tooltip tells the time in local time.
     void setLastAnswered(int row, int column, const QDateTime& time);
 

@@ -3,6 +3,8 @@
 
 #include <QProcess>
 
+#include <SQLiteCpp/Database.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -56,6 +58,29 @@ TEST(PingAllCli, PrintsEachStoredMachineByDrawingNumberWithItsCellsAndTag)
     const nlohmann::json third = nlohmann::json::parse(lines[2].toStdString());
     EXPECT_EQ(third["io"]["state"], "Online");
     EXPECT_EQ(third["tag"], "Online");
+}
+
+// An older register holds one number on two machines: each is probed at its own addresses.
+TEST(PingAllCli, EachMachineOfANumberHeldTwiceIsProbedAtItsOwnAddresses)
+{
+    SKIP_WITHOUT_PLANT_NETWORK();
+    PlantNetwork plant;
+    ASSERT_TRUE(plant.answer(QStringLiteral("172.17.5.21"))) << qPrintable(plant.error());
+    CliHome machines;
+    machines.addMachine("40", "Machine", "5", 1, "Cold");
+    {
+        SQLite::Database db(machines.store.location().toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("INSERT INTO tbMachines (DrawingNr, Name, ipAdres, Projectid, Tags, SlaveNumber) "
+                "VALUES ('40', 'Machine', 5, 1, 'Chicks', 2)");
+    }
+    QProcess cli;
+    cli.setProcessEnvironment(machines.environment);
+    cli.start(QStringLiteral(DORVIK_BUNDLE_DIR "/dorvik-cli"), {QStringLiteral("ping-all")});
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().constData();
+    EXPECT_EQ(QString::fromUtf8(cli.readAllStandardOutput()),
+              QStringLiteral("40\tOffline\tOffline\tOffline\tOffline\n"
+                             "40\tOnline\tOffline\tOffline\tOnline\n"));
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 
 #include <QTemporaryDir>
 
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
 #include <gtest/gtest.h>
 
 // A store in a temporary folder and the list loaded from it.
@@ -23,6 +26,21 @@ public:
     {
         store.InsertMachine(drawingNr, name, octet, QVariant::fromValue<qint64>(1), QString(),
                             QString(), QString(), group, slave);
+    }
+    // A machine whose number another may hold too, as registers of older versions keep them.
+    void addOlderRow(const QString& drawingNr, const QString& octet, qint64 slave,
+                     const QString& group)
+    {
+        SQLite::Database db(folder.filePath(QStringLiteral("Dorvik.db")).toStdString(),
+                            SQLite::OPEN_READWRITE);
+        SQLite::Statement insert(db, "INSERT INTO tbMachines (DrawingNr, Name, ipAdres, "
+                                     "Projectid, Tags, SlaveNumber) VALUES (?, 'Machine', ?, 1, "
+                                     "?, ?)");
+        insert.bind(1, drawingNr.toStdString());
+        insert.bind(2, octet.toStdString());
+        insert.bind(3, group.toStdString());
+        insert.bind(4, static_cast<int64_t>(slave));
+        insert.exec();
     }
     void load() { loadMachineList(list, store); }
     int rowOf(const QString& drawingNr) const

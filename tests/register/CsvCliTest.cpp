@@ -111,6 +111,10 @@ TEST_F(CsvCliTest, ANumberHeldTwiceIsRefusedByEditAndDeleteUnlessAllAreMeant)
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(refused.err.contains("--all")) << refused.err.toStdString();
     EXPECT_EQ(run({QStringLiteral("machines"), QStringLiteral("list")}).out.count('\n'), 2);
+    const CliResult duplicates = run({QStringLiteral("machines"), QStringLiteral("duplicates")});
+    EXPECT_EQ(duplicates.status, 0);
+    EXPECT_EQ(QString::fromUtf8(duplicates.out),
+              QStringLiteral("1\t10000001\tOne\t1\tCold\t1\n2\t10000001\tTwo\t2\tCold\t2\n"));
 
     const CliResult all = run({QStringLiteral("machines"), QStringLiteral("delete"),
                                QStringLiteral("10000001"), QStringLiteral("--all")});

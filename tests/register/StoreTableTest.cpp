@@ -236,16 +236,25 @@ TEST_P(StoreTableTest, LastAnswersKeepTheLaterTimeAndFollowTheirMachine)
               (QStringList{"A2/CPU 2026-12-16T14:03:00Z", "A2/IO 2026-12-16T11:03:00Z"}));
 }
 
-TEST_P(StoreTableTest, ReachabilityOfEveryDrawingNumberIsReadAsTheSingleLookupsReadIt)
+TEST_P(StoreTableTest, ReachabilityOfEveryMachineIsReadAsTheSingleLookupsReadIt)
 {
     insert("12A1234567", text("1"), text("1"), "Cold");
     insert("12a1234567", text("3"), text(""), "");
     insert("23456789", text("3"), Value(), "Chicks");
-    const QHash<QString, StoredReachability> all = store.SelectReachability();
-    ASSERT_EQ(all.size(), 3);
-    for (const QString& drawingNr : all.keys()) {
-        EXPECT_EQ(all[drawingNr].Tags, *store.GetTags(drawingNr)) << qPrintable(drawingNr);
-        EXPECT_EQ(all[drawingNr].SlaveNumber, *store.GetSlaveNumber(drawingNr));
+    const ReachabilityTable all = store.SelectReachability();
+    const QList<MachineRecord> machines = store.SelectMachines();
+    ASSERT_EQ(machines.size(), 3);
+    for (const MachineRecord& machine : machines) {
+        const QString drawingNr = store::textOf(machine.DrawingNr);
+        for (const qint64 row : {machine.id, MachineStore::EveryRow}) {
+            const std::optional<StoredReachability> stored = all.find(drawingNr, row);
+            ASSERT_TRUE(stored) << qPrintable(drawingNr);
+            EXPECT_EQ(stored->Tags, *store.GetTags(drawingNr, row)) << qPrintable(drawingNr);
+            EXPECT_EQ(stored->SlaveNumber, *store.GetSlaveNumber(drawingNr, row));
+        }
+        // A row that no longer holds the number holds nothing of it.
+        EXPECT_FALSE(all.find(drawingNr + "x", machine.id));
+        EXPECT_FALSE(store.GetTags(drawingNr + "x", machine.id));
     }
 }
 
@@ -309,6 +318,55 @@ TEST_P(StoreTableTest, EachDeviceChangeIsStoredOnceAndListedNewestFirst)
                            "A/CPU down 2026-12-16T12:03:00.000Z by pc1"}));
     store.FirstStartSql();
     EXPECT_EQ(store.SelectHistory().size(), 4);
+}
+
+DeviceChange rowChange(qint64 row, const char* device, bool up, const QDateTime& time)
+{
+    DeviceChange seen = change("A", device, up, time);
+    seen.MachineId = row;
+    return seen;
+}
+
+// Two machines of one number (older registers) keep their own states, so their different
+// answers are no changes after the first; a state stored before machines were told apart
+// counts for each of them.
+TEST_P(StoreTableTest, ChangesAreDecidedPerMachineOfANumber)
+{
+    EXPECT_EQ(store.RecordChanges({change("A", "IO", true, at(8))}).size(), 1);
+    const QList<DeviceChange> stored = store.RecordChanges({
+        rowChange(1, "CPU", true, at(9)),
+        rowChange(2, "CPU", false, at(9).addMSecs(500)),
+        rowChange(1, "CPU", true, at(10)),
+        rowChange(2, "CPU", false, at(10).addMSecs(500)),
+        rowChange(1, "IO", true, at(11)),
+        rowChange(2, "IO", false, at(11)),
+    });
+    EXPECT_EQ(changeTexts(stored), (QStringList{"A/CPU up 2026-12-16T09:03:00.000Z by pc1",
+                                                "A/CPU down 2026-12-16T09:03:00.500Z by pc1",
+                                                "A/IO down 2026-12-16T11:03:00.000Z by pc1"}));
+    QStringList last;
+    for (const DeviceChange& seen : store.SelectLastChanges("pc1"))
+        last << QString::number(seen.MachineId) + "/" + seen.Device +
+                    (seen.Answered ? " up" : " down");
+    last.sort();
+    EXPECT_EQ(last, (QStringList{"0/IO up", "1/CPU up", "2/CPU down", "2/IO down"}));
+}
+
+// Old changes go a batch at a time; on a shared register each computer may remove its own.
+TEST_P(StoreTableTest, OldChangesAreRemovedInBatchesOfOneComputerOrOfAll)
+{
+    QList<DeviceChange> old;
+    for (int i = 0; i < MachineStore::PurgeBatch + 10; ++i)
+        old.append(change("A", "CPU", i % 2 == 0, at(1).addMSecs(i)));
+    old.append(change("B", "CPU", true, at(2), "pc2"));
+    old.append(change("B", "CPU", false, at(12), "pc2"));
+    ASSERT_EQ(store.RecordChanges(old).size(), old.size());
+
+    EXPECT_EQ(store.RemoveChangesBefore(at(10), "pc1"), MachineStore::PurgeBatch + 10);
+    EXPECT_EQ(store.SelectHistory().size(), 2);
+    EXPECT_EQ(store.RemoveChangesBefore(at(10)), 1);
+    EXPECT_EQ(changeTexts(store.SelectHistory()),
+              QStringList{"B/CPU down 2026-12-16T12:03:00.000Z by pc2"});
 }
 
 // A register made by a version without history: the next start adds the table and keeps the

@@ -1,3 +1,4 @@
+#include "register/SharedNumbers.h"
 #include "ui/MachineFilterModel.h"
 #include "ui/MachineListModel.h"
 
@@ -77,6 +78,42 @@ TEST_F(MachineFilterTest, FollowsSortingEditsAndNewRowsOfTheList)
     machines.setTags(machines.rowCount() - 1, {"Utility"}); // a group change refilters too
     EXPECT_TRUE(shownDrawings().isEmpty());
     EXPECT_EQ(machines.rowCount(), 5); // hidden, not removed
+}
+
+} // namespace
+
+namespace {
+
+// Numbers held by several machines (older registers) are found with one word, and the window
+// names how many such numbers there are.
+TEST(SharedNumbers, OneWordShowsTheMachinesOfNumbersHeldMoreThanOnce)
+{
+    MachineListModel machines;
+    for (const char* drawing : {"1001", "1001", "1002", "1003", "1003", "1003"})
+        machines.appendRow({QString::fromUtf8(drawing), QStringLiteral("Line"), QStringLiteral("1"),
+                            QString(), QString(), QString()},
+                           {QStringLiteral("Cold")});
+    EXPECT_TRUE(sharedNumbersNotice(machines).isEmpty());
+    for (const int row : {0, 1})
+        machines.setStoreIdentity(row, row + 1, 2);
+    for (const int row : {3, 4, 5})
+        machines.setStoreIdentity(row, row + 1, 3);
+
+    MachineFilterModel shown{&machines};
+    for (const char* typed : {"duplicate", "DUPLICATE", "duplicate 1003"}) {
+        shown.setFilterText(QString::fromUtf8(typed));
+        QStringList drawings;
+        for (int row = 0; row < shown.rowCount(); ++row)
+            drawings << shown.index(row, MachineListModel::DrawingNr).data().toString();
+        EXPECT_EQ(drawings, QString::fromUtf8(typed).endsWith("1003")
+                                ? (QStringList{"1003", "1003", "1003"})
+                                : (QStringList{"1001", "1001", "1003", "1003", "1003"}))
+            << typed;
+    }
+    EXPECT_EQ(sharedNumbersNotice(machines),
+              QStringLiteral("2 drawing numbers are held by more than one machine: type "
+                             "\"duplicate\" in the filter to see them, then renumber or delete "
+                             "them"));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "TestSystem.h"
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 
 #include <QFile>
 #include <QHash>
@@ -224,17 +226,29 @@ TEST_F(MachineStoreTest, LookupsOfANumberHeldTwiceAnswerFromItsFirstRow)
     EXPECT_EQ(store.SelectMachines().value(0).DrawingNr, text("12a1234567"));
 }
 
-TEST_F(MachineStoreTest, ReachabilityOfANumberHeldTwiceIsReadAsTheSingleLookupsReadIt)
+// Each machine of a number held twice is read by its own row; the number alone reads the first.
+TEST_F(MachineStoreTest, ReachabilityOfANumberHeldTwiceIsEachRowsOwn)
 {
     store.FirstStartSql();
     insert("12A1234567", "1", "1", "Cold");
     olderInsert("12A1234567", "2", "2", "Chicks");
     insert("12a1234567", "3", "", "");
-    const QHash<QString, StoredReachability> all = store.SelectReachability();
-    ASSERT_EQ(all.size(), 2);
-    for (const QString& drawingNr : all.keys()) {
-        EXPECT_EQ(all[drawingNr].Tags, *store.GetTags(drawingNr)) << qPrintable(drawingNr);
-        EXPECT_EQ(all[drawingNr].SlaveNumber, *store.GetSlaveNumber(drawingNr));
+    const QList<MachineRecord> machines = store.SelectMachines();
+    ASSERT_EQ(machines.size(), 3);
+    const ReachabilityTable all = store.SelectReachability();
+    const struct
+    {
+        qint64 row;
+        const char* tags;
+        qint64 slave;
+    } cases[] = {{machines[0].id, "Cold", 1},
+                 {machines[1].id, "Chicks", 2},
+                 {MachineStore::EveryRow, "Cold", 1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(all.find("12A1234567", c.row)->Tags, text(c.tags)) << c.row;
+        EXPECT_EQ(*store.GetTags("12A1234567", c.row), text(c.tags)) << c.row;
+        EXPECT_EQ(*store.GetSlaveNumber("12A1234567", c.row), QVariant::fromValue<qint64>(c.slave))
+            << c.row;
     }
 }
 
@@ -291,6 +305,62 @@ TEST_F(MachineStoreTest, AnOlderRegisterGainsTheHistoryAndKeepsEverythingElse)
     // Versions that know no history still open it.
     SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
     EXPECT_EQ(db.execAndGet("PRAGMA user_version").getInt(), 1);
+}
+
+// History written before machines of one number were told apart gains the machine's row;
+// its changes read as no machine's, and still count as the last state of every machine.
+TEST_F(MachineStoreTest, AnOlderHistoryGainsTheMachineRowAndKeepsItsStates)
+{
+    store.FirstStartSql();
+    raw("DROP TABLE device_history; CREATE TABLE device_history (id INTEGER PRIMARY KEY "
+        "AUTOINCREMENT, DrawingNr TEXT NOT NULL, Device TEXT NOT NULL, Address TEXT NOT NULL, "
+        "State TEXT NOT NULL, Time TEXT NOT NULL, Computer TEXT NOT NULL); INSERT INTO "
+        "device_history (DrawingNr, Device, Address, State, Time, Computer) VALUES ('A', 'CPU', "
+        "'172.17.1.1', 'up', '2026-12-16T08:03:00.000Z', 'pc1')");
+    store.FirstStartSql();
+    ASSERT_EQ(store.SelectHistory().size(), 1);
+    EXPECT_EQ(store.SelectHistory().first().MachineId, 0);
+    DeviceChange same{"A", "CPU", "172.17.1.1", true, at(9), "pc1"};
+    same.MachineId = 7;
+    EXPECT_TRUE(store.RecordChanges({same}).isEmpty());
+    same.Answered = false;
+    EXPECT_EQ(store.RecordChanges({same}), QList<DeviceChange>{same});
+    EXPECT_EQ(store.SelectHistory().first(), same);
+}
+
+// Removing many old changes lets go of the write lock between batches: an add made meanwhile
+// goes through within the store's wait.
+TEST_F(MachineStoreTest, ALongPurgeLetsAnAddThrough)
+{
+    store.FirstStartSql();
+    constexpr int OldChanges = 500000;
+    {
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Transaction fill(db);
+        SQLite::Statement add(db, "INSERT INTO device_history (DrawingNr, Device, Address, State, "
+                                  "Time, Computer) VALUES ('A', 'CPU', '172.17.1.1', 'up', "
+                                  "'2026-01-01T00:00:00.000Z', 'pc1')");
+        for (int i = 0; i < OldChanges; ++i) {
+            add.exec();
+            add.reset();
+        }
+        fill.commit();
+    }
+    std::atomic<int> removed{-1};
+    std::thread purge([&] { removed = store.RemoveChangesBefore(at(1)); });
+    // Once the purge has begun, an add asks for the lock it keeps taking.
+    const auto left = [&] {
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY, MachineStore::BusyTimeoutMs);
+        return db.execAndGet("SELECT count(*) FROM device_history").getInt();
+    };
+    while (left() == OldChanges)
+        std::this_thread::yield();
+    EXPECT_NO_THROW(insert("B", "1", "1"));
+    const bool addedDuringPurge = removed < 0;
+    purge.join();
+    EXPECT_EQ(removed, OldChanges);
+    EXPECT_TRUE(addedDuringPurge);
+    EXPECT_TRUE(store.DrawingNrExists(QStringLiteral("B")));
 }
 
 TEST_F(MachineStoreTest, FailuresBecomeStoreErrors)
