@@ -232,7 +232,9 @@ bool DorvikApplication::start()
             &DorvikApplication::bringWindowToFront);
     if (!m_instance->claim()) {
         closeSplash();
-        ui::showError(nullptr, QStringLiteral("Error"), QStringLiteral("Program already running"));
+        const QString failure = m_instance->failure();
+        ui::showError(nullptr, QStringLiteral("Error"),
+                      failure.isEmpty() ? QStringLiteral("Program already running") : failure);
         return endAtOnce(1);
     }
     if (m_paths.packaged && !runUpdateSteps())

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QThread>
 
@@ -43,15 +44,33 @@ SingleInstance::SingleInstance(const QString& folder, QObject* parent)
 
 bool SingleInstance::claim()
 {
+    m_failure.clear();
     if (m_lock.tryLock(0))
         return listen();
+    if (m_lock.error() != QLockFile::LockFailedError)
+        return lockFailed();
     if (askRunningCopyToShow())
         return false;
     // The holder does not answer: a zombie or a hung process whose lock the operating system
     // no longer backs. removeStaleLockFile() leaves a lock that a live process still holds.
     if (!m_lock.removeStaleLockFile() || !m_lock.tryLock(0))
-        return false;
+        return lockFailed();
     return listen();
+}
+
+bool SingleInstance::lockFailed()
+{
+    QString reason;
+    if (QFileInfo(m_lockPath).isDir())
+        reason = QStringLiteral("a folder of that name is in the way");
+    else if (m_lock.error() == QLockFile::PermissionError)
+        reason = QStringLiteral("its folder may not be written to");
+    else if (m_lock.error() != QLockFile::LockFailedError)
+        reason = QStringLiteral("it could not be written (is the disk full?)");
+    if (!reason.isEmpty())
+        m_failure = QStringLiteral("Dorvik cannot make its lock file %1: %2.")
+                        .arg(QDir::toNativeSeparators(m_lockPath), reason);
+    return false;
 }
 
 bool SingleInstance::listen()

@@ -20,8 +20,12 @@ public:
     explicit SingleInstance(const QString& folder, QObject* parent = nullptr);
 
     // True when this process is now the one copy; false when another copy runs, which has
-    // then been asked to show its window.
+    // then been asked to show its window, or when the lock file cannot be made at all
+    // (failure() says why).
     bool claim();
+    // Why the last claim failed with no other copy running (a full disk, something else
+    // where the lock file goes); empty when another copy holds the lock.
+    const QString& failure() const { return m_failure; }
 
     const QString& lockFilePath() const { return m_lockPath; }
 
@@ -31,10 +35,13 @@ Q_SIGNALS:
 
 private:
     bool askRunningCopyToShow() const;
+    // False, with failure() set unless the lock is held by another copy.
+    bool lockFailed();
     bool listen();
 
     QString m_lockPath;
     QString m_serverName;
     QLockFile m_lock;
     QLocalServer m_server;
+    QString m_failure;
 };

@@ -103,7 +103,8 @@ const QList<CliCommand>& cliCommands()
         {{QStringLiteral("import-csv")},
          QStringLiteral("FILE"),
          QStringLiteral("adds every machine of FILE to the register as Import from csv does "
-                        "(columns by name, each machine committed on its own)"),
+                        "(columns by name, all in one transaction: a file with a record that "
+                        "cannot become a machine stores nothing and names its line)"),
          {},
          &importCsv},
         {{QStringLiteral("tia"), QStringLiteral("dump-xml")},

@@ -1,7 +1,10 @@
 #include "MachinesCommands.h"
 
+#include "PrintedText.h"
+
 #include "register/MachineEditView.h"
 #include "register/MachineEditing.h"
+#include "register/RegisterConnection.h"
 #include "register/RegisterCopy.h"
 #include "register/SharedNumbers.h"
 #include "ui/Dialogs.h"
@@ -20,7 +23,7 @@ int listMachines(CliContext& context, const CliArguments& arguments)
         QStringList fields;
         for (const store::Value& value : row)
             fields.append(store::textOf(value));
-        context.out << fields.join(QLatin1Char('\t')) << '\n';
+        context.out << printableRecord(fields) << '\n';
     }
     return 0;
 }
@@ -33,13 +36,10 @@ int listDuplicateMachines(CliContext& context, const CliArguments& arguments)
     const QList<QList<MachineRecord>> shared = machinesSharingNumbers(machines);
     for (const QList<MachineRecord>& holders : shared) {
         for (const MachineRecord& machine : holders) {
-            context.out << QStringList{QString::number(machine.id),
-                                       store::textOf(machine.DrawingNr),
-                                       store::textOf(machine.Name),
-                                       store::textOf(machine.ipAdres),
-                                       store::textOf(machine.Tags),
-                                       store::textOf(machine.SlaveNumber)}
-                               .join(QLatin1Char('\t'))
+            context.out << printableRecord(
+                               {QString::number(machine.id), store::textOf(machine.DrawingNr),
+                                store::textOf(machine.Name), store::textOf(machine.ipAdres),
+                                store::textOf(machine.Tags), store::textOf(machine.SlaveNumber)})
                         << '\n';
         }
     }
@@ -170,9 +170,15 @@ int copyRegisterCommand(CliContext& context, const CliArguments& arguments)
     if (!arguments.wellFormed() || !arguments.values().isEmpty() ||
         to == arguments.isSet(QStringLiteral("from")))
         throw UsageError("register copy takes --to CONNECTION or --from CONNECTION");
+    const QString option = to ? QStringLiteral("to") : QStringLiteral("from");
+    const QString connection = arguments.value(option).trimmed();
+    // As with --register: a password on the command line ends up in shell histories and
+    // process lists.
+    if (const QString refusal = RegisterConnection(connection).passwordRefusal();
+        !refusal.isEmpty())
+        throw std::runtime_error(QStringLiteral("--%1: %2").arg(option, refusal).toStdString());
     const MachineStore local(context.paths.storeFile());
-    const MachineStore server = MachineStore::forRegister(
-        arguments.value(to ? QStringLiteral("to") : QStringLiteral("from")).trimmed(), QString());
+    const MachineStore server = MachineStore::forRegister(connection, QString());
     if (!server.isServer())
         throw UsageError("register copy needs a server's connection string");
     const MachineStore& target = to ? server : local;

@@ -1,5 +1,7 @@
 #include "ReachabilityCommands.h"
 
+#include "PrintedText.h"
+
 #include "network/EchoMethod.h"
 #include "network/EchoProbe.h"
 #include "network/ReachabilitySweep.h"
@@ -83,7 +85,7 @@ int pingAll(CliContext& context, const CliArguments& arguments)
             list.cell(row, MachineListModel::DrawingNr), list.cell(row, MachineListModel::CPU),
             list.cell(row, MachineListModel::HMI), list.cell(row, MachineListModel::IO),
             reachabilityTag(list.tags(row))};
-        context.out << fields.join(QLatin1Char('\t')) << '\n';
+        context.out << printableRecord(fields) << '\n';
     }
     return 0;
 }

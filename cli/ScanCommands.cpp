@@ -1,7 +1,8 @@
 #include "ScanCommands.h"
 
+#include "CliSettings.h"
+#include "PrintedText.h"
 #include "projectfiles/ProjectSearch.h"
-#include "settings/GlobalSettings.h"
 
 #include <QDir>
 
@@ -43,7 +44,7 @@ int scanProjectFolderCommand(CliContext& context, const CliArguments& arguments)
     ScanCall call = parse(arguments);
     if (!call.folderGiven) {
         GlobalSettings settings;
-        loadSettingsFile(context.paths.settingsFile(), settings);
+        loadCliSettings(context, settings);
         call.folder = settings.text(SettingKey::LocalProjectPath);
     }
     const ProjectScan scan = scanProjectFolder(call.folder, call.drawingNr, {call.kind});
@@ -51,13 +52,13 @@ int scanProjectFolderCommand(CliContext& context, const CliArguments& arguments)
     if (call.kind == SearchKind::Drawing) {
         found = !scan.drawingPath.isEmpty();
         if (found)
-            context.out << scan.drawingPath << '\n';
+            context.out << printable(scan.drawingPath) << '\n';
     } else {
         const ProjectFileEntries& entries =
             call.kind == SearchKind::Project ? scan.projects : scan.archives;
         found = !entries.isEmpty();
         for (const ProjectFileEntry& entry : entries)
-            context.out << entry.path << '\t' << entry.timeText() << '\n';
+            context.out << printableRecord({entry.path, entry.timeText()}) << '\n';
     }
     if (!found)
         context.err << "dorvik-cli: nothing found for " << call.drawingNr << " under \""

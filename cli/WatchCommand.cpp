@@ -1,10 +1,11 @@
 #include "WatchCommand.h"
 
+#include "CliSettings.h"
+#include "PrintedText.h"
 #include "history/DeviceHistory.h"
 #include "network/EchoProbe.h"
 #include "network/PlantWatch.h"
 #include "register/RegisterSchema.h"
-#include "settings/GlobalSettings.h"
 
 #include <QEventLoop>
 #include <QSysInfo>
@@ -29,8 +30,7 @@ QString changeLine(const DeviceChange& change, bool json)
     const QString state = store::historyState(change.Answered);
     const QString time = store::historyTime(change.Time);
     if (!json)
-        return QStringList{time, change.DrawingNr, change.Device, change.Address, state}.join(
-            QLatin1Char('\t'));
+        return printableRecord({time, change.DrawingNr, change.Device, change.Address, state});
     // In the order a reader expects them, not sorted.
     const nlohmann::ordered_json line = {{"drawingNr", change.DrawingNr.toStdString()},
                                          {"device", change.Device.toLower().toStdString()},
@@ -47,7 +47,7 @@ int watchPlant(CliContext& context, const CliArguments& arguments)
     if (!arguments.wellFormed() || !arguments.values().isEmpty())
         throw UsageError("watch takes --period SECONDS, --json and --purge-every-computer");
     GlobalSettings settings;
-    loadSettingsFile(context.paths.settingsFile(), settings);
+    loadCliSettings(context, settings);
     int period = settings.integer(SettingKey::WatchPeriod);
     const bool json = arguments.isSet(QStringLiteral("json"));
     if (arguments.isSet(QStringLiteral("period"))) {

@@ -54,7 +54,8 @@ void AddMachineWindow::add_newmachine()
 
 void AddMachineWindow::takeOutcome(AddOutcome outcome)
 {
-    if (outcome == AddOutcome::Added || outcome == AddOutcome::Duplicate) {
+    // A refused number stays, with the rest, to be corrected.
+    if (outcome == AddOutcome::Added) {
         drawingNrEntry()->clear();
         nameEntry()->clear();
         ipAdresEntry()->clear();

@@ -16,9 +16,6 @@
 
 namespace {
 
-// The radio buttons' texts, in the order of MachineGroups.
-constexpr std::array<const char*, MachineGroups.size()> GroupButtonTexts = {
-    "Cold eggs", "Egg Transfer", "Chick process", "Washing", "Utility"};
 // Two columns beside the entries: the first three groups, then the last two.
 constexpr int GroupsPerColumn = 3;
 constexpr int FirstGroupColumn = 2;
@@ -75,7 +72,7 @@ MachineWindow::MachineWindow(QWidget* mainWindow, MachineListModel* list, Machin
 
     m_groups = new QButtonGroup(this);
     for (size_t group = 0; group < MachineGroups.size(); ++group) {
-        auto* button = new QRadioButton(QString::fromUtf8(GroupButtonTexts[group]), this);
+        auto* button = new QRadioButton(MachineGroupNames[group], this);
         button->setObjectName(MachineGroups[group]);
         const int place = static_cast<int>(group);
         grid->addWidget(button, place % GroupsPerColumn,

@@ -301,12 +301,18 @@ QString SettingsLoad::problem() const
 
 namespace {
 
-QString freeBadName(const QString& path)
+// The newest unusable file is kept once: met again unchanged (the command line never
+// rewrites it), it is not copied again, however large it is.
+QString keepUnusable(const QString& path)
 {
-    QString candidate = path + QStringLiteral(".bad");
-    for (int n = 1; QFileInfo::exists(candidate); ++n)
-        candidate = path + QStringLiteral(".bad.") + QString::number(n);
-    return candidate;
+    const QString copy = path + QStringLiteral(".bad");
+    const QFileInfo file(path);
+    const QFileInfo kept(copy);
+    if (kept.isFile() && !kept.isSymLink() && kept.size() == file.size() &&
+        kept.lastModified() >= file.lastModified())
+        return copy;
+    QFile::remove(copy);
+    return QFile::copy(path, copy) ? copy : QString();
 }
 
 } // namespace
@@ -334,11 +340,8 @@ SettingsLoad loadSettingsFile(const QString& path, GlobalSettings& settings)
             load.merge = settings.merge(contents);
         }
     }
-    if (!load.merge.clean()) {
-        const QString copy = freeBadName(path);
-        if (QFile::copy(path, copy))
-            load.keptCopy = copy;
-    }
+    if (!load.merge.clean())
+        load.keptCopy = keepUnusable(path);
     return load;
 }
 

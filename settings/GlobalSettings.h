@@ -62,7 +62,7 @@ private:
 };
 
 // Reads path into settings. A file that is missing leaves the defaults; one that cannot be
-// used whole is copied beside it as "<name>.bad" (never overwriting an earlier copy).
+// used whole is kept beside it as "<name>.bad", the newest such file, copied once.
 struct SettingsLoad
 {
     bool exists = false;

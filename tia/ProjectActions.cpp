@@ -122,20 +122,27 @@ void ProjectActions::OpenTIADataSiemens() const
                  const QString machineFolder =
                      joinFolder(projectFolder, machineFolderName(machine.drawingNr, machine.name));
                  const QString plcFolder = machineFolder + QStringLiteral("/PLC");
-                 const std::optional<QString> problem =
-                     machineFolderProblem(machine.drawingNr, machine.name);
-                 if (problem || !QDir().mkpath(plcFolder) || !QFileInfo(plcFolder).isDir()) {
+                 const auto folderFailed = [&context, &machineFolder](const QString& why) {
                      context.tell(
                          {Notice::Kind::Error, QStringLiteral("Error retrieving archive"),
                           QStringLiteral("The folder %1 cannot be created%2")
                               .arg(QDir::fromNativeSeparators(machineFolder),
-                                   problem ? QStringLiteral(": ") + *problem : QString())});
+                                   why.isEmpty() ? QString() : QStringLiteral(": ") + why)});
+                 };
+                 if (const std::optional<QString> problem =
+                         machineFolderProblem(machine.drawingNr, machine.name)) {
+                     folderFailed(*problem);
                      return;
                  }
                  const std::optional<ProjectFileEntry> archive =
                      choose(context, title, QStringLiteral("archive"), archives);
                  if (!archive || !stillStored(store, machine) || context.isCancelled())
                      return;
+                 // Made only once an archive was chosen: a cancelled chooser leaves no folder.
+                 if (!QDir().mkpath(plcFolder) || !QFileInfo(plcFolder).isDir()) {
+                     folderFailed(QString());
+                     return;
+                 }
                  context.progress(QStringLiteral("Retrieving in TIA Portal"));
                  if (toolbox->OpenArchive(archive->path, plcFolder, machine.drawingNr, inForeground,
                                           [&context] { return context.isCancelled(); }))

@@ -53,6 +53,55 @@ TEST_F(CliTest, ListsMachinesInStoreOrderFromTheWindowsStore)
                                             "started\tWashing\t3\n0100\tConveyor\t\t\t\t\t\t\n"));
 }
 
+// Names are printed with their control characters escaped: one machine stays one line, and no
+// name can send the terminal an escape sequence.
+TEST_F(CliTest, ControlCharactersInNamesArePrintedEscaped)
+{
+    ASSERT_EQ(run({QStringLiteral("machines"), QStringLiteral("list")}).status, 0);
+    MachineStore store(dataPath() + QStringLiteral("/Dorvik.db"));
+    store.InsertMachine(QStringLiteral("0300"), QStringLiteral("Two\nlines\tand\x1b[31mred\r"),
+                        QStringLiteral("1"), QVariant::fromValue<qint64>(1), QVariant(), QVariant(),
+                        QVariant(), QStringLiteral("Cold"), QStringLiteral("0"));
+    const Result listed = run({QStringLiteral("machines"), QStringLiteral("list")});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.out,
+              QStringLiteral("0300\tTwo\\nlines\\tand\\x1b[31mred\\r\t1\t\t\t\tCold\t0\n"));
+}
+
+// A connection string with a password is refused wherever the command line takes one.
+TEST_F(CliTest, ACopyToOrFromAServerRefusesAPassword)
+{
+    for (const char* direction : {"--to", "--from"}) {
+        const Result refused =
+            run({QStringLiteral("register"), QStringLiteral("copy"), QString::fromLatin1(direction),
+                 QStringLiteral("host=plant-db password=secret")});
+        EXPECT_EQ(refused.status, 1) << direction;
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("PGPASSFILE")))
+            << refused.err.toStdString();
+        EXPECT_FALSE(refused.err.contains(QStringLiteral("secret")));
+    }
+}
+
+// An unusable Settings file is named by every command that reads it, and kept beside it once.
+TEST_F(CliTest, AnUnusableSettingsFileIsNamedAndKeptOnce)
+{
+    ASSERT_EQ(run({QStringLiteral("machines"), QStringLiteral("list")}).status, 0);
+    QFile settings(dataPath() + QStringLiteral("/setting/Settings"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(QByteArray(4096, '{'));
+    settings.close();
+    for (int run = 0; run < 3; ++run) {
+        const Result scanned =
+            this->run({QStringLiteral("scan"), QStringLiteral("drawing"), QStringLiteral("0100")});
+        EXPECT_EQ(scanned.err.count(QStringLiteral("could not be used")), 1)
+            << scanned.err.toStdString();
+        EXPECT_TRUE(scanned.err.contains(QStringLiteral("Settings.bad")));
+    }
+    EXPECT_EQ(QDir(dataPath() + QStringLiteral("/setting"))
+                  .entryList({QStringLiteral("Settings.bad*")}, QDir::Files),
+              QStringList{"Settings.bad"});
+}
+
 TEST_F(CliTest, TheStoreLiesUnderLocalAppDataAsWindowsWritesIt)
 {
     const CliResult result = runDorvikCli({QStringLiteral("machines"), QStringLiteral("list")},
@@ -102,7 +151,8 @@ TEST_F(CliTest, EachCommandPrintsItsOwnUsageOnHelp)
         {{"machines", "delete", "--all", "--help"}, "machines delete DRAWINGNR [--all]\n"},
         {{"register", "copy", "--help"}, "register copy --to CONNECTION | --from CONNECTION\n"},
         {{"ping-all", "--help"}, "ping-all [--json]\n"},
-        {{"watch", "--period", "x", "--help"}, "watch [--period SECONDS] [--json]\n"},
+        {{"watch", "--period", "x", "--help"},
+         "watch [--period SECONDS] [--json] [--purge-every-computer]\n"},
         {{"scan", "--help"},
          "Usage: dorvik-cli scan drawing|projects|archives DRAWINGNR [--folder DIR]\n"},
         {{"export-csv", "a", "b", "--help"}, "export-csv FILE\n"},

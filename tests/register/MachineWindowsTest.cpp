@@ -221,7 +221,7 @@ TEST_F(MachineWindowsTest, AddRefusalsShowTheFirstMessageAndKeepWhatWasTyped)
     EXPECT_EQ(list.rowCount(), 0);
 }
 
-TEST_F(MachineWindowsTest, DuplicateDrawingNumberIsRefusedAndTheEntriesEmptied)
+TEST_F(MachineWindowsTest, DuplicateDrawingNumberIsRefusedAndTheEntriesKept)
 {
     addStored("12345678", "First", "1", "0", "Cold");
     AddMachineWindow* window = NewRow(&mainWindow, &list, store);
@@ -236,7 +236,7 @@ TEST_F(MachineWindowsTest, DuplicateDrawingNumberIsRefusedAndTheEntriesEmptied)
               QStringLiteral("Machine already exists, Drawing number name must be unique"));
     EXPECT_EQ(stored().size(), 1);
     EXPECT_EQ(list.rowCount(), 1);
-    EXPECT_EQ(entries(window), (QStringList{"", "", "", "5", "Utility"}));
+    EXPECT_EQ(entries(window), (QStringList{"12345678", "Second", "2", "5", "Utility"}));
 }
 
 TEST_F(MachineWindowsTest, ReturnAnywhereAddsAndEscapeCloses)

@@ -285,6 +285,23 @@ TEST_F(ProjectActionsTest, RetrieveOfOneMachineShowsTheProjectSavedInItsPlcFolde
                                          QDir::toNativeSeparators(plcFolder)});
 }
 
+// A retrieval whose chooser is cancelled leaves the project folder as it was.
+TEST_F(ProjectActionsTest, RetrieveMakesTheMachineFolderOnlyOnceAnArchiveIsChosen)
+{
+    addMachine(QStringLiteral("1001"), QStringLiteral("5"), StoredMachines::slave(1),
+               QStringLiteral("Egg transfer"));
+    plantFile(QStringLiteral("Archives/1001_2023.zap19"), QStringLiteral("Standard"));
+    plantFile(QStringLiteral("Archives/1001_2024.zap19"), QStringLiteral("Standard"));
+    cancelChooser = true;
+    select({QStringLiteral("1001")});
+    actions().OpenTIADataSiemens();
+    finishWorkers();
+
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("plant/1001 Egg transfer"))));
+    EXPECT_TRUE(lines(QStringLiteral("retrieve_archive")).isEmpty());
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << shown().join(u'\n').toStdString();
+}
+
 // Retrieve pressed again while the first retrieval of the machine still waits for its chooser
 // starts nothing; once it has ended, it may run again.
 TEST_F(ProjectActionsTest, AnActionRunningForAMachineIsNotStartedTwice)

@@ -171,7 +171,7 @@ protected:
     }
 };
 
-TEST_F(SettingsFileTest, UnusableFilesAreKeptBesideWithoutOverwriting)
+TEST_F(SettingsFileTest, TheNewestUnusableFileIsKeptBesideOnce)
 {
     // An unknown key's value inside `levels` arrays, under the file's own object.
     const auto nested = [](int levels) -> QByteArray {
@@ -201,8 +201,18 @@ TEST_F(SettingsFileTest, UnusableFilesAreKeptBesideWithoutOverwriting)
         EXPECT_EQ(settings.integer(SettingKey::Width), 1050);
         kept << load.keptCopy;
     }
-    EXPECT_EQ(kept, (QStringList{path + ".bad", path + ".bad.1", path + ".bad.2", path + ".bad.3",
-                                 path + ".bad.4", path + ".bad.5"}));
+    EXPECT_EQ(kept, QStringList(std::size(cases), path + ".bad"));
+
+    // Met again unchanged, as every run of the command line meets it: not copied again.
+    QFile copy(path + ".bad");
+    ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+    const QByteArray marked = QByteArray(copy.size(), '#');
+    copy.write(marked);
+    copy.close();
+    GlobalSettings settings;
+    EXPECT_EQ(loadSettingsFile(path, settings).keptCopy, path + ".bad");
+    EXPECT_TRUE(read(path + ".bad") == marked);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 // Up to the limit the file is read, in time that grows with its size (many unknown keys once took

@@ -48,6 +48,8 @@ TEST_F(MachineFilterTest, KeepsTheRowsThatHoldEveryTypedWord)
         {"egg 5", {"10012345"}},                      // name and subnet
         {"  chick\t2001 ", {"20012300"}},             // name and drawing number, any blanks
         {"washing", {"10020001"}},                    // the group
+        {"chick process", {"20012300"}},              // the group as the windows name it
+        {"cold eggs", {}},                            // a name of a group no row is in
         {"util 105", {"30000005"}},                   // name or group, and subnet
         {"10", {"10012345", "10020001", "30000005"}}, // "105" is a subnet
         {"online", {}},                               // a sweep's verdict is no group

@@ -1,7 +1,10 @@
 // The one-copy lock against a zombie, which only a POSIX system makes.
+#include "SmallDisk.h"
 #include "app/SingleInstance.h"
+#include "platform/InstanceLock.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -27,6 +30,36 @@ TEST(SingleInstanceLinuxTest, ALockLeftByAZombieDoesNotBlock)
     EXPECT_TRUE(SingleInstance(zombieFolder).claim());
     parent.kill();
     parent.waitForFinished();
+}
+
+// No other copy runs, but the lock file cannot be made: the claim fails and says why, rather
+// than taking the place of another copy.
+TEST(SingleInstanceLinuxTest, ALockFileThatCannotBeMadeIsNamedWithItsReason)
+{
+    int argc = 0;
+    QCoreApplication application(argc, nullptr);
+    QTemporaryDir data;
+    const QString inTheWay = data.filePath(QStringLiteral("in the way"));
+    ASSERT_TRUE(QDir(inTheWay).mkpath(platform::instanceLockFileName()));
+    SmallDisk disk(data.filePath(QStringLiteral("full")));
+    ASSERT_TRUE(disk.mounted()) << "needs root in a mount namespace: tests/run-isolated";
+    disk.fill();
+
+    const struct
+    {
+        QString folder;
+        const char* reason;
+    } cases[] = {{inTheWay, "a folder of that name is in the way"},
+                 {data.filePath(QStringLiteral("full")), "is the disk full?"}};
+    for (const auto& c : cases) {
+        SingleInstance instance(c.folder);
+        EXPECT_FALSE(instance.claim()) << qPrintable(c.folder);
+        EXPECT_TRUE(
+            instance.failure().contains(QDir(c.folder).filePath(platform::instanceLockFileName())))
+            << qPrintable(instance.failure());
+        EXPECT_TRUE(instance.failure().contains(QLatin1String(c.reason)))
+            << qPrintable(instance.failure());
+    }
 }
 
 } // namespace
