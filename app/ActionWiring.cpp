@@ -17,12 +17,36 @@
 #include "tia/ProjectActions.h"
 #include "tia/TiaBackend.h"
 #include "tia/TiaToolsMenu.h"
+#include "ui/MachineListModel.h"
 #include "ui/SelectedRows.h"
 
 #include <QAction>
 #include <QToolButton>
 
 #include <memory>
+
+namespace {
+
+// The chosen machine's HMI cell, as the watch and the sweeps write it, drives its buttons.
+void followChosenHmi(MainWindow* root, const SelectedMachines& selection, SelectionToolbar* toolbar)
+{
+    MachineListModel* list = root->machines();
+    QObject::connect(
+        list, &MachineListModel::dataChanged, toolbar,
+        [list, selection, toolbar](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+            if (topLeft.column() > MachineListModel::HMI ||
+                bottomRight.column() < MachineListModel::HMI)
+                return;
+            const Machines chosen = selection();
+            if (chosen.size() != 1)
+                return;
+            const int row = list->rowOfId(chosen.first().listId);
+            if (row >= topLeft.row() && row <= bottomRight.row())
+                toolbar->followHmiCell(list->cell(row, MachineListModel::HMI));
+        });
+}
+
+} // namespace
 
 void wireActions(DorvikApplication& app)
 {
@@ -95,6 +119,15 @@ void wireActions(DorvikApplication& app)
         app.store(), projectFolder, root);
     followSelection(root->tree(), selectionToolbar,
                     [selectionToolbar] { selectionToolbar->on_treeSelect(); });
+    followChosenHmi(root, selection, selectionToolbar);
+    // A job that ended may have made or removed what the buttons offer (Retrieve makes a
+    // project): the chosen machine is checked again.
+    QObject::connect(&jobRunner(), &JobRunner::jobsChanged, selectionToolbar,
+                     [selectionToolbar, running = std::make_shared<int>(0)] {
+                         const int now = jobRunner().endingCount();
+                         if (now < std::exchange(*running, now))
+                             selectionToolbar->on_treeSelect();
+                     });
     QObject::connect(bar->OpenDrawingbutton, &QToolButton::clicked, root,
                      [root] { OpenDrawingNetwork(root); });
     QObject::connect(root->createFoldersAction, &QAction::triggered, root, [&app, root] {

@@ -163,19 +163,29 @@ bool DorvikApplication::unsavedEditsSettled()
 
 bool DorvikApplication::jobsSettled()
 {
-    const int running = jobRunner().runningCount();
-    if (running == 0)
+    // The watch never ends by itself: closing switches it off rather than waiting for it.
+    const int running = jobRunner().endingCount();
+    if (running == 0) {
+        jobRunner().cancelAll();
         return true;
+    }
     const QString count = running == 1 ? QStringLiteral("1 job is running")
                                        : QStringLiteral("%1 jobs are running").arg(running);
+    const QString watch = jobRunner().endlessRunning()
+                              ? QStringLiteral("\n\nThe watch of the plant is switched off "
+                                               "either way.")
+                              : QString();
     if (ui::dialogs().question(
             m_root, QStringLiteral("Jobs running"),
-            count + QStringLiteral(": cancel them and close, or wait?\n\nYes cancels them and "
-                                   "closes Dorvik; No waits, and Dorvik closes when they end."),
+            count +
+                QStringLiteral(": cancel them and close, or wait?\n\nYes cancels them and "
+                               "closes Dorvik; No waits, and Dorvik closes when they end.") +
+                watch,
             ui::DefaultAnswer::No)) {
         jobRunner().cancelAll();
         return true;
     }
+    jobRunner().cancelEndless();
     m_closeWhenJobsEnd = true;
     m_root->statusBar()->showMessage(QStringLiteral("Dorvik closes when the jobs end"));
     return false;

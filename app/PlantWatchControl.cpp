@@ -154,11 +154,13 @@ void PlantWatchControl::switchWatch(bool on)
     m_toTell.clear();
     m_changesThisRound = 0;
     // Cancel in the status bar, or closing Dorvik, switches it off.
-    m_job = jobRunner().track(QStringLiteral("Watch the plant"), QStringLiteral("watch"),
-                              [action = QPointer(m_watchAction)] {
-                                  if (action)
-                                      action->setChecked(false);
-                              });
+    m_job = jobRunner().track(
+        QStringLiteral("Watch the plant"), QStringLiteral("watch"),
+        [action = QPointer(m_watchAction)] {
+            if (action)
+                action->setChecked(false);
+        },
+        JobRunner::Ending::Endless);
     m_watch.start();
     // The tooltips tell the last change of each device, whoever saw it, from the start.
     startCall<QList<DeviceChange>>(

@@ -31,6 +31,7 @@ struct JobRunner::Entry
     bool progressPosted = false;
     // Tracked work: how to cancel it.
     std::function<void()> cancelTracked;
+    bool endless = false;
 };
 
 class JobRunner::WorkerContext final : public JobContext
@@ -155,7 +156,7 @@ std::optional<JobId> JobRunner::start(Job job)
 }
 
 std::optional<JobId> JobRunner::track(const QString& title, const QString& key,
-                                      std::function<void()> cancel)
+                                      std::function<void()> cancel, Ending ending)
 {
     if (!key.isEmpty() && isRunning(key))
         return std::nullopt;
@@ -164,6 +165,7 @@ std::optional<JobId> JobRunner::track(const QString& title, const QString& key,
     entry->job.title = title;
     entry->job.key = key;
     entry->cancelTracked = std::move(cancel);
+    entry->endless = ending == Ending::Endless;
     m_entries.push_back(entry);
     Q_EMIT jobsChanged();
     return entry->id;
@@ -213,6 +215,13 @@ int JobRunner::runningCount() const
                                           [](const auto& entry) { return !entry->cancelled; }));
 }
 
+int JobRunner::endingCount() const
+{
+    return static_cast<int>(
+        std::count_if(m_entries.begin(), m_entries.end(),
+                      [](const auto& entry) { return !entry->cancelled && !entry->endless; }));
+}
+
 void JobRunner::cancel(JobId id)
 {
     const auto found = std::find_if(m_entries.begin(), m_entries.end(),
@@ -240,6 +249,15 @@ void JobRunner::cancelAll()
     const auto entries = m_entries;
     for (const auto& entry : entries)
         cancel(entry->id);
+}
+
+void JobRunner::cancelEndless()
+{
+    const auto entries = m_entries;
+    for (const auto& entry : entries) {
+        if (entry->endless)
+            cancel(entry->id);
+    }
 }
 
 bool JobRunner::waitForThreads(std::chrono::milliseconds timeout)

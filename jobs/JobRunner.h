@@ -42,8 +42,14 @@ public:
     // listed, counted and cancelled like the others, without a thread. `cancel` is called on
     // the runner's thread when the user or closing cancels it; the work then ends it with
     // finish(), as it does when it is done. Nothing when a job of the same key runs.
+    // Work that never ends by itself (the plant watch) is `endless`: closing does not wait for it.
+    enum class Ending
+    {
+        Ends,
+        Endless
+    };
     std::optional<JobId> track(const QString& title, const QString& key,
-                               std::function<void()> cancel);
+                               std::function<void()> cancel, Ending ending = Ending::Ends);
     void report(JobId id, const QString& text, double fraction = -1);
     void finish(JobId id);
     bool isRunning(const QString& key) const;
@@ -51,9 +57,13 @@ public:
     QList<Status> jobs() const;
     // Jobs not cancelled.
     int runningCount() const;
+    // Of those, the ones that end by themselves.
+    int endingCount() const;
+    bool endlessRunning() const { return runningCount() > endingCount(); }
 
     void cancel(JobId id);
     void cancelAll();
+    void cancelEndless();
     // Waits on the calling thread until every job's thread has returned, abandoned ones
     // included; false when the timeout came first. Their ends are handled by the event loop.
     bool waitForThreads(std::chrono::milliseconds timeout);

@@ -89,6 +89,11 @@ void OpenSmartClient(QWidget* parent, const Machines& machines, const MachineSto
                  context.progress(QStringLiteral("Probing the HMI at ") + *address);
                  if (probe(*address))
                      *answering = *address;
+                 else
+                     context.tell({Notice::Kind::Information, InfoTitle,
+                                   QStringLiteral("The panel of %1 at %2 does not answer; Sm@rt "
+                                                  "Client was not started.")
+                                       .arg(machine.label(), *address)});
              },
              [answering, window] {
                  QString reason;

@@ -57,6 +57,17 @@ void SelectionToolbar::on_treeSelect()
     checkSeveral(selected);
 }
 
+void SelectionToolbar::followHmiCell(const QString& cell)
+{
+    if (cell.isEmpty() || m_selection().size() != 1)
+        return;
+    const bool answers = cell == QLatin1String("Online");
+    for (QAbstractButton* button : {m_GetSettingbutton, m_OpenSCbutton}) {
+        if (button)
+            button->setEnabled(answers);
+    }
+}
+
 void SelectionToolbar::checkSeveral(const Machines& selected)
 {
     // Sm@rt Client acts on the one chosen machine, so it stays disabled here.

@@ -46,6 +46,9 @@ public:
     ~SelectionToolbar() override;
 
     void on_treeSelect();
+    // The watch or a sweep heard the chosen machine's HMI ("Online" or "Offline" in its cell):
+    // the HMI buttons follow at once.
+    void followHmiCell(const QString& cell);
 
     void setProbe(Probe probe) { m_probe = std::move(probe); }
     // Waits until the checks started so far have ended (their button changes may still be

@@ -9,6 +9,7 @@
 #include "app/SettingsWindow.h"
 #include "network/PingAllCommand.h"
 #include "projectfiles/ItemMenu.h"
+#include "projectfiles/SelectionToolbar.h"
 #include "ui/SelectedRows.h"
 
 #include <QApplication>
@@ -279,6 +280,26 @@ TEST_F(MainWindowTest, TheToolbarIsInTheMachineMenuWithAKeyEach)
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         EXPECT_EQ(rowEntries[i]->text(), entries[i]->text());
         EXPECT_EQ(rowEntries[i]->shortcut().toString(), keys[i]);
+    }
+}
+
+// What the watch or a sweep hears of the chosen machine's panel decides its HMI buttons at once.
+TEST_F(MainWindowTest, TheHmiButtonsFollowThePanelsAnswers)
+{
+    startWith({"a"});
+    root()->tree()->selectionModel()->select(root()->tree()->model()->index(0, 0),
+                                             QItemSelectionModel::ClearAndSelect |
+                                                 QItemSelectionModel::Rows);
+    auto* toolbar = root()->findChild<SelectionToolbar*>();
+    ASSERT_NE(toolbar, nullptr);
+    ASSERT_TRUE(toolbar->waitForChecks(30000));
+    QApplication::processEvents();
+    const MachineToolbar* bar = root()->toolbar();
+    for (const char* heard : {"Online", "Offline", "Online"}) {
+        root()->machines()->setCell(0, MachineListModel::HMI, QString::fromLatin1(heard));
+        const bool answers = QLatin1String(heard) == QLatin1String("Online");
+        EXPECT_EQ(bar->GetSettingbutton->isEnabled(), answers) << heard;
+        EXPECT_EQ(bar->OpenSCbutton->isEnabled(), answers) << heard;
     }
 }
 

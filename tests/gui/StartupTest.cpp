@@ -12,6 +12,7 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -348,6 +349,50 @@ TEST_F(StartupTest, ClosingWhileJobsRunAsksWhetherToCancelThemOrWait)
             waitForJobs(jobRunner());
             EXPECT_EQ(quit.count(), 1);
         }
+        closeApp();
+        dialogs.questions.clear();
+        app.reset();
+    }
+}
+
+// The watch never ends by itself: closing switches it off instead of waiting for it, alone or
+// beside jobs that do end.
+TEST_F(StartupTest, ClosingSwitchesTheWatchOffRatherThanWaitingForIt)
+{
+    for (const bool withJob : {false, true}) {
+        ASSERT_TRUE(startApp());
+        auto* watch = root()->findChild<QAction*>(QStringLiteral("watchAction"));
+        ASSERT_TRUE(watch);
+        watch->setChecked(true);
+        ASSERT_TRUE(jobRunner().endlessRunning());
+        // The watch's first reads end by themselves.
+        ASSERT_TRUE(QTest::qWaitFor([] { return jobRunner().endingCount() == 0; }));
+        QSemaphore release;
+        if (withJob)
+            jobRunner().start({QStringLiteral("Archive 1001"),
+                               QStringLiteral("archive:1001"),
+                               [&](JobContext& context) {
+                                   while (!context.isCancelled() && !release.tryAcquire(1, 10)) {
+                                   }
+                               },
+                               {}});
+        QSignalSpy quit(app.get(), &DorvikApplication::quitRequested);
+        dialogs.answers = {false};
+        root()->close();
+        EXPECT_FALSE(watch->isChecked()) << withJob;
+        if (withJob) {
+            ASSERT_EQ(dialogs.questions.size(), 1);
+            EXPECT_TRUE(dialogs.questions[0].text.startsWith(
+                QStringLiteral("1 job is running: cancel them and close, or wait?")));
+            EXPECT_TRUE(dialogs.questions[0].text.endsWith(
+                QStringLiteral("The watch of the plant is switched off either way.")));
+            EXPECT_EQ(quit.count(), 0);
+            release.release();
+            waitForJobs(jobRunner());
+        } else {
+            EXPECT_TRUE(dialogs.questions.isEmpty());
+        }
+        EXPECT_EQ(quit.count(), 1) << withJob;
         closeApp();
         dialogs.questions.clear();
         app.reset();

@@ -98,7 +98,7 @@ TEST_F(HmiActionsTest, WebPageWithNoOrSeveralSelectedRowsDoesNothing)
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
-TEST_F(HmiActionsTest, SmartClientStartsOneViewerPerAnsweringHmiAndTellsOfRowsWithoutSubnet)
+TEST_F(HmiActionsTest, SmartClientStartsOneViewerPerAnsweringHmiAndTellsWhyOthersGetNone)
 {
     SKIP_WITHOUT_PLANT_NETWORK();
     PlantNetwork plant;
@@ -123,7 +123,12 @@ TEST_F(HmiActionsTest, SmartClientStartsOneViewerPerAnsweringHmiAndTellsOfRowsWi
         runner);
     waitForJobs(runner);
 
-    EXPECT_EQ(messageTexts(), QStringList{"Info: No Ip adres"});
+    // Each row that reaches no viewer says why.
+    QStringList messages = messageTexts();
+    messages.sort();
+    EXPECT_EQ(messages, (QStringList{"Info: No Ip adres",
+                                     "Info: The panel of 2 Machine at 172.17.12.12 does not "
+                                     "answer; Sm@rt Client was not started."}));
     probed.sort();
     EXPECT_EQ(probed, (QStringList{"172.17.12.12", "172.17.12.32"}));
     ASSERT_EQ(desktop.started.size(), 1);

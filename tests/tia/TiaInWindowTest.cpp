@@ -157,6 +157,32 @@ TEST_F(TiaInWindow, RetrieveAndArchiveButtonsDriveTiaPortalForTheSelectedMachine
                   QDir::toNativeSeparators(plant + QStringLiteral("/1001 Egg transfer/PLC")));
 }
 
+// What a job makes shows in the toolbar at once: after Retrieve, the machine has a project to
+// open and archive, without choosing it again.
+TEST_F(TiaInWindow, TheToolbarFollowsTheProjectARetrieveMade)
+{
+    const QString plant = home.filePath(QStringLiteral("plant"));
+    const QJsonObject project{{QStringLiteral("format"), QStringLiteral("dorvik-tia-sim-project")},
+                              {QStringLiteral("name"), QStringLiteral("1001")}};
+    writeJson(plant + QStringLiteral("/Archives/1001.zap19"),
+              {{QStringLiteral("format"), QStringLiteral("dorvik-tia-sim-archive")},
+               {QStringLiteral("project"), project}});
+    writeSettingsFile(QJsonDocument(QJsonObject{{QStringLiteral("LocalProjectPath"), plant}})
+                          .toJson(QJsonDocument::Compact));
+    addMachine("1001", "Egg transfer", "", "Cold");
+    ASSERT_TRUE(startApp());
+    root()->tree()->selectionModel()->select(root()->tree()->model()->index(0, 0),
+                                             QItemSelectionModel::ClearAndSelect |
+                                                 QItemSelectionModel::Rows);
+    ASSERT_TRUE(waitUntilEnabled(root()->toolbar()->RetrieveTiaButton));
+    EXPECT_FALSE(root()->toolbar()->OpenTiabutton->isEnabled());
+
+    root()->toolbar()->RetrieveTiaButton->click();
+    waitForJobs(jobRunner());
+    EXPECT_TRUE(waitUntilEnabled(root()->toolbar()->OpenTiabutton));
+    EXPECT_TRUE(waitUntilEnabled(root()->toolbar()->ArchiveTiaButton));
+}
+
 // Which machine the single-machine actions and the toolbar checks reach after a sequence of
 // selection steps on the window's list of 200, 300 and 500, each with a drawing, a project
 // and an answering panel.
