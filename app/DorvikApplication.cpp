@@ -187,7 +187,7 @@ bool DorvikApplication::jobsSettled()
     }
     jobRunner().cancelEndless();
     m_closeWhenJobsEnd = true;
-    m_root->statusBar()->showMessage(QStringLiteral("Dorvik closes when the jobs end"));
+    m_root->showClosingWhenJobsEnd();
     return false;
 }
 

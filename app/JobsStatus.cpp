@@ -1,5 +1,7 @@
 #include "JobsStatus.h"
 
+#include "JobListWindow.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -89,15 +91,44 @@ void JobsStatus::rebuild()
     m_shown = shown;
     m_jobCount = jobs.size();
     while (QLayoutItem* item = m_layout->takeAt(0)) {
-        delete item->widget();
+        if (item->widget() != m_closing)
+            delete item->widget();
         delete item;
     }
+    if (m_closing)
+        m_layout->addWidget(m_closing);
     for (const JobRunner::Status& job : jobs.mid(0, ShownJobs))
         m_layout->addWidget(jobWidget(m_runner, job, this));
-    if (jobs.size() > ShownJobs) {
-        auto* more = new QLabel(QStringLiteral("and %1 more").arg(jobs.size() - ShownJobs), this);
-        more->setObjectName(QStringLiteral("moreJobs"));
-        m_layout->addWidget(more);
+    if (!jobs.isEmpty()) {
+        auto* all = new QToolButton(this);
+        all->setObjectName(QStringLiteral("moreJobs"));
+        all->setText(jobs.size() > ShownJobs
+                         ? QStringLiteral("and %1 more...").arg(jobs.size() - ShownJobs)
+                         : QStringLiteral("All jobs..."));
+        all->setToolTip(QStringLiteral("Every job, each with its whole text and a Cancel"));
+        connect(all, &QToolButton::clicked, this, &JobsStatus::showJobList);
+        m_layout->addWidget(all);
     }
-    setVisible(!jobs.isEmpty());
+    setVisible(!jobs.isEmpty() || m_closing);
+}
+
+void JobsStatus::showClosing()
+{
+    if (!m_closing) {
+        m_closing = new QLabel(QStringLiteral("Dorvik closes when the jobs end"), this);
+        m_closing->setObjectName(QStringLiteral("closingWhenJobsEnd"));
+        m_closing->setMinimumWidth(m_closing->sizeHint().width());
+    }
+    m_shown.clear();
+    m_jobCount = -1;
+    rebuild();
+}
+
+void JobsStatus::showJobList()
+{
+    if (!m_list)
+        m_list = new JobListWindow(m_runner, window());
+    m_list->show();
+    m_list->raise();
+    m_list->activateWindow();
 }

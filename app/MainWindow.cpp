@@ -89,7 +89,8 @@ void MainWindow::buildContents(const ToolbarIcons& icons)
         setTabOrder(previous, next);
     }
     m_status = new MachineStatusBar(m_shown, this);
-    m_status->addPermanentWidget(new JobsStatus(jobRunner(), m_status));
+    m_jobs = new JobsStatus(jobRunner(), m_status);
+    m_status->addPermanentWidget(m_jobs);
     setStatusBar(m_status);
 
     m_tree->headerMenu()->addAction(hideColumnAction);
@@ -172,6 +173,11 @@ void MainWindow::buildMenuBar()
     help->addAction(aboutAction);
     help->addAction(updateAction);
     help->addAction(whatIsNewAction);
+}
+
+void MainWindow::showClosingWhenJobsEnd()
+{
+    m_jobs->showClosing();
 }
 
 void MainWindow::showResult(const QString& text)

@@ -9,6 +9,7 @@
 
 class MachineFilterField;
 class MachineFilterModel;
+class JobsStatus;
 class MachineStatusBar;
 class QAction;
 class QMenu;
@@ -39,6 +40,8 @@ public:
     void showPingRunning(bool running);
     // What the last piece of work achieved, in the status bar.
     void showResult(const QString& text);
+    void showClosingWhenJobsEnd();
+    JobsStatus* jobs() const { return m_jobs; }
     // Ping selected acts on the selection: without one it is disabled.
     void showSelection(bool anySelected);
 
@@ -89,6 +92,7 @@ private:
     bool m_pingRunning = false;
     bool m_anySelected = false;
     MachineStatusBar* m_status = nullptr;
+    JobsStatus* m_jobs = nullptr;
     MachineFilterField* m_filter = nullptr;
     MachineTreeView* m_tree = nullptr;
     MachineToolbar* m_toolbar = nullptr;

@@ -90,11 +90,13 @@ private:
 };
 
 // Top-left corner at the window's centre, moved into the available area of the screen that
-// holds that centre when the chooser and its frame would stick out of it.
-QPoint chooserPosition(const QWidget& window, const QSize& size)
+// holds that centre when the chooser and its frame would stick out of it. Choosers of jobs
+// that run side by side cascade by `cascade` steps, so that each stays in sight.
+QPoint chooserPosition(const QWidget& window, const QSize& size, int cascade, int step)
 {
-    const QPoint centre(static_cast<int>(std::trunc(window.x() + window.width() / 2.0)),
-                        static_cast<int>(std::trunc(window.y() + window.height() / 2.0)));
+    const QPoint centre = QPoint(static_cast<int>(std::trunc(window.x() + window.width() / 2.0)),
+                                 static_cast<int>(std::trunc(window.y() + window.height() / 2.0))) +
+                          QPoint(cascade * step, cascade * step);
     const QScreen* screen = QGuiApplication::screenAt(centre);
     if (!screen)
         screen = window.screen();
@@ -184,7 +186,12 @@ QWidget* openChooser(QWidget* window, const QString& title, const QString& promp
 
     if (window) {
         chooser->adjustSize();
-        chooser->move(chooserPosition(*window, chooser->size()));
+        const auto others = std::count_if(
+            Chooser::openChoosers().cbegin(), Chooser::openChoosers().cend(),
+            [&](const Chooser* open) { return open != chooser && open->parent() == window; });
+        // About a title bar's height: the title of the one below stays readable.
+        const int step = chooser->fontMetrics().height() * 2;
+        chooser->move(chooserPosition(*window, chooser->size(), static_cast<int>(others), step));
     }
     chooser->show();
     chooser->raise();

@@ -4,6 +4,7 @@
 #include "ui/SelectedRows.h"
 #include "ui/WindowPlacement.h"
 
+#include "app/JobListWindow.h"
 #include "app/MainWindow.h"
 #include "app/SettingsWindow.h"
 #include "platform/OwnFolders.h"
@@ -29,6 +30,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <atomic>
@@ -611,4 +613,56 @@ TEST_F(StartupTest, RunningJobsShowInTheStatusBarWithACancelEach)
     release.release(2);
     waitForJobs(jobRunner());
     EXPECT_TRUE(jobs->isHidden());
+}
+
+// Six jobs: the status bar shows three and a button for the rest, which opens every job with
+// its whole text; a Cancel there cancels that one, Cancel all the rest.
+TEST_F(StartupTest, TheJobListShowsEveryJobAndCancelsFromIt)
+{
+    ASSERT_TRUE(startApp());
+    QSemaphore release;
+    const auto job = [&](JobContext& context) {
+        context.progress(QStringLiteral("Retrieving in TIA Portal, which takes a few minutes"));
+        while (!context.isCancelled() && !release.tryAcquire(1, 10)) {
+        }
+    };
+    for (int machine = 1; machine <= 6; ++machine)
+        jobRunner().start({QStringLiteral("Retrieve 1000100%1 Egg transfer line").arg(machine),
+                           QStringLiteral("retrieve:%1").arg(machine),
+                           job,
+                           {}});
+    const QWidget* jobs = root()->findChild<QWidget*>(QStringLiteral("jobs"));
+    ASSERT_NE(jobs, nullptr);
+    auto* more = jobs->findChild<QToolButton*>(QStringLiteral("moreJobs"));
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->text(), QStringLiteral("and 3 more..."));
+    more->click();
+    auto* list = root()->findChild<JobListWindow*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    const auto listed = [list] {
+        QStringList rows;
+        for (int i = 0; i < list->list()->topLevelItemCount(); ++i)
+            rows << list->list()->topLevelItem(i)->text(0) + " | " +
+                        list->list()->topLevelItem(i)->text(1);
+        return rows;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(listed().value(5),
+                              QStringLiteral("Retrieve 10001006 Egg transfer line | Retrieving in "
+                                             "TIA Portal, which takes a few minutes"),
+                              10000);
+    EXPECT_EQ(listed().size(), 6);
+
+    const QList<QToolButton*> cancels =
+        list->list()->findChildren<QToolButton*>(QStringLiteral("cancelListedJob"));
+    ASSERT_EQ(cancels.size(), 6);
+    cancels.last()->click();
+    EXPECT_EQ(jobRunner().runningCount(), 5);
+    QTRY_COMPARE_WITH_TIMEOUT(listed().value(5),
+                              QStringLiteral("Retrieve 10001006 Egg transfer line | cancelling"),
+                              10000);
+    list->findChild<QPushButton*>(QStringLiteral("cancelAllJobs"))->click();
+    EXPECT_EQ(jobRunner().runningCount(), 0);
+    waitForJobs(jobRunner());
+    QTRY_COMPARE_WITH_TIMEOUT(listed().size(), 0, 10000);
 }

@@ -204,6 +204,25 @@ TEST_F(ChooserTest, StaysInsideTheScreenWhenTheWindowCentreIsNearAnEdge)
     }
 }
 
+// Choosers of jobs that run side by side cascade instead of hiding each other.
+TEST_F(ChooserTest, ChoosersOpenAtOnceCascade)
+{
+    const QRect area = window.screen()->availableGeometry();
+    window.setGeometry(QRect(area.topLeft() + QPoint(20, 20), QSize(400, 300)));
+    QList<QWidget*> open;
+    for (int job = 0; job < 3; ++job)
+        open.append(openChooser(&window, QStringLiteral("Retrieve %1: choose the archive").arg(job),
+                                QString(), {QStringLiteral("a"), QStringLiteral("b")},
+                                [](std::optional<int>) {}));
+    ASSERT_FALSE(open.contains(nullptr));
+    const QPoint step = open[1]->pos() - open[0]->pos();
+    EXPECT_GT(step.x(), 0);
+    EXPECT_GT(step.y(), 0);
+    EXPECT_EQ(open[2]->pos() - open[1]->pos(), step);
+    for (QWidget* chooser : open)
+        chooser->close();
+}
+
 TEST_F(ChooserTest, ClosingTheWindowCancelsItsWaitingAndLaterChoosers)
 {
     QString answer = QStringLiteral("unset");
