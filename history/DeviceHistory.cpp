@@ -75,26 +75,18 @@ QString changeTimeText(const QDateTime& time)
     return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-bool changeMatches(const DeviceChange& change, const QString& filter)
-{
-    const QString fields[] = {change.DrawingNr, change.Device,
-                              change.Address,   stateText(change.Answered),
-                              change.Computer,  changeTimeText(change.Time)};
-    for (const QString& word : filter.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (std::none_of(std::begin(fields), std::end(fields), [&word](const QString& field) {
-                return field.contains(word, Qt::CaseInsensitive);
-            }))
-            return false;
-    }
-    return true;
-}
-
 QByteArray historyCsv(const QList<DeviceChange>& changes)
 {
     QString out;
     appendCsvRecord(out, {QStringLiteral("Time"), QStringLiteral("DrawingNr"),
                           QStringLiteral("Device"), QStringLiteral("Address"),
                           QStringLiteral("State"), QStringLiteral("Computer")});
+    return out.toUtf8() + historyCsvRecords(changes);
+}
+
+QByteArray historyCsvRecords(const QList<DeviceChange>& changes)
+{
+    QString out;
     for (const DeviceChange& change : changes)
         appendCsvRecord(out, {store::historyTime(change.Time), change.DrawingNr, change.Device,
                               change.Address, stateText(change.Answered), change.Computer});

@@ -28,16 +28,14 @@ struct DeviceAvailability
 QList<DeviceAvailability> availability(const QList<DeviceChange>& changes, const QDateTime& now,
                                        std::chrono::seconds span = std::chrono::hours(24));
 
-// Whether the change holds every word of filter, in any case, in its drawing number, device,
-// address, state ("up"/"down"), computer or local time as listed.
-bool changeMatches(const DeviceChange& change, const QString& filter);
-
 // The time as the History window and the tooltips show it: local, to the second.
 QString changeTimeText(const QDateTime& time);
 
 // Changes as a CSV file: a heading, then one record each (time in UTC), every field quoted,
 // CR LF line ends, UTF-8.
 QByteArray historyCsv(const QList<DeviceChange>& changes);
+// The records alone, for a file written a page at a time.
+QByteArray historyCsvRecords(const QList<DeviceChange>& changes);
 
 // A desktop notice of the changes of one round.
 struct WatchNotice

@@ -37,4 +37,12 @@ public:
     virtual QList<DeviceChange> SelectHistory(const QString& DrawingNr) = 0;
     virtual QList<DeviceChange> SelectLastChanges(const QString& Computer) = 0;
     virtual int RemoveChangesBefore(const QDateTime& cutoff) = 0;
+
+    virtual QList<DeviceChange> SelectHistoryPage(const HistoryFilter& filter,
+                                                  const std::optional<HistoryCursor>& after,
+                                                  int count) = 0;
+    virtual HistoryCount CountHistory(const HistoryFilter& filter) = 0;
+    virtual QList<DeviceChange> SelectHistorySince(const HistoryFilter& filter,
+                                                   const QDateTime& from) = 0;
+    virtual QStringList SelectHistoryDrawingNrs() = 0;
 };

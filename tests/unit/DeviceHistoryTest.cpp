@@ -60,22 +60,6 @@ TEST(DeviceHistory, AvailabilityCountsOnlyTheKnownPartOfTheLastDay)
               (QStringList{"A/CPU 100", "A/HMI 0", "A/IO 100", "B/IO 100"}));
 }
 
-TEST(DeviceHistory, AFilterNeedsEveryWordInSomeFieldInAnyCase)
-{
-    const DeviceChange seen = change("10010001", "HMI", false, 1, "ENG-PC7");
-    const struct
-    {
-        const char* filter;
-        bool matches;
-    } cases[] = {
-        {"", true},        {"hmi", true},       {"1001 DOWN", true}, {"eng-pc7 hmi", true},
-        {"up", false},     {"hmi cpu", false},  {"172.17.1", true},  {"2026-12-17", true},
-        {"  hmi  ", true}, {"10010002", false},
-    };
-    for (const auto& example : cases)
-        EXPECT_EQ(changeMatches(seen, example.filter), example.matches) << example.filter;
-}
-
 TEST(DeviceHistory, CsvHasAHeadingAndOneQuotedRecordPerChangeInUtc)
 {
     EXPECT_EQ(historyCsv({change("A,1", "CPU", false, 1.5)}),
