@@ -29,10 +29,13 @@ constexpr int NoticeLines = 5;
 QList<DeviceAvailability> availability(const QList<DeviceChange>& changes, const QDateTime& now,
                                        std::chrono::seconds span)
 {
-    using Key = std::tuple<QString, int, QString>;
+    // Machines of one drawing number (older registers) have devices of their own: the address
+    // tells them apart.
+    using Key = std::tuple<QString, int, QString, QString>;
     std::map<Key, QList<const DeviceChange*>> byDevice;
     for (const DeviceChange& change : changes)
-        byDevice[{change.DrawingNr, deviceOrder(change.Device), change.Device}].append(&change);
+        byDevice[{change.DrawingNr, deviceOrder(change.Device), change.Device, change.Address}]
+            .append(&change);
 
     const QDateTime from = now.addSecs(-span.count());
     QList<DeviceAvailability> result;
@@ -75,26 +78,18 @@ QString changeTimeText(const QDateTime& time)
     return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-bool changeMatches(const DeviceChange& change, const QString& filter)
-{
-    const QString fields[] = {change.DrawingNr, change.Device,
-                              change.Address,   stateText(change.Answered),
-                              change.Computer,  changeTimeText(change.Time)};
-    for (const QString& word : filter.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (std::none_of(std::begin(fields), std::end(fields), [&word](const QString& field) {
-                return field.contains(word, Qt::CaseInsensitive);
-            }))
-            return false;
-    }
-    return true;
-}
-
 QByteArray historyCsv(const QList<DeviceChange>& changes)
 {
     QString out;
     appendCsvRecord(out, {QStringLiteral("Time"), QStringLiteral("DrawingNr"),
                           QStringLiteral("Device"), QStringLiteral("Address"),
                           QStringLiteral("State"), QStringLiteral("Computer")});
+    return out.toUtf8() + historyCsvRecords(changes);
+}
+
+QByteArray historyCsvRecords(const QList<DeviceChange>& changes)
+{
+    QString out;
     for (const DeviceChange& change : changes)
         appendCsvRecord(out, {store::historyTime(change.Time), change.DrawingNr, change.Device,
                               change.Address, stateText(change.Answered), change.Computer});

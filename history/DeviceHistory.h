@@ -22,15 +22,12 @@ struct DeviceAvailability
     std::optional<double> answered;
 };
 
-// For each device of changes (in any order), the span ending at now. A device keeps the state
-// of its last change until the next one, whichever computer saw them; the time before its first
-// change is not known and does not count. Ordered by drawing number, then CPU, HMI, IO.
+// For each device of changes (in any order; a device is its drawing number, kind and address),
+// the span ending at now. A device keeps the state of its last change until the next one,
+// whichever computer saw them; the time before its first change is not known and does not
+// count. Ordered by drawing number, then CPU, HMI, IO.
 QList<DeviceAvailability> availability(const QList<DeviceChange>& changes, const QDateTime& now,
                                        std::chrono::seconds span = std::chrono::hours(24));
-
-// Whether the change holds every word of filter, in any case, in its drawing number, device,
-// address, state ("up"/"down"), computer or local time as listed.
-bool changeMatches(const DeviceChange& change, const QString& filter);
 
 // The time as the History window and the tooltips show it: local, to the second.
 QString changeTimeText(const QDateTime& time);
@@ -38,6 +35,8 @@ QString changeTimeText(const QDateTime& time);
 // Changes as a CSV file: a heading, then one record each (time in UTC), every field quoted,
 // CR LF line ends, UTF-8.
 QByteArray historyCsv(const QList<DeviceChange>& changes);
+// The records alone, for a file written a page at a time.
+QByteArray historyCsvRecords(const QList<DeviceChange>& changes);
 
 // A desktop notice of the changes of one round.
 struct WatchNotice

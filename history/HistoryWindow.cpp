@@ -1,8 +1,10 @@
 #include "HistoryWindow.h"
 
+#include "HistoryExport.h"
+#include "HistoryListModel.h"
+#include "HistorySummary.h"
 #include "jobs/BackgroundCall.h"
 #include "ui/Dialogs.h"
-#include "ui/WholeFileSave.h"
 #include "ui/WindowFit.h"
 #include "ui/WindowKeys.h"
 
@@ -11,12 +13,14 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -24,17 +28,22 @@ namespace {
 
 const QString Title = QStringLiteral("History");
 const QString AllMachines = QStringLiteral("All machines");
-// A list of more rows than this keeps the window slow to filter; the export holds every one.
-constexpr qsizetype MostListed = 5000;
 
-QTreeWidget* newList(QWidget* parent, const char* name, const QStringList& headings)
+// A table rather than a tree: a tree reads every page at once as it lays its rows out.
+QTableView* newChangeList(QWidget* parent, QAbstractItemModel* model)
 {
-    auto* list = new QTreeWidget(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    list->setHeaderLabels(headings);
-    list->header()->setStretchLastSection(true);
+    auto* list = new QTableView(parent);
+    list->setObjectName(QStringLiteral("historyList"));
+    list->setModel(model);
+    list->setShowGrid(false);
+    list->setWordWrap(false);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->verticalHeader()->hide();
+    list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    list->horizontalHeader()->setHighlightSections(false);
+    list->horizontalHeader()->setStretchLastSection(true);
     return list;
 }
 
@@ -50,16 +59,11 @@ QSpinBox* newSpin(QWidget* parent, const char* name, int most, int value)
 } // namespace
 
 HistoryWindow::HistoryWindow(QWidget* mainWindow, MachineStore store, const WatchSettings& settings)
-    : QWidget(mainWindow, Qt::Window), m_store(std::move(store)), m_machine(new QComboBox(this)),
+    : QWidget(mainWindow, Qt::Window), m_store(std::move(store)),
+      m_model(new HistoryListModel(m_store, this)), m_machine(new QComboBox(this)),
       m_filter(new QLineEdit(this)),
       m_export(new QPushButton(QStringLiteral("Export as csv"), this)),
-      m_changes(
-          newList(this, "historyList",
-                  {QStringLiteral("Time"), QStringLiteral("Drawing nr"), QStringLiteral("Device"),
-                   QStringLiteral("Address"), QStringLiteral("State"), QStringLiteral("Seen by")})),
-      m_availability(newList(this, "availabilityList",
-                             {QStringLiteral("Drawing nr"), QStringLiteral("Device"),
-                              QStringLiteral("Address"), QStringLiteral("Answered (24 h)")})),
+      m_changes(newChangeList(this, m_model)), m_availability(new QTreeWidget(this)),
       m_count(new QLabel(this)),
       m_period(newSpin(this, "watchPeriod", 3600, settings.periodSeconds)),
       m_days(newSpin(this, "historyDays", 36500, settings.historyDays)),
@@ -68,12 +72,19 @@ HistoryWindow::HistoryWindow(QWidget* mainWindow, MachineStore store, const Watc
     setObjectName(QStringLiteral("historyWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Title);
+    m_availability->setObjectName(QStringLiteral("availabilityList"));
+    m_availability->setRootIsDecorated(false);
+    m_availability->setUniformRowHeights(true);
+    m_availability->header()->setStretchLastSection(true);
+    m_availability->setHeaderLabels({QStringLiteral("Drawing nr"), QStringLiteral("Device"),
+                                     QStringLiteral("Address"), QStringLiteral("Answered (24 h)")});
     // The time is what tells the changes apart: never cut short.
     m_changes->ensurePolished();
     constexpr int CellPadding = 24;
-    m_changes->setColumnWidth(0, m_changes->fontMetrics().horizontalAdvance(changeTimeText(
-                                     QDateTime(QDate(2000, 12, 28), QTime(20, 58, 58, 888)))) +
-                                     CellPadding);
+    m_changes->setColumnWidth(HistoryListModel::Time,
+                              m_changes->fontMetrics().horizontalAdvance(changeTimeText(
+                                  QDateTime(QDate(2000, 12, 28), QTime(20, 58, 58, 888)))) +
+                                  CellPadding);
     m_machine->setObjectName(QStringLiteral("historyMachine"));
     m_machine->addItem(AllMachines);
     m_filter->setObjectName(QStringLiteral("historyFilter"));
@@ -85,6 +96,8 @@ HistoryWindow::HistoryWindow(QWidget* mainWindow, MachineStore store, const Watc
     m_count->setText(QStringLiteral("Reading the changes"));
     m_notices->setObjectName(QStringLiteral("watchNotices"));
     m_notices->setChecked(settings.notices);
+    m_filterPause.setSingleShot(true);
+    m_filterPause.setInterval(FilterPause);
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Machine:"), this));
@@ -117,7 +130,10 @@ HistoryWindow::HistoryWindow(QWidget* mainWindow, MachineStore store, const Watc
     closeOnEscape(this);
 
     connect(m_machine, &QComboBox::currentIndexChanged, this, &HistoryWindow::reload);
-    connect(m_filter, &QLineEdit::textChanged, this, &HistoryWindow::applyFilter);
+    // Each character typed starts the pause again; only the words typed last are asked for.
+    connect(m_filter, &QLineEdit::textChanged, &m_filterPause, qOverload<>(&QTimer::start));
+    connect(&m_filterPause, &QTimer::timeout, this, &HistoryWindow::reload);
+    connect(m_model, &HistoryListModel::firstPageIn, this, &HistoryWindow::showFirstPage);
     connect(m_export, &QPushButton::clicked, this, &HistoryWindow::exportCsv);
     const auto tell = [this] {
         Q_EMIT settingsChanged(this->settings());
@@ -133,70 +149,83 @@ WatchSettings HistoryWindow::settings() const
     return WatchSettings{m_period->value(), m_days->value(), m_notices->isChecked()};
 }
 
+HistoryFilter HistoryWindow::currentFilter() const
+{
+    return HistoryFilter{m_machine->currentIndex() <= 0 ? QString() : m_machine->currentText(),
+                         m_filter->text()};
+}
+
+QList<DeviceChange> HistoryWindow::selectedChanges() const
+{
+    QList<DeviceChange> changes;
+    for (const QModelIndex& row : m_changes->selectionModel()->selectedRows())
+        changes.append(m_model->change(row.row()));
+    return changes;
+}
+
 void HistoryWindow::reload()
 {
-    const QString drawingNr = m_machine->currentIndex() <= 0 ? QString() : m_machine->currentText();
-    const int read = ++m_reads;
+    m_filterPause.stop();
+    const HistoryFilter filter = currentFilter();
+    m_keepSelected = selectedChanges();
+    m_firstPage.reset();
+    m_summaryIn = false;
+    m_model->setFilter(filter);
+    const int read = ++*m_latest;
     // A slow server never holds the window; only the newest read is shown.
-    startCall<QList<DeviceChange>>(
+    startCall<HistorySummary>(
         jobRunner(), QStringLiteral("Read history"), QString(),
-        [store = m_store, drawingNr] { return store.SelectHistory(drawingNr); },
-        [window = QPointer(this), read](QList<DeviceChange> changes) {
-            if (window && read == window->m_reads)
-                window->showChanges(changes);
+        [store = m_store, filter, latest = m_latest, read] {
+            return readHistorySummary(store, filter, QDateTime::currentDateTimeUtc(),
+                                      [&latest, read] { return *latest == read; });
+        },
+        [window = QPointer(this), read](HistorySummary summary) {
+            if (window && read == *window->m_latest)
+                window->showSummary(summary);
         });
 }
 
-void HistoryWindow::showChanges(const QList<DeviceChange>& changes)
+void HistoryWindow::showFirstPage(const QList<DeviceChange>& changes)
 {
-    m_loaded = changes;
+    QItemSelection kept;
+    for (int row = 0; row < changes.size() && !m_keepSelected.isEmpty(); ++row) {
+        if (m_keepSelected.contains(changes[row]))
+            kept.select(m_model->index(row, 0),
+                        m_model->index(row, HistoryListModel::ColumnCount - 1));
+    }
+    m_changes->selectionModel()->select(kept, QItemSelectionModel::ClearAndSelect);
+    m_firstPage = changes;
+    tellWhenLoaded();
+}
+
+void HistoryWindow::showSummary(const HistorySummary& summary)
+{
     if (m_machine->currentIndex() <= 0) {
         // The machines to choose from are those that have a history.
-        QStringList numbers;
-        for (const DeviceChange& change : changes) {
-            if (!numbers.contains(change.DrawingNr))
-                numbers.append(change.DrawingNr);
-        }
-        numbers.sort();
         const QSignalBlocker quiet(m_machine);
         while (m_machine->count() > 1)
             m_machine->removeItem(1);
-        m_machine->addItems(numbers);
+        m_machine->addItems(summary.drawingNrs);
     }
     m_availability->clear();
     QList<QTreeWidgetItem*> devices;
-    for (const DeviceAvailability& device :
-         availability(m_loaded, QDateTime::currentDateTimeUtc())) {
+    for (const DeviceAvailability& device : summary.devices) {
         devices.append(new QTreeWidgetItem(
             {device.DrawingNr, device.Device, device.Address,
              device.answered ? QStringLiteral("%1 %").arg(*device.answered * 100, 0, 'f', 1)
                              : QStringLiteral("not known")}));
     }
     m_availability->addTopLevelItems(devices);
-    applyFilter();
-    Q_EMIT loaded(m_loaded);
+    m_count->setText(
+        QStringLiteral("%1 of %2 changes").arg(summary.count.matching).arg(summary.count.total));
+    m_summaryIn = true;
+    tellWhenLoaded();
 }
 
-void HistoryWindow::applyFilter()
+void HistoryWindow::tellWhenLoaded()
 {
-    m_shown.clear();
-    QList<QTreeWidgetItem*> items;
-    for (const DeviceChange& change : m_loaded) {
-        if (!changeMatches(change, m_filter->text()))
-            continue;
-        m_shown.append(change);
-        if (items.size() < MostListed)
-            items.append(new QTreeWidgetItem(
-                {changeTimeText(change.Time), change.DrawingNr, change.Device, change.Address,
-                 change.Answered ? QStringLiteral("up") : QStringLiteral("down"),
-                 change.Computer}));
-    }
-    m_changes->clear();
-    m_changes->addTopLevelItems(items);
-    QString count = QStringLiteral("%1 of %2 changes").arg(m_shown.size()).arg(m_loaded.size());
-    if (m_shown.size() > MostListed)
-        count += QStringLiteral(", the newest %1 listed").arg(MostListed);
-    m_count->setText(count);
+    if (m_firstPage && m_summaryIn)
+        Q_EMIT loaded(*m_firstPage);
 }
 
 void HistoryWindow::exportCsv()
@@ -205,7 +234,19 @@ void HistoryWindow::exportCsv()
                                                     QString(), QStringLiteral("CSV files (*.csv)"));
     if (path.isEmpty())
         return;
-    QString error;
-    if (!ui::saveWholeFile(path, historyCsv(m_shown), &error))
-        ui::showError(this, Title, QStringLiteral("The history could not be written: ") + error);
+    startCall<QString>(
+        jobRunner(), QStringLiteral("Export history"), QString(),
+        [store = m_store, filter = m_model->filter(), path] {
+            QString error;
+            exportHistory(store, filter, path, &error);
+            return error;
+        },
+        [window = QPointer(this)](QString error) {
+            if (!window)
+                return;
+            if (!error.isEmpty())
+                ui::showError(window, Title,
+                              QStringLiteral("The history could not be written: ") + error);
+            Q_EMIT window->exported(error.isEmpty());
+        });
 }

@@ -168,3 +168,31 @@ std::optional<StoredReachability> ReachabilityTable::find(const QString& drawing
         return std::nullopt;
     return row->stored;
 }
+
+QList<DeviceChange> MachineStore::SelectHistoryPage(const HistoryFilter& filter,
+                                                    const std::optional<HistoryCursor>& after,
+                                                    int count) const
+{
+    return m_backend->SelectHistoryPage(filter, after, count);
+}
+
+HistoryCount MachineStore::CountHistory(const HistoryFilter& filter) const
+{
+    return m_backend->CountHistory(filter);
+}
+
+QList<DeviceChange> MachineStore::SelectHistorySince(const HistoryFilter& filter,
+                                                     const QDateTime& from) const
+{
+    return m_backend->SelectHistorySince(filter, from);
+}
+
+QStringList MachineStore::SelectHistoryDrawingNrs() const
+{
+    return m_backend->SelectHistoryDrawingNrs();
+}
+
+MachineStore MachineStore::withBackend(std::shared_ptr<MachineStoreBackend> backend)
+{
+    return MachineStore(std::move(backend));
+}

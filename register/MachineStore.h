@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HistoryQuery.h"
 #include "StoreValue.h"
 
 #include <QDateTime>
@@ -205,6 +206,23 @@ public:
     // returns the drawing numbers left out, in the given order. A machine the store refuses
     // ends it with nothing stored (the local file says which one: MachineNotStored).
     QStringList InsertMissingMachines(const QList<StoredMachine>& machines) const;
+
+    // What the History window reads, so that it never holds more than it shows.
+    // Up to count changes of filter, newest first, from the cursor on (the newest when none):
+    // read page after page they are SelectHistory's changes, in its order.
+    QList<DeviceChange> SelectHistoryPage(const HistoryFilter& filter,
+                                          const std::optional<HistoryCursor>& after,
+                                          int count) const;
+    HistoryCount CountHistory(const HistoryFilter& filter) const;
+    // The changes of filter at or after from, and each device's last one before it: all that
+    // tells the state of each device from then on.
+    QList<DeviceChange> SelectHistorySince(const HistoryFilter& filter,
+                                           const QDateTime& from) const;
+    // The drawing numbers the history holds, in order.
+    QStringList SelectHistoryDrawingNrs() const;
+
+    // A store over a backend of the caller's: tests wrap one to watch its calls.
+    static MachineStore withBackend(std::shared_ptr<MachineStoreBackend> backend);
 
 private:
     explicit MachineStore(std::shared_ptr<MachineStoreBackend> backend);

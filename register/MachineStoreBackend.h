@@ -39,4 +39,12 @@ public:
     // One batch of at most `batch` changes, in a write of its own.
     virtual int RemoveChangesBefore(const QDateTime& cutoff, const QString& Computer,
                                     int batch) = 0;
+
+    virtual QList<DeviceChange> SelectHistoryPage(const HistoryFilter& filter,
+                                                  const std::optional<HistoryCursor>& after,
+                                                  int count) = 0;
+    virtual HistoryCount CountHistory(const HistoryFilter& filter) = 0;
+    virtual QList<DeviceChange> SelectHistorySince(const HistoryFilter& filter,
+                                                   const QDateTime& from) = 0;
+    virtual QStringList SelectHistoryDrawingNrs() = 0;
 };

@@ -1,5 +1,6 @@
 #include "PostgresMachineStore.h"
 
+#include "HistoryQuery.h"
 #include "RegisterConnection.h"
 #include "RegisterSchema.h"
 
@@ -45,7 +46,9 @@ CREATE TABLE IF NOT EXISTS "device_history" (
 ALTER TABLE "device_history" ADD COLUMN IF NOT EXISTS "MachineId" BIGINT;
 CREATE INDEX IF NOT EXISTS "device_history_Device"
     ON "device_history" ("DrawingNr", "Device", "Computer", "Time");
-CREATE INDEX IF NOT EXISTS "device_history_Time" ON "device_history" ("Time")
+CREATE INDEX IF NOT EXISTS "device_history_Time" ON "device_history" ("Time");
+CREATE INDEX IF NOT EXISTS "device_history_DrawingNr_Time"
+    ON "device_history" ("DrawingNr", "Time", "id")
 )sql";
 
 const char* const NotifySql = R"sql(
@@ -610,4 +613,117 @@ FROM "device_history" WHERE "Time" < $1::text AND ($2::text = '' OR "Computer" =
 LIMIT $3::integer))sql",
         Parameters().text(store::historyTime(cutoff)).text(Computer).text(QString::number(batch)));
     return QByteArray(PQcmdTuples(result.get())).toInt();
+}
+
+namespace {
+
+// The changes of the filter's machine that hold each of `words` patterns, numbered from
+// $firstWord on; $1 is the drawing number.
+QByteArray historyWhere(const HistoryFilter& filter, qsizetype words, int firstWord)
+{
+    // $1 is named either way: the server refuses a parameter it cannot give a type.
+    QByteArray sql =
+        filter.DrawingNr.isEmpty() ? "$1::text = ''" : R"sql("DrawingNr" = $1::text)sql";
+    for (qsizetype i = 0; i < words; ++i) {
+        const QByteArray word = '$' + QByteArray::number(firstWord + i) + "::text";
+        sql += " AND (";
+        const char* separator = "";
+        for (const char* column : {"DrawingNr", "Device", "Address", "State", "Computer", "Time"}) {
+            sql += separator + QByteArray("\"") + column + "\" ILIKE " + word + " ESCAPE '\\'";
+            separator = " OR ";
+        }
+        sql += ')';
+    }
+    return sql;
+}
+
+} // namespace
+
+class PostgresMachineStore::FilterParameters
+{
+public:
+    // $1 the drawing number, then `fixed` parameters of the statement's own, then the words.
+    FilterParameters(const HistoryFilter& filter, int fixed)
+        : words(historyWordPatterns(filter.words)), firstWord(2 + fixed)
+    {
+        parameters.text(filter.DrawingNr);
+    }
+    void addWords()
+    {
+        for (const QString& word : words)
+            parameters.text(word);
+    }
+
+    QStringList words;
+    int firstWord;
+    Parameters parameters;
+};
+
+QList<DeviceChange>
+PostgresMachineStore::SelectHistoryPage(const HistoryFilter& filter,
+                                        const std::optional<HistoryCursor>& after, int count)
+{
+    FilterParameters bound(filter, 3);
+    bound.parameters.text(after ? store::historyTime(after->Time) : QString())
+        .number(count)
+        .number(after ? after->sameTime : 0);
+    bound.addWords();
+    const QByteArray sql =
+        QByteArray("SELECT ") + HistoryColumns + R"sql( FROM "device_history" WHERE )sql" +
+        historyWhere(filter, bound.words.size(), bound.firstWord) +
+        (after ? R"sql( AND "Time" <= $2::text)sql" : " AND $2::text = ''") +
+        R"sql( ORDER BY "Time" DESC, "id" DESC LIMIT $3::bigint OFFSET $4::bigint)sql";
+    const std::lock_guard lock(m_mutex);
+    return changesOf(run(sql.constData(), bound.parameters).get());
+}
+
+HistoryCount PostgresMachineStore::CountHistory(const HistoryFilter& filter)
+{
+    FilterParameters bound(filter, 0);
+    bound.addWords();
+    const QByteArray sql = "SELECT COUNT(*) FILTER (WHERE " +
+                           historyWhere(filter, bound.words.size(), bound.firstWord) +
+                           R"sql(), COUNT(*) FROM "device_history" WHERE )sql" +
+                           historyWhere({filter.DrawingNr, QString()}, 0, bound.firstWord);
+    const std::lock_guard lock(m_mutex);
+    const PgResultPtr result = run(sql.constData(), bound.parameters);
+    return HistoryCount{QByteArray(PQgetvalue(result.get(), 0, 0)).toLongLong(),
+                        QByteArray(PQgetvalue(result.get(), 0, 1)).toLongLong()};
+}
+
+QList<DeviceChange> PostgresMachineStore::SelectHistorySince(const HistoryFilter& filter,
+                                                             const QDateTime& from)
+{
+    FilterParameters bound(filter, 1);
+    bound.parameters.text(store::historyTime(from));
+    bound.addWords();
+    const QByteArray where = historyWhere(filter, bound.words.size(), bound.firstWord);
+    // Each device's last change before the span from its own entries, newest first.
+    const QByteArray sql =
+        QByteArray("SELECT ") + HistoryColumns + R"sql( FROM "device_history" WHERE )sql" + where +
+        R"sql( AND "Time" >= $2::text UNION ALL SELECT )sql" + HistoryColumns +
+        R"sql( FROM "device_history" WHERE "id" IN (SELECT (SELECT "id" FROM "device_history"
+WHERE "DrawingNr" = "devices"."DrawingNr" AND "Device" = "devices"."Device"
+AND "Address" = "devices"."Address" AND "Time" < $2::text AND )sql" +
+        where + R"sql( ORDER BY "Time" DESC, "id" DESC LIMIT 1) FROM (SELECT DISTINCT "DrawingNr",
+"Device", "Address" FROM "device_history" WHERE )sql" +
+        historyWhere({filter.DrawingNr, QString()}, 0, bound.firstWord) +
+        R"sql() AS "devices"))sql";
+    const std::lock_guard lock(m_mutex);
+    return changesOf(run(sql.constData(), bound.parameters).get());
+}
+
+QStringList PostgresMachineStore::SelectHistoryDrawingNrs()
+{
+    const std::lock_guard lock(m_mutex);
+    // In the order of their characters, as the local file sorts them, whatever the server's
+    // collation.
+    const PgResultPtr result = run(R"sql(SELECT DISTINCT "DrawingNr" COLLATE "C" AS "DrawingNr"
+FROM "device_history" ORDER BY 1)sql",
+                                   {});
+    QStringList numbers;
+    for (int r = 0; r < PQntuples(result.get()); ++r)
+        numbers.append(
+            QString::fromUtf8(PQgetvalue(result.get(), r, 0), PQgetlength(result.get(), r, 0)));
+    return numbers;
 }

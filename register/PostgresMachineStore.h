@@ -47,9 +47,19 @@ public:
     QList<DeviceChange> SelectLastChanges(const QString& Computer) override;
     int RemoveChangesBefore(const QDateTime& cutoff, const QString& Computer, int batch) override;
 
+    QList<DeviceChange> SelectHistoryPage(const HistoryFilter& filter,
+                                          const std::optional<HistoryCursor>& after,
+                                          int count) override;
+    HistoryCount CountHistory(const HistoryFilter& filter) override;
+    QList<DeviceChange> SelectHistorySince(const HistoryFilter& filter,
+                                           const QDateTime& from) override;
+    QStringList SelectHistoryDrawingNrs() override;
+
 private:
     // A statement's parameters as libpq takes them: UTF-8 texts, or null.
     class Parameters;
+    // A History filter's parameters.
+    class FilterParameters;
 
     PgConnection& connection();
     PgResultPtr checked(PgResultPtr result);

@@ -37,6 +37,17 @@ public:
     QList<DeviceChange> SelectHistory(const QString&) override { fail(); }
     QList<DeviceChange> SelectLastChanges(const QString&) override { fail(); }
     int RemoveChangesBefore(const QDateTime&, const QString&, int) override { fail(); }
+    QList<DeviceChange> SelectHistoryPage(const HistoryFilter&, const std::optional<HistoryCursor>&,
+                                          int) override
+    {
+        fail();
+    }
+    HistoryCount CountHistory(const HistoryFilter&) override { fail(); }
+    QList<DeviceChange> SelectHistorySince(const HistoryFilter&, const QDateTime&) override
+    {
+        fail();
+    }
+    QStringList SelectHistoryDrawingNrs() override { fail(); }
 
 private:
     [[noreturn]] static void fail()

@@ -1,5 +1,6 @@
 #include "SqliteMachineStore.h"
 
+#include "HistoryQuery.h"
 #include "RegisterSchema.h"
 
 #include <QDir>
@@ -190,6 +191,9 @@ void SqliteMachineStore::FirstStartSql()
         database.exec("CREATE INDEX IF NOT EXISTS device_history_Device ON device_history "
                       "(DrawingNr, Device, Computer, Time)");
         database.exec("CREATE INDEX IF NOT EXISTS device_history_Time ON device_history (Time)");
+        // One machine's history, newest first, a page at a time.
+        database.exec("CREATE INDEX IF NOT EXISTS device_history_DrawingNr_Time ON device_history "
+                      "(DrawingNr, Time)");
         // Every add and import looks its number up first.
         database.exec("CREATE INDEX IF NOT EXISTS tbMachines_DrawingNr ON tbMachines (DrawingNr)");
         if (!hasColumn(database, "tbMachines", "SlaveNumber")) {
@@ -629,5 +633,119 @@ int SqliteMachineStore::RemoveChangesBefore(const QDateTime& cutoff, const QStri
         remove.bind(2, utf8(Computer));
         remove.bind(3, batch);
         return remove.exec();
+    });
+}
+
+namespace {
+
+// The changes of the filter's machine that hold each of `words` patterns, bound from
+// ?firstWord on; ?1 is the drawing number.
+std::string historyWhere(const HistoryFilter& filter, qsizetype words, int firstWord)
+{
+    std::string sql = filter.DrawingNr.isEmpty() ? "1 = 1" : "DrawingNr = ?1";
+    for (qsizetype i = 0; i < words; ++i) {
+        const std::string word = "?" + std::to_string(firstWord + i);
+        sql += " AND (";
+        const char* separator = "";
+        for (const char* column : {"DrawingNr", "Device", "Address", "State", "Computer", "Time"}) {
+            sql += std::string(separator) + column + " LIKE " + word + " ESCAPE '\\'";
+            separator = " OR ";
+        }
+        sql += ")";
+    }
+    return sql;
+}
+
+void bindFilter(SQLite::Statement& query, const HistoryFilter& filter, const QStringList& words,
+                int firstWord)
+{
+    if (!filter.DrawingNr.isEmpty())
+        query.bind(1, utf8(filter.DrawingNr));
+    for (qsizetype i = 0; i < words.size(); ++i)
+        query.bind(firstWord + static_cast<int>(i), utf8(words[i]));
+}
+
+} // namespace
+
+QList<DeviceChange> SqliteMachineStore::SelectHistoryPage(const HistoryFilter& filter,
+                                                          const std::optional<HistoryCursor>& after,
+                                                          int count)
+{
+    return withDatabase(m_filePath, [&](SQLite::Database& database) {
+        if (!database.tableExists("device_history"))
+            return QList<DeviceChange>();
+        const QStringList words = historyWordPatterns(filter.words);
+        constexpr int FirstWord = 5;
+        SQLite::Statement query(database, std::string("SELECT ") + HistoryColumns +
+                                              " FROM device_history WHERE " +
+                                              historyWhere(filter, words.size(), FirstWord) +
+                                              (after ? " AND Time <= ?2" : "") +
+                                              " ORDER BY Time DESC, id DESC LIMIT ?3 OFFSET ?4");
+        bindFilter(query, filter, words, FirstWord);
+        if (after)
+            query.bind(2, utf8(store::historyTime(after->Time)));
+        query.bind(3, count);
+        query.bind(4, after ? after->sameTime : 0);
+        return readChanges(query);
+    });
+}
+
+HistoryCount SqliteMachineStore::CountHistory(const HistoryFilter& filter)
+{
+    return withDatabase(m_filePath, [&](SQLite::Database& database) {
+        if (!database.tableExists("device_history"))
+            return HistoryCount();
+        const QStringList words = historyWordPatterns(filter.words);
+        constexpr int FirstWord = 2;
+        const HistoryFilter ofMachine{filter.DrawingNr, QString()};
+        SQLite::Statement query(database, "SELECT COALESCE(SUM(" +
+                                              historyWhere(filter, words.size(), FirstWord) +
+                                              "), 0), COUNT(*) FROM device_history WHERE " +
+                                              historyWhere(ofMachine, 0, FirstWord));
+        bindFilter(query, filter, words, FirstWord);
+        query.executeStep();
+        return HistoryCount{query.getColumn(0).getInt64(), query.getColumn(1).getInt64()};
+    });
+}
+
+QList<DeviceChange> SqliteMachineStore::SelectHistorySince(const HistoryFilter& filter,
+                                                           const QDateTime& from)
+{
+    return withDatabase(m_filePath, [&](SQLite::Database& database) {
+        if (!database.tableExists("device_history"))
+            return QList<DeviceChange>();
+        const QStringList words = historyWordPatterns(filter.words);
+        constexpr int FirstWord = 3;
+        const std::string where = historyWhere(filter, words.size(), FirstWord);
+        const HistoryFilter ofMachine{filter.DrawingNr, QString()};
+        // Each device's last change before the span from its own entries, newest first.
+        SQLite::Statement query(
+            database,
+            std::string("SELECT ") + HistoryColumns + " FROM device_history WHERE " + where +
+                " AND Time >= ?2 UNION ALL SELECT " + HistoryColumns +
+                " FROM device_history WHERE id IN (SELECT (SELECT id FROM device_history WHERE "
+                "DrawingNr = devices.DrawingNr AND Device = devices.Device AND Address = "
+                "devices.Address AND Time < ?2 AND " +
+                where +
+                " ORDER BY Time DESC, id DESC LIMIT 1) FROM (SELECT DISTINCT DrawingNr, Device, "
+                "Address FROM device_history WHERE " +
+                historyWhere(ofMachine, 0, FirstWord) + ") AS devices)");
+        bindFilter(query, filter, words, FirstWord);
+        query.bind(2, utf8(store::historyTime(from)));
+        return readChanges(query);
+    });
+}
+
+QStringList SqliteMachineStore::SelectHistoryDrawingNrs()
+{
+    return withDatabase(m_filePath, [](SQLite::Database& database) {
+        QStringList numbers;
+        if (!database.tableExists("device_history"))
+            return numbers;
+        SQLite::Statement query(database,
+                                "SELECT DISTINCT DrawingNr FROM device_history ORDER BY DrawingNr");
+        while (query.executeStep())
+            numbers.append(QString::fromUtf8(query.getColumn(0).getText()));
+        return numbers;
     });
 }

@@ -34,6 +34,14 @@ public:
     QList<DeviceChange> SelectLastChanges(const QString& Computer) override;
     int RemoveChangesBefore(const QDateTime& cutoff, const QString& Computer, int batch) override;
 
+    QList<DeviceChange> SelectHistoryPage(const HistoryFilter& filter,
+                                          const std::optional<HistoryCursor>& after,
+                                          int count) override;
+    HistoryCount CountHistory(const HistoryFilter& filter) override;
+    QList<DeviceChange> SelectHistorySince(const HistoryFilter& filter,
+                                           const QDateTime& from) override;
+    QStringList SelectHistoryDrawingNrs() override;
+
 private:
     QString m_filePath;
 };

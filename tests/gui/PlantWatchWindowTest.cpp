@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSysInfo>
+#include <QTableView>
 #include <QTest>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -125,28 +126,35 @@ TEST_F(PlantWatchWindowTest, TheWatchPaintsTellsAndStoresWhileTheWindowGoesOn)
     control->historyAction()->trigger();
     HistoryWindow* history = control->historyWindow();
     ASSERT_TRUE(history);
-    QTreeWidget* changes = history->changeList();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changes->topLevelItemCount() == 4; }, 30000));
-    EXPECT_EQ(changes->topLevelItem(0)->text(1), QStringLiteral("3001"));
-    EXPECT_EQ(changes->topLevelItem(0)->text(2), QStringLiteral("CPU"));
-    EXPECT_EQ(changes->topLevelItem(0)->text(4), QStringLiteral("down"));
+    QSignalSpy loaded(history, &HistoryWindow::loaded);
+    const QAbstractItemModel* changes = history->changeList()->model();
+    const auto cellText = [changes](int row, int column) {
+        return changes->index(row, column).data().toString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes->rowCount() == 4; }, 30000));
+    EXPECT_EQ(cellText(0, 1), QStringLiteral("3001"));
+    EXPECT_EQ(cellText(0, 2), QStringLiteral("CPU"));
+    EXPECT_EQ(cellText(0, 4), QStringLiteral("down"));
+    ASSERT_TRUE(!loaded.isEmpty() || loaded.wait(30000));
     EXPECT_EQ(history->availabilityList()->topLevelItemCount(), 3);
 
     history->findChild<QLineEdit*>(QStringLiteral("historyFilter"))->setText("cpu");
-    EXPECT_EQ(changes->topLevelItemCount(), 2);
+    ASSERT_TRUE(loaded.wait(30000));
+    EXPECT_EQ(changes->rowCount(), 2);
     EXPECT_EQ(history->findChild<QLabel*>(QStringLiteral("historyCount"))->text(),
               QStringLiteral("2 of 4 changes"));
     // One machine's history: the machines to choose are those the history holds.
     auto* machine = history->findChild<QComboBox*>(QStringLiteral("historyMachine"));
     ASSERT_EQ(machine->count(), 2);
-    QSignalSpy loaded(history, &HistoryWindow::loaded);
     machine->setCurrentIndex(1);
     ASSERT_TRUE(loaded.wait(30000));
     EXPECT_EQ(machine->currentText(), QStringLiteral("3001"));
-    EXPECT_EQ(changes->topLevelItemCount(), 2);
+    EXPECT_EQ(changes->rowCount(), 2);
     const QString exported = home.filePath(QStringLiteral("history.csv"));
     dialogs.files.push_back(exported);
+    QSignalSpy written(history, &HistoryWindow::exported);
     history->exportCsv();
+    ASSERT_TRUE(written.wait(30000));
     QFile file(exported);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');

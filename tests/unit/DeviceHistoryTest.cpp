@@ -60,20 +60,22 @@ TEST(DeviceHistory, AvailabilityCountsOnlyTheKnownPartOfTheLastDay)
               (QStringList{"A/CPU 100", "A/HMI 0", "A/IO 100", "B/IO 100"}));
 }
 
-TEST(DeviceHistory, AFilterNeedsEveryWordInSomeFieldInAnyCase)
+// Two machines of one drawing number (older registers): each device's share is its own, told
+// apart by its address, however their changes interleave.
+TEST(DeviceHistory, AvailabilityKeepsTheMachinesOfOneNumberApart)
 {
-    const DeviceChange seen = change("10010001", "HMI", false, 1, "ENG-PC7");
-    const struct
-    {
-        const char* filter;
-        bool matches;
-    } cases[] = {
-        {"", true},        {"hmi", true},       {"1001 DOWN", true}, {"eng-pc7 hmi", true},
-        {"up", false},     {"hmi cpu", false},  {"172.17.1", true},  {"2026-12-17", true},
-        {"  hmi  ", true}, {"10010002", false},
-    };
-    for (const auto& example : cases)
-        EXPECT_EQ(changeMatches(seen, example.filter), example.matches) << example.filter;
+    DeviceChange second = change("A", "CPU", false, 30);
+    second.Address = QStringLiteral("172.17.1.21");
+    DeviceChange secondBack = change("A", "CPU", true, 12);
+    secondBack.Address = second.Address;
+    const QList<DeviceAvailability> devices =
+        availability({change("A", "CPU", true, 30), second, secondBack}, Now);
+    ASSERT_EQ(devices.size(), 2);
+    QStringList byAddress;
+    for (const DeviceAvailability& device : devices)
+        byAddress << device.Address + " " + QString::number(*device.answered * 100);
+    byAddress.sort();
+    EXPECT_EQ(byAddress, (QStringList{"172.17.1.1 100", "172.17.1.21 50"}));
 }
 
 TEST(DeviceHistory, CsvHasAHeadingAndOneQuotedRecordPerChangeInUtc)
