@@ -1,7 +1,7 @@
 #include "CsvExchange.h"
 
 #include "CsvFormat.h"
-#include "MachineRules.h"
+#include "CsvImportFile.h"
 #include "MachineStore.h"
 #include "StoreErrorBox.h"
 #include "platform/SystemCodePage.h"
@@ -9,14 +9,10 @@
 #include "ui/WholeFileSave.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QStringEncoder>
 
-#include <array>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -26,15 +22,6 @@ namespace {
 
 const QString ExportTitle = QStringLiteral("Export as csv");
 const QString ImportTitle = QStringLiteral("Import from csv");
-
-// The columns an import takes, in the order InsertMachine wants them (Projectid aside).
-const std::array<QString, 8> ImportColumns = {
-    QStringLiteral("DrawingNr"), QStringLiteral("Name"),       QStringLiteral("ipAdres"),
-    QStringLiteral("Extra1"),    QStringLiteral("Extra2"),     QStringLiteral("Extra3"),
-    QStringLiteral("Tags"),      QStringLiteral("SlaveNumber")};
-
-// Records checked between two looks at the cancel and two progress reports.
-constexpr qsizetype ProgressEvery = 500;
 
 QString native(const QString& path)
 {
@@ -48,49 +35,11 @@ bool exportFailed(JobContext& context, const QString& filePath, const QString& r
     return false;
 }
 
-// A long list would make a box taller than the screen.
-QString listedAtMost(const QStringList& items)
-{
-    constexpr qsizetype Shown = 20;
-    QString text = items.mid(0, Shown).join(QLatin1Char('\n'));
-    if (items.size() > Shown)
-        text += QStringLiteral("\nand %1 more").arg(items.size() - Shown);
-    return text;
-}
-
 bool importFailed(JobContext& context, const QString& filePath, const QString& reason)
 {
     context.tell({Notice::Kind::Error, ImportTitle,
                   QStringLiteral("%1: %2.\nNothing was imported.").arg(native(filePath), reason)});
     return false;
-}
-
-// The file's text, or the empty optional after an error box.
-std::optional<QString> readImportText(JobContext& context, const QString& filePath)
-{
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        importFailed(context, filePath, file.errorString());
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.read(MaxImportBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        importFailed(context, filePath, file.errorString());
-        return std::nullopt;
-    }
-    if (bytes.size() > MaxImportBytes) {
-        importFailed(context, filePath,
-                     QStringLiteral("the file is larger than %1 MB").arg(MaxImportBytes >> 20));
-        return std::nullopt;
-    }
-    QStringDecoder decoder(QStringConverter::System);
-    QString text = decoder(bytes);
-    if (decoder.hasError()) {
-        importFailed(context, filePath,
-                     QStringLiteral("the file is not text in the system's character set"));
-        return std::nullopt;
-    }
-    return text;
 }
 
 // Writes the CSV text to a file in pieces in the system's character set, so that a large
@@ -231,89 +180,12 @@ bool importMachineData(const MachineStore& store, qint64 Project, const QString&
                        JobContext& context)
 {
     context.progress(QStringLiteral("Reading the file"));
-    const std::optional<QString> text = readImportText(context, filePath);
-    if (!text)
+    const std::optional<ImportFile> file = readImportFile(filePath, Project, context);
+    if (!file)
         return false;
-    QList<CsvRecord> records;
-    try {
-        records = readCsv(*text);
-    } catch (const CsvError& error) {
-        return importFailed(context, filePath,
-                            QStringLiteral("line %1: %2").arg(error.line()).arg(error.what()));
-    }
-
-    const QStringList header = records.isEmpty() ? QStringList() : records.first().fields;
-    std::array<qsizetype, ImportColumns.size()> columnOf{};
-    QStringList missing;
-    for (size_t i = 0; i < ImportColumns.size(); ++i) {
-        columnOf[i] = header.indexOf(ImportColumns[i]);
-        if (columnOf[i] < 0)
-            missing.append(ImportColumns[i]);
-    }
-    if (!missing.isEmpty()) {
-        return importFailed(context, filePath,
-                            QStringLiteral("the header lacks the column(s) %1")
-                                .arg(missing.join(QStringLiteral(", "))));
-    }
-
-    const qsizetype machineCount = records.size() - 1;
-    QList<StoredMachine> machines;
-    QList<qsizetype> lines;
-    QStringList refused;
-    QStringList repeated;
-    QHash<QString, qsizetype> lineOfNumber;
-    machines.reserve(records.size());
-    lines.reserve(records.size());
-    lineOfNumber.reserve(records.size());
-    for (qsizetype r = 1; r < records.size(); ++r) {
-        if (r % ProgressEvery == 0) {
-            if (context.isCancelled())
-                return false;
-            context.progress(QStringLiteral("Checking the records"),
-                             static_cast<double>(r) / static_cast<double>(records.size()));
-        }
-        const QStringList& fields = records[r].fields;
-        const qsizetype line = records[r].line;
-        // More fields than names: a stray quote or comma has shifted them.
-        if (fields.size() > header.size()) {
-            refused.append(QStringLiteral("line %1: %2 fields where the header names %3")
-                               .arg(line)
-                               .arg(fields.size())
-                               .arg(header.size()));
-            continue;
-        }
-        // A field the record does not have is stored as absent (null), not as empty text.
-        std::array<store::Value, ImportColumns.size()> values;
-        for (size_t i = 0; i < ImportColumns.size(); ++i) {
-            if (columnOf[i] < fields.size())
-                values[i] = fields[columnOf[i]];
-        }
-        const QString drawingNr = store::textOf(values[0]);
-        const QString problem =
-            importedMachineProblem({drawingNr, store::textOf(values[1]), store::textOf(values[2]),
-                                    store::textOf(values[7]), store::textOf(values[6])});
-        if (!problem.isEmpty()) {
-            refused.append(QStringLiteral("line %1: %2").arg(line).arg(problem));
-            continue;
-        }
-        if (lineOfNumber.contains(drawingNr)) {
-            repeated.append(QStringLiteral("%1 (line %2, already on line %3)")
-                                .arg(drawingNr)
-                                .arg(line)
-                                .arg(lineOfNumber.value(drawingNr)));
-            continue;
-        }
-        lineOfNumber.insert(drawingNr, line);
-        lines.append(line);
-        machines.append({values[0], values[1], values[2], QVariant::fromValue(Project), values[3],
-                         values[4], values[5], values[6], values[7]});
-    }
-    if (!refused.isEmpty())
-        return importFailed(context, filePath,
-                            QStringLiteral("%1 of %2 records cannot become machines:\n%3")
-                                .arg(refused.size())
-                                .arg(machineCount)
-                                .arg(listedAtMost(refused)));
+    if (!file->refusal.isEmpty())
+        return importFailed(context, filePath, file->refusal);
+    const QList<StoredMachine>& machines = file->machines;
 
     if (context.isCancelled())
         return false;
@@ -325,7 +197,7 @@ bool importMachineData(const MachineStore& store, qint64 Project, const QString&
         return importFailed(context, filePath,
                             QStringLiteral("the register could not store the machine of line "
                                            "%1:\n%2")
-                                .arg(lines.value(error.index()))
+                                .arg(file->lines.value(error.index()))
                                 .arg(error.message()));
     } catch (const StoreError& error) {
         return importFailed(
@@ -333,10 +205,10 @@ bool importMachineData(const MachineStore& store, qint64 Project, const QString&
             QStringLiteral("the register could not store the machines:\n%1").arg(error.message()));
     }
     const qsizetype stored = machines.size() - alreadyStored.size();
-    QStringList skipped;
+    ShortList skipped;
     for (const QString& number : alreadyStored)
         skipped.append(QStringLiteral("%1 (already in the register)").arg(number));
-    skipped.append(repeated);
+    skipped.append(file->repeated);
     if (skipped.isEmpty())
         context.tell(
             {Notice::Kind::Done, ImportTitle,
@@ -348,8 +220,8 @@ bool importMachineData(const MachineStore& store, qint64 Project, const QString&
                                      "out:\n%4")
                           .arg(native(filePath))
                           .arg(stored)
-                          .arg(machineCount)
-                          .arg(listedAtMost(skipped))});
+                          .arg(file->records)
+                          .arg(skipped.text())});
     return true;
 }
 

@@ -32,10 +32,12 @@ Job importJob(const MachineStore& store, qint64 Project, const QString& filePath
 // Stores the records of filePath as machines of project `Project`, taking the columns by name,
 // all in one transaction, then calls reload (when given). The whole file is checked first: a
 // file that cannot be read, decoded or parsed, lacks a column, or holds a record that cannot
-// become a machine (the windows' rules; more fields than the header) stores nothing, and the
-// box names every such record by its line. The register keeps one machine per drawing number:
-// records of numbers it holds, or that an earlier record of the file holds, are left out and
-// one warning lists them.
+// become a machine (the windows' rules; more fields than the header, or fewer with a quote
+// that may have swallowed a comma; a control character in a taken field, line ends aside
+// outside the drawing number) stores nothing, and the box names every such record by its
+// line. A drawing number is taken without the blanks around it. The register keeps one
+// machine per drawing number: records of numbers it holds, or that an earlier record of the
+// file holds, are left out and one warning lists them.
 bool ImportMachineData(const MachineStore& store, qint64 Project, const QString& filePath,
                        const std::function<void()>& reload = {}, QWidget* parent = nullptr);
 

@@ -70,3 +70,14 @@ QString importedMachineProblem(const MachineInput& input)
         return QStringLiteral("the name is empty");
     return QString();
 }
+
+qsizetype controlCharacterAt(QStringView text, LineEnds lineEnds)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool lineEnd = c == u'\r' || c == u'\n';
+        if ((c < 0x20 || c == 0x7f) && !(lineEnd && lineEnds == LineEnds::Allowed))
+            return i;
+    }
+    return -1;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // What the Add and Edit windows read from their entries and radio buttons.
 struct MachineInput
@@ -30,5 +31,17 @@ QString machineInputProblem(const MachineInput& input);
 // windows, but any drawing number that is not empty (registers of older numbering schemes
 // come back through their own exports).
 QString importedMachineProblem(const MachineInput& input);
+
+// Whether a line end counts as a control character: names may hold several lines, a drawing
+// number never.
+enum class LineEnds
+{
+    Refused,
+    Allowed
+};
+
+// Where text holds a control character (C0, DEL), or -1. The windows' entries cannot take one,
+// and a NUL cuts the text short wherever it is read as a C string.
+qsizetype controlCharacterAt(QStringView text, LineEnds lineEnds);
 
 inline const QString InvalidInputTitle = QStringLiteral("Invalid Input");

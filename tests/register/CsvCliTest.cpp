@@ -75,18 +75,26 @@ TEST_F(CsvCliTest, FailureIsOneLineOnStandardErrorAndStatusOne)
 
 TEST_F(CsvCliTest, AFileWithABadRecordImportsNothingAndExitsWithOne)
 {
-    QFile in(path("in.csv"));
-    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
-    in.write("DrawingNr,Name,ipAdres,Extra1,Extra2,Extra3,Tags,SlaveNumber\r\n"
-             "10000001,Good,1,,,,Cold,0\r\n"
-             "10000002,Octet,999,,,,Cold,0\r\n");
-    in.close();
-    const CliResult imported = run({QStringLiteral("import-csv"), path("in.csv")});
-    EXPECT_EQ(imported.status, 1);
-    EXPECT_TRUE(imported.err.contains("line 3")) << imported.err.toStdString();
-    const CliResult listed = run({QStringLiteral("machines"), QStringLiteral("list")});
-    EXPECT_EQ(listed.status, 0);
-    EXPECT_TRUE(listed.out.isEmpty()) << listed.out.toStdString();
+    const QByteArray bad[] = {
+        "10000002,Octet,999,,,,Cold,0",
+        "10000002,\"Hall 2, west,2\",,,,Cold,0",
+        QByteArray("10000002") + '\0' + ",Nul,2,,,,Cold,0",
+    };
+    for (const QByteArray& record : bad) {
+        SCOPED_TRACE(record.toStdString());
+        QFile in(path("in.csv"));
+        ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+        in.write("DrawingNr,Name,ipAdres,Extra1,Extra2,Extra3,Tags,SlaveNumber\r\n"
+                 "10000001,Good,1,,,,Cold,0\r\n" +
+                 record + "\r\n");
+        in.close();
+        const CliResult imported = run({QStringLiteral("import-csv"), path("in.csv")});
+        EXPECT_EQ(imported.status, 1);
+        EXPECT_TRUE(imported.err.contains("line 3: ")) << imported.err.toStdString();
+        const CliResult listed = run({QStringLiteral("machines"), QStringLiteral("list")});
+        EXPECT_EQ(listed.status, 0);
+        EXPECT_TRUE(listed.out.isEmpty()) << listed.out.toStdString();
+    }
 }
 
 // Older versions stored a number twice: a number alone does not say which machine is meant.

@@ -153,16 +153,79 @@ TEST_F(CsvExchangeTest, ImportLeavesOutNumbersTheRegisterOrAnEarlierRecordHolds)
     write(file("twice.csv"), "DrawingNr,Name,ipAdres,Extra1,Extra2,Extra3,Tags,SlaveNumber\n"
                              "30000000,First,1,,,,Cold,0\n"
                              "10010002,Washer again,1,,,,Cold,0\n"
-                             "30000000,Second,2,,,,Cold,1\n");
+                             "30000000,Second,2,,,,Cold,1\n"
+                             " 30000000 ,Third,3,,,,Cold,1\n"
+                             "\"10010003 \",Counter padded,1,,,,Cold,0\n");
     ASSERT_TRUE(import(file("twice.csv")));
     const ExportRows stored = store.SelectExportRows(1);
     ASSERT_EQ(stored.rows.size(), 6);
     EXPECT_EQ(stored.rows[5][1], text("First"));
     ASSERT_EQ(dialogs.messages.size(), 1);
     const QString said = dialogs.messages[0].text;
-    EXPECT_TRUE(said.contains(QStringLiteral("1 of 3 machines were stored"))) << qPrintable(said);
-    EXPECT_TRUE(said.contains(QStringLiteral("10010002 (already in the register)")));
-    EXPECT_TRUE(said.contains(QStringLiteral("30000000 (line 4, already on line 2)")));
+    EXPECT_TRUE(said.contains(QStringLiteral("1 of 5 machines were stored"))) << qPrintable(said);
+    for (const char* left :
+         {"10010002 (already in the register)", "30000000 (line 4, already on line 2)",
+          "30000000 (line 5, already on line 2)", "10010003 (already in the register)"})
+        EXPECT_TRUE(said.contains(QString::fromUtf8(left))) << left << "\n" << qPrintable(said);
+}
+
+// Each record alone under a full header: what the register holds after it, or the refusal.
+TEST_F(CsvExchangeTest, ImportTrimsNumbersAndRefusesControlCharactersAndShiftedFields)
+{
+    const QByteArray header = "DrawingNr,Name,ipAdres,Extra1,Extra2,Extra3,Tags,SlaveNumber\n";
+    const struct
+    {
+        QByteArray record;
+        const char* stored; // the drawing number stored, or null when refused
+        const char* says;   // the refusal
+    } cases[] = {
+        {"60000001,Plain,1,,,,Cold,0", "60000001", ""},
+        {" 60000002  ,Blanks,1,,,,Cold,0", "60000002", ""},
+        {"\" 60000003\",Quoted blank,1,,,,Cold,0", "60000003", ""},
+        {"60000004,\"Two\r\nlines\",1,,,,Cold,0", "60000004", ""},
+        {QByteArray("6000") + '\0' + "0005,Nul,1,,,,Cold,0", nullptr,
+         "line 2: DrawingNr holds a control character (U+0000)"},
+        {"60000006\t,Tab,1,,,,Cold,0", nullptr,
+         "line 2: DrawingNr holds a control character (U+0009)"},
+        {"\"60000007\n\",Line end,1,,,,Cold,0", nullptr,
+         "line 2: DrawingNr holds a control character (U+000A)"},
+        {"60000008,Tab\there,1,,,,Cold,0", nullptr,
+         "line 2: Name holds a control character (U+0009)"},
+        {"60000009,Del,1,\x7f,,,Cold,0", nullptr,
+         "line 2: Extra1 holds a control character (U+007F)"},
+        {"60000010,Esc,1,,,,\x1b"
+         "Cold,0",
+         nullptr, "line 2: Tags holds a control character (U+001B)"},
+        // A closing quote typed one field late: the subnet went into the name and each field
+        // after it one column to the left.
+        {"60000011,\"Hall 2, west,2\",,,,Cold,1", nullptr,
+         "line 2: 7 fields where the header names 8, and a quote in field 2 may have "
+         "swallowed a comma"},
+        {"60000012,unclosed,2\",,,Cold,1", nullptr,
+         "line 2: 7 fields where the header names 8, and a quote in field 3 may have "
+         "swallowed a comma"},
+        {"60000013,\"unclosed,2\"\"\",,,,Cold,1", nullptr,
+         "line 2: 7 fields where the header names 8, and a quote in field 2 may have "
+         "swallowed a comma"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record.toStdString());
+        write(file("one.csv"), header + c.record + "\n");
+        const qsizetype before = store.SelectExportRows(1).rows.size();
+        dialogs.messages.clear();
+        EXPECT_EQ(import(file("one.csv")), c.stored != nullptr);
+        const QList<QList<Value>> rows = store.SelectExportRows(1).rows;
+        if (c.stored) {
+            ASSERT_EQ(rows.size(), before + 1);
+            EXPECT_EQ(rows.last()[0], text(c.stored));
+            EXPECT_TRUE(dialogs.messages.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(rows.size(), before);
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.messages[0].text.contains(QString::fromUtf8(c.says)))
+            << qPrintable(dialogs.messages[0].text);
+    }
 }
 
 // One bad record refuses the whole file, so that fixing it and importing again never

@@ -34,28 +34,51 @@ TEST(CsvFormatTest, ReaderFollowsQuotesLineEndsAndBlankLines)
         {"ab\"c,d", {{"ab\"c", "d"}}},
         {"\"ab\"c\"d,e", {{"abc\"d", "e"}}},
         {",,\na,\n\"\"", {{"", "", ""}, {"a", ""}, {""}}},
+        {"\"\"\"\",\"a\"\"\"\"b\"", {{"\"", "a\"\"b"}}},
         {"", {}},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(fieldsOf(readCsv(QString::fromUtf8(c.text))), c.records)
-            << QString::fromUtf8(c.text).toStdString();
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(fieldsOf(readCsvRecords(c.text)), c.records) << c.text;
 }
 
 TEST(CsvFormatTest, ReaderKeepsNulAndCountsLinesInsideQuotedFields)
 {
-    const QString text = QStringLiteral("\"1\n2\",x\r\ny") + QChar(0) + QStringLiteral("z\n");
-    const QList<CsvRecord> records = readCsv(text);
-    ASSERT_EQ(records.size(), 2);
+    const char text[] = "\"1\n2\",x\r\ny\0z\n\"3\r\r\n4\",w\n";
+    const QList<CsvRecord> records = readCsvRecords(QByteArrayView(text, sizeof text - 1));
+    ASSERT_EQ(records.size(), 3);
     EXPECT_EQ(records[0].line, 1);
     EXPECT_EQ(records[1].line, 3);
     EXPECT_EQ(records[1].fields, QStringList{QStringLiteral("y") + QChar(0) + QStringLiteral("z")});
+    EXPECT_EQ(records[2].line, 4);
+}
+
+// What the reader keeps as text, a stray quote may have made of two fields: the import refuses
+// a record that lacks fields and shows such a sign.
+TEST(CsvFormatTest, ReaderShowsWhereAQuoteMayHaveSwallowedAComma)
+{
+    const struct
+    {
+        const char* field;
+        bool sign;
+    } cases[] = {
+        {"plain", false},     {"\"quoted\"", false}, {"\"say \"\"hi\"\"\"", false},
+        {"\"\"", false},      {"2\"", true},         {"\"a,b\"", true},
+        {"\"a\nb\"", true},   {"\"a\rb\"", true},    {"\"ab\"c", true},
+        {"\"a\"\"\"", false},
+    };
+    for (const auto& c : cases) {
+        CsvReader reader(c.field);
+        CsvField field;
+        ASSERT_TRUE(reader.nextRecord() && reader.nextField(field)) << c.field;
+        EXPECT_EQ(field.mayHaveSwallowedComma(), c.sign) << c.field;
+        EXPECT_FALSE(reader.nextField(field)) << c.field;
+    }
 }
 
 TEST(CsvFormatTest, UnclosedQuoteIsRefusedAtTheLineWhereTheFieldStarts)
 {
     try {
-        readCsv(QStringLiteral("a\n\"b\n\"\"c,d\r\n"));
+        readCsvRecords("a\n\"b\n\"\"c,d\r\n");
         FAIL() << "no error";
     } catch (const CsvError& error) {
         EXPECT_EQ(error.line(), 2);

@@ -2,8 +2,8 @@
 
 #include "register/CsvFormat.h"
 
-#include <QByteArrayView>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace {
 
@@ -18,15 +18,28 @@ QString describe(const QList<CsvRecord>& records)
 
 } // namespace
 
+QList<CsvRecord> readCsvRecords(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom);
+    CsvReader reader(bytes);
+    QList<CsvRecord> records;
+    while (reader.nextRecord()) {
+        CsvRecord record{{}, reader.line()};
+        for (CsvField field; reader.nextField(field);)
+            record.fields.append(field.text(decoder));
+        records.append(record);
+    }
+    return records;
+}
+
 QString csvReaderProblem(const uint8_t* data, size_t size)
 {
-    QStringDecoder decoder(QStringConverter::System);
-    const QString text = decoder(QByteArrayView(data, static_cast<qsizetype>(size)));
-    const qsizetype lineCount = text.count(QLatin1Char('\n')) + text.count(QLatin1Char('\r')) + 1;
+    const QByteArrayView bytes(data, static_cast<qsizetype>(size));
+    const qsizetype lineCount = bytes.count('\n') + bytes.count('\r') + 1;
 
     QList<CsvRecord> records;
     try {
-        records = readCsv(text);
+        records = readCsvRecords(bytes);
     } catch (const CsvError& error) {
         if (error.line() < 1 || error.line() > lineCount)
             return QStringLiteral("refusal names line %1 of %2").arg(error.line()).arg(lineCount);
@@ -46,9 +59,11 @@ QString csvReaderProblem(const uint8_t* data, size_t size)
         appendCsvRecord(written, record.fields);
     }
 
+    QStringEncoder encoder(QStringConverter::System);
+    const QByteArray writtenBytes = encoder(written);
     QList<CsvRecord> reread;
     try {
-        reread = readCsv(written);
+        reread = readCsvRecords(writtenBytes);
     } catch (const CsvError& error) {
         return QStringLiteral("the writer's text is refused at line %1").arg(error.line());
     }
