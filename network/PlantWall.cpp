@@ -28,10 +28,12 @@ QFont fontOfHeight(int height, bool bold)
     return font;
 }
 
-QStaticText staticText(const QString& text)
+// Laid out once in its font, so that painting only places glyphs and its size is the drawn one.
+QStaticText staticText(const QString& text, const QFont& font)
 {
     QStaticText prepared(text);
     prepared.setTextFormat(Qt::PlainText);
+    prepared.prepare(QTransform(), font);
     return prepared;
 }
 
@@ -78,12 +80,10 @@ PlantWall::PlantWall(MachineFilterModel* shown, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    for (size_t i = 0; i < DeviceLabels.size(); ++i)
-        m_labels[i] = staticText(DeviceLabels[i]);
     const auto again = [this] {
         rebuild();
     };
-    connect(m_shown, &QAbstractItemModel::dataChanged, this, again);
+    connect(m_shown, &QAbstractItemModel::dataChanged, this, &PlantWall::onDataChanged);
     connect(m_shown, &QAbstractItemModel::rowsInserted, this, again);
     connect(m_shown, &QAbstractItemModel::rowsRemoved, this, again);
     connect(m_shown, &QAbstractItemModel::rowsMoved, this, again);
@@ -119,6 +119,9 @@ void PlantWall::rebuild()
         m_tiles.push_back(wallTileOf(list->row(listRow), listRow));
     }
     sortWallTiles(m_tiles);
+    m_tileOfRow.assign(static_cast<size_t>(list->rowCount()), -1);
+    for (size_t index = 0; index < m_tiles.size(); ++index)
+        m_tileOfRow[static_cast<size_t>(m_tiles[index].listRow)] = static_cast<int>(index);
     relayout();
 }
 
@@ -132,7 +135,7 @@ void PlantWall::relayout()
     m_parts = tilePartsOf(QRect(QPoint(0, 0), m_layout.tileSize));
     m_numberFont = fontOfHeight(m_parts.drawingNr.height(), true);
     m_nameFont = fontOfHeight(m_parts.name.height(), false);
-    m_smallFont = fontOfHeight(m_parts.state.height(), false);
+    m_smallFont = fontOfHeight(m_parts.foot.height(), false);
     // The device names are never cut: their font shrinks until the widest fits.
     m_labelFont = m_smallFont;
     const auto widest = [this] {
@@ -144,6 +147,8 @@ void PlantWall::relayout()
     };
     while (m_labelFont.pixelSize() > 6 && widest() > m_parts.labels[0].width())
         m_labelFont.setPixelSize(m_labelFont.pixelSize() - 1);
+    for (size_t i = 0; i < DeviceLabels.size(); ++i)
+        m_labels[i] = staticText(DeviceLabels[i], m_labelFont);
     prepareTexts();
     horizontalScrollBar()->setRange(0, m_layout.contentSize.width() - viewport()->width());
     horizontalScrollBar()->setPageStep(viewport()->width());
@@ -153,22 +158,72 @@ void PlantWall::relayout()
     viewport()->update();
 }
 
+namespace {
+
+QStaticText cut(const QFont& font, const QString& text, int width)
+{
+    return staticText(QFontMetrics(font).elidedText(text, Qt::ElideRight, width), font);
+}
+
+} // namespace
+
+PlantWall::DrawnTexts PlantWall::textsOf(const WallTile& tile) const
+{
+    DrawnTexts texts{cut(m_numberFont, tile.drawingNr, m_parts.drawingNr.width()),
+                     cut(m_nameFont, tile.name, m_parts.name.width()),
+                     {},
+                     {}};
+    writeFoot(tile, texts);
+    return texts;
+}
+
+void PlantWall::writeFoot(const WallTile& tile, DrawnTexts& texts) const
+{
+    const int foot = m_parts.foot.width();
+    texts.time = cut(m_smallFont, timeText(tile.lastAnswer()), foot / 2);
+    const int stateWidth = foot - static_cast<int>(texts.time.size().width()) - foot / 20;
+    texts.state = cut(m_smallFont, tileStateText(tile.state), stateWidth);
+}
+
 void PlantWall::prepareTexts()
 {
-    const QFontMetrics number(m_numberFont);
-    const QFontMetrics name(m_nameFont);
-    const QFontMetrics small(m_smallFont);
-    const auto cut = [](const QFontMetrics& metrics, const QString& text, int width) {
-        return staticText(metrics.elidedText(text, Qt::ElideRight, width));
-    };
     m_texts.clear();
     m_texts.reserve(m_tiles.size());
-    for (const WallTile& tile : m_tiles) {
-        m_texts.push_back({cut(number, tile.drawingNr, m_parts.drawingNr.width()),
-                           cut(name, tile.name, m_parts.name.width()),
-                           cut(small, tileStateText(tile.state), m_parts.state.width()),
-                           cut(small, timeText(tile.lastAnswer()), m_parts.time.width())});
+    for (const WallTile& tile : m_tiles)
+        m_texts.push_back(textsOf(tile));
+}
+
+void PlantWall::onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
+{
+    // A sweep writes only the device cells and their times, often: those tiles alone are read
+    // again. Anything else may move tiles.
+    if (topLeft.column() < MachineListModel::CPU) {
+        rebuild();
+        return;
     }
+    const MachineListModel* list = m_shown->machines();
+    for (int shownRow = topLeft.row(); shownRow <= bottomRight.row(); ++shownRow) {
+        const int listRow = m_shown->mapToSource(m_shown->index(shownRow, 0)).row();
+        const int index = listRow >= 0 && listRow < static_cast<int>(m_tileOfRow.size())
+                              ? m_tileOfRow[static_cast<size_t>(listRow)]
+                              : -1;
+        if (index < 0) {
+            rebuild();
+            return;
+        }
+        WallTile& tile = m_tiles[static_cast<size_t>(index)];
+        WallTile fresh = wallTileOf(list->row(listRow), listRow);
+        if (fresh.group != tile.group) {
+            rebuild();
+            return;
+        }
+        // Most rounds of a watch change nothing a tile says in words.
+        const bool sameWords = fresh.state == tile.state && fresh.lastAnswer() == tile.lastAnswer();
+        tile = std::move(fresh);
+        if (!sameWords)
+            writeFoot(tile, m_texts[static_cast<size_t>(index)]);
+    }
+    viewport()->update();
 }
 
 QPoint PlantWall::scrolled() const
@@ -241,7 +296,6 @@ void PlantWall::paintEvent(QPaintEvent* event)
         if (section.heading.intersects(band))
             paintHeading(painter, section);
     }
-    painter.setRenderHint(QPainter::Antialiasing);
     const auto [first, end] = m_layout.tilesInBand(band.top(), band.bottom());
     for (int index = first; index < end; ++index) {
         if (m_layout.tiles[static_cast<size_t>(index)].intersects(band))
@@ -301,12 +355,15 @@ void PlantWall::paintTile(QPainter& painter, int index) const
     for (size_t device = 0; device < tile.marks.size(); ++device)
         textAt(m_parts.labels[device], m_labels[device]);
     painter.setFont(m_smallFont);
-    textAt(m_parts.state, texts.state);
-    const QRect time = m_parts.time;
-    textAt(time.adjusted(time.width() - static_cast<int>(texts.time.size().width()), 0, 0, 0),
+    const QRect foot = m_parts.foot;
+    textAt(foot, texts.state);
+    textAt(foot.adjusted(foot.width() - static_cast<int>(texts.time.size().width()), 0, 0, 0),
            texts.time);
+    // Only the round and slanted marks need smoothing; it is the dearest part of a paint.
+    painter.setRenderHint(QPainter::Antialiasing);
     for (size_t device = 0; device < tile.marks.size(); ++device)
         paintMark(painter, m_parts.marks[device].translated(origin), tile.marks[device]);
+    painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
 void PlantWall::paintMark(QPainter& painter, const QRect& square, DeviceMark mark) const

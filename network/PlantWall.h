@@ -63,6 +63,10 @@ protected:
 private:
     void rebuild();
     void relayout();
+    void onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    DrawnTexts textsOf(const WallTile& tile) const;
+    // The state's words and the time, which answers change.
+    void writeFoot(const WallTile& tile, DrawnTexts& texts) const;
     void prepareTexts();
     void paintHeading(QPainter& painter, const WallSection& section) const;
     void paintTile(QPainter& painter, int index) const;
@@ -77,6 +81,8 @@ private:
     std::vector<WallTile> m_tiles;
     WallLayout m_layout;
     std::vector<DrawnTexts> m_texts;
+    // The tile of each list row; -1 for rows the filter hides.
+    std::vector<int> m_tileOfRow;
     // One tile's parts at the origin; every tile is the same size.
     TileParts m_parts;
     QFont m_numberFont;

@@ -72,11 +72,8 @@ TileParts tilePartsOf(const QRect& tile)
         parts.labels[static_cast<size_t>(i)] =
             QRect(left + side + pad / 2, marks.top(), third - side - pad / 2, marks.height());
     }
-    const QRect foot(inner.left(), marks.bottom() + 1, inner.width(),
-                     inner.bottom() - marks.bottom());
-    parts.state = QRect(foot.left(), foot.top(), foot.width() * 3 / 5, foot.height());
-    parts.time = QRect(parts.state.right() + 1, foot.top(), foot.right() - parts.state.right(),
-                       foot.height());
+    parts.foot =
+        QRect(inner.left(), marks.bottom() + 1, inner.width(), inner.bottom() - marks.bottom());
     return parts;
 }
 

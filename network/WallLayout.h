@@ -35,8 +35,8 @@ struct TileParts
     // CPU, HMI and IO: the mark's square and its label beside it.
     std::array<QRect, 3> marks;
     std::array<QRect, 3> labels;
-    QRect state;
-    QRect time;
+    // The state's words at the left, the time at the right.
+    QRect foot;
 };
 
 TileParts tilePartsOf(const QRect& tile);

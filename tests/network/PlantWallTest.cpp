@@ -400,19 +400,26 @@ TEST(PlantWallTest, ReadmePicture)
     const QString path = qEnvironmentVariable("DORVIK_WALL_SCREENSHOT");
     if (path.isEmpty())
         GTEST_SKIP() << "DORVIK_WALL_SCREENSHOT names no file";
-    WallFixture f({960, 560});
+    WallFixture f({960, 800});
     f.wall.setTheme(WallTheme::Light);
-    const char* names[] = {"Egg cooler", "Tray stacker",  "Egg transfer", "Hatcher 1",
-                           "Hatcher 2",  "Chick counter", "Tray washer",  "Crate washer",
-                           "Compressor", "Boiler",        "Setter 1",     "Setter 2"};
+    const char* names[] = {"Egg cooler",   "Tray stacker",
+                           "Egg transfer", "Hatcher 1",
+                           "Hatcher 2",    "Chick counter",
+                           "Tray washer",  "Crate washer",
+                           "Compressor",   "Boiler with a name too long to show"};
     const Devices states[] = {{"Online", "Online", "Online"},
                               {"Online", "Offline", "Online"},
                               {"Offline", "Offline", "Offline"},
                               {"Online", "Online", ""}};
-    for (int i = 0; i < 12; ++i)
-        f.add(QString::number(10010001 + i), QString::fromLatin1(names[i]),
-              QString(MachineGroups[static_cast<size_t>(i * 5 / 12)]), states[(i * 7) % 4],
-              i == 11 ? QStringLiteral("none") : QStringLiteral("17"));
+    const QDateTime answered = QDateTime::currentDateTime().addSecs(-600);
+    for (int i = 0; i < 10; ++i) {
+        const int row = f.add(QString::number(10010001 + i), QString::fromLatin1(names[i]),
+                              QString(MachineGroups[static_cast<size_t>(i / 2)]),
+                              i == 9 ? Devices{"", "", ""} : states[(i * 7) % 4],
+                              i == 9 ? QStringLiteral("none") : QStringLiteral("17"));
+        if (i != 9 && (i * 7) % 4 != 2)
+            f.list.setLastAnswered(row, MachineListModel::CPU, answered.addSecs(i * 37));
+    }
     f.wall.chooseTile(1);
     ASSERT_TRUE(f.render(1).save(path));
 }

@@ -182,7 +182,7 @@ TEST(WallLayoutTest, ATilesPartsLieApartInsideItAtEverySize)
     for (const QSize size : {QSize(176, 112), QSize(300, 191), QSize(440, 280)}) {
         const QRect tile(QPoint(1000, 2000), size);
         const TileParts parts = tilePartsOf(tile);
-        std::vector<QRect> all = {parts.drawingNr, parts.name, parts.state, parts.time};
+        std::vector<QRect> all = {parts.drawingNr, parts.name, parts.foot};
         all.insert(all.end(), parts.marks.begin(), parts.marks.end());
         all.insert(all.end(), parts.labels.begin(), parts.labels.end());
         for (size_t i = 0; i < all.size(); ++i) {
