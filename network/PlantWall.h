@@ -33,7 +33,6 @@ public:
 
     // The palette's theme until told otherwise.
     void setTheme(WallTheme theme);
-    WallTheme theme() const { return m_theme; }
 
     const std::vector<WallTile>& tiles() const { return m_tiles; }
     const WallLayout& wallLayout() const { return m_layout; }

@@ -16,7 +16,6 @@ public:
     PlantWallWindow(MachineFilterModel* shown, QWidget* mainWindow);
 
     PlantWall* wall() const { return m_wall; }
-    QAction* fullScreenAction() const { return m_fullScreen; }
 
 protected:
     void changeEvent(QEvent* event) override;
