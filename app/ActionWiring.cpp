@@ -2,6 +2,7 @@
 
 #include "DorvikApplication.h"
 #include "MainWindow.h"
+#include "PlantWallControl.h"
 #include "PlantWatchControl.h"
 #include "network/HmiActions.h"
 #include "network/PingAddress.h"
@@ -100,7 +101,8 @@ void wireActions(DorvikApplication& app)
     followSelection(root->tree(), root,
                     [root, selection] { root->showSelection(!selection().isEmpty()); });
     QObject::connect(&app, &DorvikApplication::quitRequested, pingAll, &PingAllCommand::cancel);
-    new PlantWatchControl(root, app.store(), app.global_settings());
+    auto* watch = new PlantWatchControl(root, app.store(), app.global_settings());
+    new PlantWallControl(root, watch->viewMenu());
     QObject::connect(root->toolbar()->GetSettingbutton, &QToolButton::clicked, root, [&app, root] {
         OpenHmiWebserver(root, chosenMachine(root->tree()), app.store());
     });

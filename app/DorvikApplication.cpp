@@ -4,6 +4,7 @@
 #include "ActionWiring.h"
 #include "MainWindow.h"
 #include "MonitorCheck.h"
+#include "PlantWallControl.h"
 #include "SettingsWindow.h"
 #include "SingleInstance.h"
 #include "Updates.h"
@@ -300,6 +301,8 @@ bool DorvikApplication::start()
     if (m_settings.text(SettingKey::LocalProjectPath).isEmpty())
         QTimer::singleShot(SettingsWindowDelayMs, this, &DorvikApplication::show_settings_window);
     m_root->show();
+    if (m_startOnWall)
+        m_root->findChild<PlantWallControl*>()->showWall();
     return true;
 }
 

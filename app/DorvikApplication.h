@@ -38,6 +38,8 @@ public:
     // exitCode() (a stop is already reported).
     bool start();
     int exitCode() const { return m_exitCode; }
+    // `Dorvik --wall`: the plant wall opens over the window at start.
+    void setStartOnWall(bool on) { m_startOnWall = on; }
     // start(), the event loop, on_closing(); the process's exit status.
     int run();
     // After run(): cancelled jobs had not returned; the process must end without waiting for
@@ -109,4 +111,5 @@ private:
     bool m_sharedNumbersTold = false;
     bool m_refreshAgain = false;
     bool m_jobsLeftBehind = false;
+    bool m_startOnWall = false;
 };

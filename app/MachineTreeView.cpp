@@ -161,10 +161,15 @@ void MachineTreeView::onContextMenu(const QPoint& position)
     if (!index.isValid())
         return;
     setFocus(Qt::MouseFocusReason);
+    popUpItemMenu(index, viewport()->mapToGlobal(position));
+}
+
+void MachineTreeView::popUpItemMenu(const QModelIndex& index, const QPoint& globalPos)
+{
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                  QItemSelectionModel::Rows);
     Q_EMIT itemMenuAboutToShow(sourceRowOf(this, index));
-    m_itemMenu->popup(viewport()->mapToGlobal(position));
+    m_itemMenu->popup(globalPos);
 }
 
 void MachineTreeView::HideColumn()

@@ -34,6 +34,9 @@ public:
 
     void applyColumnLayout(const ColumnLayout& layout);
     ColumnLayout columnLayout() const;
+    // Makes the row of `index` (of the view's model) the only selected one and pops the row menu
+    // up at globalPos, as a right-click on it does.
+    void popUpItemMenu(const QModelIndex& index, const QPoint& globalPos);
     // Each heading's click sorts its column, ascending first.
     void enableHeadingSort();
 

@@ -39,6 +39,7 @@ PlantWatchControl::PlantWatchControl(MainWindow* root, MachineStore store, Globa
     : QObject(root), m_root(root), m_store(std::move(store)), m_settings(settings),
       m_watchAction(new QAction(QStringLiteral("Watch the plant"), root)),
       m_historyAction(new QAction(QStringLiteral("History..."), root)),
+      m_viewMenu(new QMenu(QStringLiteral("&View"), root)),
       m_watch(m_store, &probeInUse, QSysInfo::machineHostName()),
       m_painter(root->machines(), m_watch.prober(), m_store)
 {
@@ -50,11 +51,11 @@ PlantWatchControl::PlantWatchControl(MainWindow* root, MachineStore store, Globa
     m_historyAction->setObjectName(QStringLiteral("historyAction"));
     m_historyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H));
     m_historyAction->setShortcutContext(Qt::WindowShortcut);
-    auto* view = new QMenu(QStringLiteral("&View"), root);
-    view->setObjectName(QStringLiteral("viewMenu"));
-    view->addAction(m_watchAction);
-    view->addAction(m_historyAction);
-    root->menuBar()->insertMenu(root->toolsMenu ? root->toolsMenu->menuAction() : nullptr, view);
+    m_viewMenu->setObjectName(QStringLiteral("viewMenu"));
+    m_viewMenu->addAction(m_watchAction);
+    m_viewMenu->addAction(m_historyAction);
+    root->menuBar()->insertMenu(root->toolsMenu ? root->toolsMenu->menuAction() : nullptr,
+                                m_viewMenu);
     root->addAction(m_watchAction);
     root->addAction(m_historyAction);
 

@@ -16,6 +16,7 @@ class GlobalSettings;
 class HistoryWindow;
 class MainWindow;
 class QAction;
+class QMenu;
 
 // View > "Watch the plant" and "History...": the watch of every listed machine as a job that
 // paints the list's cells as answers come, tells the desktop when a device goes silent or comes
@@ -31,6 +32,7 @@ public:
 
     QAction* watchAction() const { return m_watchAction; }
     QAction* historyAction() const { return m_historyAction; }
+    QMenu* viewMenu() const { return m_viewMenu; }
     PlantWatch* watch() { return &m_watch; }
     HistoryWindow* historyWindow() const;
 
@@ -56,6 +58,7 @@ private:
     GlobalSettings& m_settings;
     QAction* m_watchAction;
     QAction* m_historyAction;
+    QMenu* m_viewMenu;
     PlantWatch m_watch;
     SweepPainter m_painter;
     std::optional<JobId> m_job;

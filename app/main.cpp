@@ -16,6 +16,8 @@ int main(int argc, char** argv)
     ui::setDesktop(&desktop);
     DorvikApplication dorvik(AppPaths::resolve(QCoreApplication::applicationDirPath(),
                                                QProcessEnvironment::systemEnvironment()));
+    // Options Dorvik does not know are left alone: a desktop's launcher may add its own.
+    dorvik.setStartOnWall(QCoreApplication::arguments().contains(QStringLiteral("--wall")));
     const int exitCode = dorvik.run();
     // A TIA Portal call that outlived its cancelled job holds a thread no one can end.
     if (dorvik.jobsLeftBehind()) {

@@ -53,13 +53,13 @@ public:
     {
         return note("SelectMachines"), m_file.SelectMachines();
     }
-    std::optional<store::Value> GetSlaveNumber(const QString& n) override
+    std::optional<store::Value> GetSlaveNumber(const QString& n, qint64 row) override
     {
-        return note("GetSlaveNumber"), m_file.GetSlaveNumber(n);
+        return note("GetSlaveNumber"), m_file.GetSlaveNumber(n, row);
     }
-    std::optional<store::Value> GetTags(const QString& n) override
+    std::optional<store::Value> GetTags(const QString& n, qint64 row) override
     {
-        return note("GetTags"), m_file.GetTags(n);
+        return note("GetTags"), m_file.GetTags(n, row);
     }
     void InsertMachine(const StoredMachine& m) override
     {
@@ -91,7 +91,7 @@ public:
     {
         return note("InsertMissingMachines"), m_file.InsertMissingMachines(m);
     }
-    QHash<QString, StoredReachability> SelectReachability() override
+    ReachabilityTable SelectReachability() override
     {
         return note("SelectReachability"), m_file.SelectReachability();
     }
@@ -115,9 +115,9 @@ public:
     {
         return note("SelectLastChanges"), m_file.SelectLastChanges(c);
     }
-    int RemoveChangesBefore(const QDateTime& t) override
+    int RemoveChangesBefore(const QDateTime& t, const QString& c, int batch) override
     {
-        return note("RemoveChangesBefore"), m_file.RemoveChangesBefore(t);
+        return note("RemoveChangesBefore"), m_file.RemoveChangesBefore(t, c, batch);
     }
     QList<DeviceChange> SelectHistoryPage(const HistoryFilter& f,
                                           const std::optional<HistoryCursor>& after,
