@@ -5,6 +5,7 @@
 #include "ui/WindowPlacement.h"
 
 #include "app/JobListWindow.h"
+#include "app/JobsStatus.h"
 #include "app/MainWindow.h"
 #include "app/SettingsWindow.h"
 #include "platform/OwnFolders.h"
@@ -665,4 +666,40 @@ TEST_F(StartupTest, TheJobListShowsEveryJobAndCancelsFromIt)
     EXPECT_EQ(jobRunner().runningCount(), 0);
     waitForJobs(jobRunner());
     QTRY_COMPARE_WITH_TIMEOUT(listed().size(), 0, 10000);
+}
+
+// Not a check: the picture in the README, written where DORVIK_JOBS_SCREENSHOT says.
+TEST_F(StartupTest, JobListPicture)
+{
+    const QString path = qEnvironmentVariable("DORVIK_JOBS_SCREENSHOT");
+    if (path.isEmpty())
+        GTEST_SKIP() << "DORVIK_JOBS_SCREENSHOT names no file";
+    ASSERT_TRUE(startApp());
+    QSemaphore release;
+    const QString steps[] = {
+        QStringLiteral("Retrieving in TIA Portal"), QStringLiteral("Waiting for your choice"),
+        QStringLiteral("Archiving in TIA Portal"), QStringLiteral("Searching the projects"),
+        QStringLiteral("Probing the PLC at 172.17.9.11")};
+    const QString titles[] = {QStringLiteral("Retrieve 10010001 Egg transfer"),
+                              QStringLiteral("Retrieve 10010003 Chick counter"),
+                              QStringLiteral("Archive 10010002 Washer"),
+                              QStringLiteral("Archive 10010004 Utilities"),
+                              QStringLiteral("Tia portal 10010005 Cold egg store")};
+    for (int i = 0; i < 5; ++i)
+        jobRunner().start({titles[i],
+                           titles[i],
+                           [&, step = steps[i]](JobContext& context) {
+                               context.progress(step);
+                               while (!context.isCancelled() && !release.tryAcquire(1, 10)) {
+                               }
+                           },
+                           {}});
+    root()->findChild<JobsStatus*>()->showJobList();
+    auto* list = root()->findChild<JobListWindow*>();
+    ASSERT_NE(list, nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(list->list()->topLevelItem(4)->text(1), steps[4], 10000);
+    list->resize(640, 260);
+    EXPECT_TRUE(list->grab().save(path));
+    jobRunner().cancelAll();
+    waitForJobs(jobRunner());
 }

@@ -103,6 +103,23 @@ protected:
         }
         return found;
     }
+    // The project folder of machine 1001 with its archive, and its project when asked; the
+    // Settings file names it.
+    QString plantWithArchiveOf1001(bool withProject)
+    {
+        const QString plant = home.filePath(QStringLiteral("plant"));
+        const QJsonObject project{
+            {QStringLiteral("format"), QStringLiteral("dorvik-tia-sim-project")},
+            {QStringLiteral("name"), QStringLiteral("1001")}};
+        writeJson(plant + QStringLiteral("/Archives/1001.zap19"),
+                  {{QStringLiteral("format"), QStringLiteral("dorvik-tia-sim-archive")},
+                   {QStringLiteral("project"), project}});
+        if (withProject)
+            writeJson(plant + QStringLiteral("/Projects/1001/1001.ap19"), project);
+        writeSettingsFile(QJsonDocument(QJsonObject{{QStringLiteral("LocalProjectPath"), plant}})
+                              .toJson(QJsonDocument::Compact));
+        return plant;
+    }
 };
 
 QString lib(QString path)
@@ -114,15 +131,7 @@ QString lib(QString path)
 
 TEST_F(TiaInWindow, RetrieveAndArchiveButtonsDriveTiaPortalForTheSelectedMachine)
 {
-    const QString plant = home.filePath(QStringLiteral("plant"));
-    const QJsonObject project{{QStringLiteral("format"), QStringLiteral("dorvik-tia-sim-project")},
-                              {QStringLiteral("name"), QStringLiteral("1001")}};
-    writeJson(plant + QStringLiteral("/Archives/1001.zap19"),
-              {{QStringLiteral("format"), QStringLiteral("dorvik-tia-sim-archive")},
-               {QStringLiteral("project"), project}});
-    writeJson(plant + QStringLiteral("/Projects/1001/1001.ap19"), project);
-    writeSettingsFile(QJsonDocument(QJsonObject{{QStringLiteral("LocalProjectPath"), plant}})
-                          .toJson(QJsonDocument::Compact));
+    const QString plant = plantWithArchiveOf1001(true);
     // No subnet: selecting the machine sends no probe anywhere.
     addMachine("1001", "Egg transfer", "", "Cold");
     ASSERT_TRUE(startApp());
@@ -161,14 +170,7 @@ TEST_F(TiaInWindow, RetrieveAndArchiveButtonsDriveTiaPortalForTheSelectedMachine
 // open and archive, without choosing it again.
 TEST_F(TiaInWindow, TheToolbarFollowsTheProjectARetrieveMade)
 {
-    const QString plant = home.filePath(QStringLiteral("plant"));
-    const QJsonObject project{{QStringLiteral("format"), QStringLiteral("dorvik-tia-sim-project")},
-                              {QStringLiteral("name"), QStringLiteral("1001")}};
-    writeJson(plant + QStringLiteral("/Archives/1001.zap19"),
-              {{QStringLiteral("format"), QStringLiteral("dorvik-tia-sim-archive")},
-               {QStringLiteral("project"), project}});
-    writeSettingsFile(QJsonDocument(QJsonObject{{QStringLiteral("LocalProjectPath"), plant}})
-                          .toJson(QJsonDocument::Compact));
+    plantWithArchiveOf1001(false);
     addMachine("1001", "Egg transfer", "", "Cold");
     ASSERT_TRUE(startApp());
     root()->tree()->selectionModel()->select(root()->tree()->model()->index(0, 0),
