@@ -1,8 +1,9 @@
 // The peak memory of importing a CSV file just under the import's size limit, over the file's
 // size, for the shapes that cost a reader the most:
 //   TinyRecords    lines of "1" (each refused: a machine needs a name)
-//   ShortMachines  records "NNNNNNNN,a", each a machine of its own number (all stored)
-//   OneHugeField   one machine whose name fills the file
+//   ShortMachines  records "NNNNNNNN,a", more machines than a register holds (refused once the
+//                  reader meets one machine past the bound)
+//   OneHugeField   one machine whose name fills the file (refused: longer than an entry takes)
 //   EmptyFields    one record of nothing but commas (refused: more fields than the header)
 // Each figure is the peak resident size of a fresh process that imports the file into a new
 // register, less that of one that imports a one-machine file. "reading" is the same for the

@@ -51,3 +51,7 @@ QString userDesktopFolder(const QProcessEnvironment& environment);
 
 // A register file is far smaller; a larger file is refused before it is read into memory.
 inline constexpr qint64 MaxImportBytes = 64LL * 1024 * 1024;
+// A plant's register is far smaller too. A file of more machines is refused once its reader
+// meets one more: what is kept of each machine is many times its few bytes in the file, so
+// without the bound a file of short records would take gigabytes.
+inline constexpr qsizetype MaxImportMachines = 100000;

@@ -116,6 +116,13 @@ public:
                                      static_cast<double>(size));
             }
             readMachine(file);
+            if (file.machines.size() > MaxImportMachines) {
+                file = ImportFile{};
+                file.refusal = QStringLiteral("the file holds more than %L1 machines; a "
+                                              "register is far smaller")
+                                   .arg(MaxImportMachines);
+                return true;
+            }
         }
         if (!m_refused.isEmpty())
             file.refusal = QStringLiteral("%1 of %2 records cannot become machines:\n%3")
@@ -162,6 +169,11 @@ private:
             if (!fields[i])
                 continue;
             const QString text = fields[i]->text(m_decoder);
+            if (text.size() > MaxFieldLength)
+                return refuse(file, QStringLiteral("line %1: %2 is longer than %3 characters")
+                                        .arg(line)
+                                        .arg(ImportColumns[i])
+                                        .arg(MaxFieldLength));
             const qsizetype at =
                 controlCharacterAt(text, i == DrawingNr ? LineEnds::Refused : LineEnds::Allowed);
             if (at >= 0)

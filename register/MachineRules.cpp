@@ -54,6 +54,9 @@ QString machineInputProblem(const MachineInput& input)
         return QStringLiteral("Slave nr must be between 0 - 9");
     if (input.name.isEmpty())
         return QStringLiteral("machine name can not be empty");
+    if (input.name.size() > MaxFieldLength)
+        return QStringLiteral("machine name can not be longer than %1 characters")
+            .arg(MaxFieldLength);
     return QString();
 }
 

@@ -45,3 +45,6 @@ enum class LineEnds
 qsizetype controlCharacterAt(QStringView text, LineEnds lineEnds);
 
 inline const QString InvalidInputTitle = QStringLiteral("Invalid Input");
+
+// The most characters a window's entry takes; the command line and an import keep to it too.
+inline constexpr qsizetype MaxFieldLength = 32767;

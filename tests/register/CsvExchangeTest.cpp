@@ -1,5 +1,6 @@
 #include "register/CsvExchange.h"
 #include "StoreValues.h"
+#include "register/MachineRules.h"
 
 #include "RecordingDialogs.h"
 #include "TestSystem.h"
@@ -95,9 +96,10 @@ TEST_F(CsvExchangeTest, ExportThenImportGivesBackEveryValue)
 {
     const MachineStore source(dir.filePath(QStringLiteral("source.db")));
     source.FirstStartSql();
-    // A name longer than the export's write pieces, so the file is written in several.
-    source.InsertMachine(text("10000000"), QString(100000, QLatin1Char('"')), text("1"), integer(1),
-                         Value(), Value(), Value(), text("Cold"), text("0"));
+    // The longest name an entry takes, of quotes the file doubles: longer than the export's
+    // write pieces, so the file is written in several.
+    source.InsertMachine(text("10000000"), QString(MaxFieldLength, QLatin1Char('"')), text("1"),
+                         integer(1), Value(), Value(), Value(), text("Cold"), text("0"));
     insertSample(source);
     ASSERT_TRUE(ExportMachineData(source, 1, file("register.csv")));
     ASSERT_TRUE(import(file("register.csv")));
@@ -207,6 +209,10 @@ TEST_F(CsvExchangeTest, ImportTrimsNumbersAndRefusesControlCharactersAndShiftedF
         {"60000013,\"unclosed,2\"\"\",,,,Cold,1", nullptr,
          "line 2: 7 fields where the header names 8, and a quote in field 2 may have "
          "swallowed a comma"},
+        // No longer than the windows' entries take.
+        {"60000014," + QByteArray(MaxFieldLength, 'n') + ",1,,,,Cold,0", "60000014", ""},
+        {"60000015," + QByteArray(MaxFieldLength + 1, 'n') + ",1,,,,Cold,0", nullptr,
+         "line 2: Name is longer than 32767 characters"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.record.toStdString());
@@ -302,6 +308,20 @@ TEST_F(CsvExchangeTest, BadFilesStoreNothingAndSayWhy)
     }
     EXPECT_TRUE(store.SelectExportRows(1).rows.isEmpty());
     EXPECT_EQ(reloads, 0);
+}
+
+// A file of more machines than a register holds is refused before it takes more memory.
+TEST_F(CsvExchangeTest, AFileOfMoreMachinesThanARegisterHoldsIsRefused)
+{
+    QByteArray bytes = "DrawingNr,Name,ipAdres,Extra1,Extra2,Extra3,Tags,SlaveNumber\n";
+    for (qsizetype n = 0; n <= MaxImportMachines; ++n)
+        bytes += QByteArray::number(10000000 + n) + ",M,1,,,,Cold,0\n";
+    write(file("many.csv"), bytes);
+    EXPECT_FALSE(import(file("many.csv")));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("more than 100,000 machines")))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(store.SelectExportRows(1).rows.isEmpty());
 }
 
 TEST_F(CsvExchangeTest, ARecordTheRegisterRefusesStoresNothing)

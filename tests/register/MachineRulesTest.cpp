@@ -61,6 +61,9 @@ TEST(MachineRulesTest, OnlyTheFirstFailingCheckIsReported)
     EXPECT_EQ(machineInputProblem(input), QStringLiteral("Slave nr must be between 0 - 9"));
     input.slaveNr = QString();
     EXPECT_EQ(machineInputProblem(input), QStringLiteral("machine name can not be empty"));
+    input.name = QString(MaxFieldLength + 1, u'n');
+    EXPECT_EQ(machineInputProblem(input),
+              QStringLiteral("machine name can not be longer than 32767 characters"));
     input.name = QStringLiteral(" ");
     EXPECT_EQ(machineInputProblem(input), QString());
 }
