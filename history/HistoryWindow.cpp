@@ -3,6 +3,7 @@
 #include "HistoryExport.h"
 #include "HistoryListModel.h"
 #include "HistorySummary.h"
+#include "TimelineView.h"
 #include "jobs/BackgroundCall.h"
 #include "ui/Dialogs.h"
 #include "ui/WindowFit.h"
@@ -64,7 +65,7 @@ HistoryWindow::HistoryWindow(QWidget* mainWindow, MachineStore store, const Watc
       m_filter(new QLineEdit(this)),
       m_export(new QPushButton(QStringLiteral("Export as csv"), this)),
       m_changes(newChangeList(this, m_model)), m_availability(new QTreeWidget(this)),
-      m_count(new QLabel(this)),
+      m_timelines(new TimelineView(this)), m_count(new QLabel(this)),
       m_period(newSpin(this, "watchPeriod", 3600, settings.periodSeconds)),
       m_days(newSpin(this, "historyDays", 36500, settings.historyDays)),
       m_notices(new QCheckBox(QStringLiteral("Desktop notices"), this))
@@ -108,9 +109,11 @@ HistoryWindow::HistoryWindow(QWidget* mainWindow, MachineStore store, const Watc
     constexpr int LeastListHeight = 60;
     m_changes->setMinimumHeight(LeastListHeight);
     m_availability->setMinimumHeight(LeastListHeight);
+    m_timelines->setMinimumHeight(LeastListHeight);
     auto* lists = new QSplitter(Qt::Vertical, this);
     lists->addWidget(m_changes);
     lists->addWidget(m_availability);
+    lists->addWidget(m_timelines);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(new QLabel(QStringLiteral("Watch every (s):"), this));
@@ -171,6 +174,7 @@ void HistoryWindow::reload()
     m_firstPage.reset();
     m_summaryIn = false;
     m_model->setFilter(filter);
+    m_timelines->read(m_store, filter.DrawingNr);
     const int read = ++*m_latest;
     // A slow server never holds the window; only the newest read is shown.
     startCall<HistorySummary>(

@@ -21,6 +21,7 @@ class QPushButton;
 class QSpinBox;
 class QTableView;
 class QTreeWidget;
+class TimelineView;
 
 // View > "History...": the changes the watches stored, of one machine or all, newest first,
 // narrowed by a filter and exported as CSV; each device's availability over the last 24 hours;
@@ -44,6 +45,7 @@ public:
 
     QTableView* changeList() const { return m_changes; }
     QTreeWidget* availabilityList() const { return m_availability; }
+    TimelineView* timelineView() const { return m_timelines; }
 
 Q_SIGNALS:
     void settingsChanged(const WatchSettings& settings);
@@ -68,6 +70,7 @@ private:
     QPushButton* m_export;
     QTableView* m_changes;
     QTreeWidget* m_availability;
+    TimelineView* m_timelines;
     QLabel* m_count;
     QSpinBox* m_period;
     QSpinBox* m_days;

@@ -196,3 +196,17 @@ MachineStore MachineStore::withBackend(std::shared_ptr<MachineStoreBackend> back
 {
     return MachineStore(std::move(backend));
 }
+
+QList<DeviceTimeline> MachineStore::SelectDeviceTimelines(const QString& DrawingNr,
+                                                          const QDateTime& from,
+                                                          const QDateTime& until) const
+{
+    return m_backend->SelectDeviceTimelines(DrawingNr, from, until);
+}
+
+QList<MachineTimeline> MachineStore::SelectMachineTimelines(const QDateTime& from,
+                                                            const QDateTime& until,
+                                                            int buckets) const
+{
+    return m_backend->SelectMachineTimelines(from, until, buckets);
+}

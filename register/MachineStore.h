@@ -2,6 +2,7 @@
 
 #include "HistoryQuery.h"
 #include "StoreValue.h"
+#include "TimelineQuery.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -223,6 +224,16 @@ public:
 
     // A store over a backend of the caller's: tests wrap one to watch its calls.
     static MachineStore withBackend(std::shared_ptr<MachineStoreBackend> backend);
+
+    // What the History window's timelines draw, aggregated by the store. A device keeps the
+    // state of its last change until the next one, whichever computer saw them.
+    // Each device of DrawingNr (of every machine when it is empty) over [from, until).
+    QList<DeviceTimeline> SelectDeviceTimelines(const QString& DrawingNr, const QDateTime& from,
+                                                const QDateTime& until) const;
+    // Every machine with a history over [from, until) cut into `buckets` equal parts, ordered by
+    // drawing number as SelectHistoryDrawingNrs orders them.
+    QList<MachineTimeline> SelectMachineTimelines(const QDateTime& from, const QDateTime& until,
+                                                  int buckets) const;
 
 private:
     explicit MachineStore(std::shared_ptr<MachineStoreBackend> backend);

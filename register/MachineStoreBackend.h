@@ -47,4 +47,10 @@ public:
     virtual QList<DeviceChange> SelectHistorySince(const HistoryFilter& filter,
                                                    const QDateTime& from) = 0;
     virtual QStringList SelectHistoryDrawingNrs() = 0;
+
+    virtual QList<DeviceTimeline> SelectDeviceTimelines(const QString& DrawingNr,
+                                                        const QDateTime& from,
+                                                        const QDateTime& until) = 0;
+    virtual QList<MachineTimeline> SelectMachineTimelines(const QDateTime& from,
+                                                          const QDateTime& until, int buckets) = 0;
 };

@@ -3,6 +3,7 @@
 #include "HistoryQuery.h"
 #include "RegisterConnection.h"
 #include "RegisterSchema.h"
+#include "TimelineQuery.h"
 
 #include <charconv>
 #include <utility>
@@ -48,7 +49,9 @@ CREATE INDEX IF NOT EXISTS "device_history_Device"
     ON "device_history" ("DrawingNr", "Device", "Computer", "Time");
 CREATE INDEX IF NOT EXISTS "device_history_Time" ON "device_history" ("Time");
 CREATE INDEX IF NOT EXISTS "device_history_DrawingNr_Time"
-    ON "device_history" ("DrawingNr", "Time", "id")
+    ON "device_history" ("DrawingNr", "Time", "id");
+CREATE INDEX IF NOT EXISTS "device_history_Address"
+    ON "device_history" ("DrawingNr", "Device", "Address", "Time", "id")
 )sql";
 
 const char* const NotifySql = R"sql(
@@ -726,4 +729,111 @@ FROM "device_history" ORDER BY 1)sql",
         numbers.append(
             QString::fromUtf8(PQgetvalue(result.get(), r, 0), PQgetlength(result.get(), r, 0)));
     return numbers;
+}
+
+namespace {
+
+// As the local file's: the intervals of the devices of $3 (every machine's when it is empty)
+// over [$1, $2), from each change to the device's next.
+QByteArray timelineIntervalsSql(bool oneMachine)
+{
+    const QByteArray devices = oneMachine ? R"sql("devices"("id") AS (SELECT MIN("id")
+FROM "device_history" WHERE "DrawingNr" = $3::text GROUP BY "Device", "Address"))sql"
+                                          : R"sql("devices"("id") AS (SELECT (SELECT "id"
+FROM "device_history" WHERE $3::text = '' ORDER BY "DrawingNr", "Device", "Address" LIMIT 1)
+UNION ALL SELECT (SELECT "h"."id" FROM "device_history" AS "h"
+WHERE ("h"."DrawingNr", "h"."Device", "h"."Address") > ("p"."DrawingNr", "p"."Device", "p"."Address")
+ORDER BY "h"."DrawingNr", "h"."Device", "h"."Address" LIMIT 1)
+FROM "devices" JOIN "device_history" AS "p" ON "p"."id" = "devices"."id"))sql";
+    return "WITH RECURSIVE " + devices + R"sql(, "before"("id") AS (SELECT (SELECT "b"."id"
+FROM "device_history" AS "b" WHERE "b"."DrawingNr" = "p"."DrawingNr" AND "b"."Device" = "p"."Device"
+AND "b"."Address" = "p"."Address" AND "b"."Time" < $1::text ORDER BY "b"."Time" DESC, "b"."id" DESC
+LIMIT 1) FROM "devices" JOIN "device_history" AS "p" ON "p"."id" = "devices"."id"),
+"span" AS (SELECT "id", "DrawingNr", "Device", "Address", "State", "Time", "MachineId"
+FROM "device_history" WHERE )sql" +
+           (oneMachine ? R"sql("DrawingNr" = $3::text)sql" : "$3::text = ''") +
+           R"sql( AND "Time" >= $1::text AND "Time" < $2::text UNION ALL SELECT "h"."id",
+"h"."DrawingNr", "h"."Device", "h"."Address", "h"."State", "h"."Time", "h"."MachineId"
+FROM "before" JOIN "device_history" AS "h" ON "h"."id" = "before"."id"),
+"intervals" AS (SELECT "DrawingNr", "Device", "Address", COALESCE("MachineId", 0) AS "Machine",
+"State", GREATEST("Time", $1::text) AS "Start", COALESCE(LEAD("Time") OVER (PARTITION BY
+"DrawingNr", "Device", "Address" ORDER BY "Time", "id"), $2::text) AS "End" FROM "span") )sql";
+}
+
+} // namespace
+
+QList<DeviceTimeline> PostgresMachineStore::SelectDeviceTimelines(const QString& DrawingNr,
+                                                                  const QDateTime& from,
+                                                                  const QDateTime& until)
+{
+    const QByteArray sql = timelineIntervalsSql(!DrawingNr.isEmpty()) +
+                           R"sql(SELECT "DrawingNr", "Device", "Address", "State", "Start", "End"
+FROM "intervals" WHERE "Start" < "End" ORDER BY "DrawingNr", "Device", "Address", "Start")sql";
+    const std::lock_guard lock(m_mutex);
+    const PgResultPtr result = run(sql.constData(), Parameters()
+                                                        .text(store::historyTime(from))
+                                                        .text(store::historyTime(until))
+                                                        .text(DrawingNr));
+    const PGresult* rows = result.get();
+    QList<DeviceTimeline> devices;
+    for (int r = 0; r < PQntuples(rows); ++r) {
+        const auto textAt = [rows, r](int column) {
+            return QString::fromUtf8(PQgetvalue(rows, r, column), PQgetlength(rows, r, column));
+        };
+        appendDeviceInterval(devices, textAt(0), textAt(1), textAt(2),
+                             StateInterval{store::historyTimeOf(textAt(4)),
+                                           store::historyTimeOf(textAt(5)),
+                                           textAt(3) == store::historyState(true)});
+    }
+    sortDeviceTimelines(devices);
+    return devices;
+}
+
+QList<MachineTimeline> PostgresMachineStore::SelectMachineTimelines(const QDateTime& from,
+                                                                    const QDateTime& until,
+                                                                    int buckets)
+{
+    const double spanMs = static_cast<double>(from.msecsTo(until));
+    MachineTimelineRows rows(buckets, spanMs / buckets);
+    if (buckets <= 0 || spanMs <= 0)
+        return rows.take();
+    // $4 the number of buckets, $5 the span in milliseconds; drawing numbers in the order of
+    // their characters, as the local file sorts them.
+    const QByteArray sql = timelineIntervalsSql(false) + R"sql(, "placed" AS MATERIALIZED
+(SELECT "DrawingNr", "Machine", "Up", "S", "E", FLOOR("S" * $4::integer / $5::float8)::bigint AS "First",
+LEAST(FLOOR("E" * $4::integer / $5::float8)::bigint, $4::integer - 1) AS "Last"
+FROM (SELECT "DrawingNr", "Machine", ("State" = 'up')::integer AS "Up",
+EXTRACT(EPOCH FROM ("Start"::timestamptz - $1::timestamptz))::float8 * 1000 AS "S",
+EXTRACT(EPOCH FROM ("End"::timestamptz - $1::timestamptz))::float8 * 1000 AS "E"
+FROM "intervals" WHERE "Start" < "End") AS "ms"),
+"parts" AS (SELECT "DrawingNr", "Machine", "First" AS "Bucket",
+"Up" * (LEAST("E", ("First" + 1) * $5::float8 / $4::integer) - "S") AS "UpMs",
+(1 - "Up") * (LEAST("E", ("First" + 1) * $5::float8 / $4::integer) - "S") AS "DownMs",
+0 AS "UpCovers", 0 AS "DownCovers" FROM "placed"
+UNION ALL SELECT "DrawingNr", "Machine", "Last", "Up" * ("E" - "Last" * $5::float8 / $4::integer),
+(1 - "Up") * ("E" - "Last" * $5::float8 / $4::integer), 0, 0 FROM "placed" WHERE "Last" > "First"
+UNION ALL SELECT "DrawingNr", "Machine", "First" + 1, 0, 0, "Up", 1 - "Up" FROM "placed"
+WHERE "Last" > "First" + 1
+UNION ALL SELECT "DrawingNr", "Machine", "Last", 0, 0, -"Up", "Up" - 1 FROM "placed"
+WHERE "Last" > "First" + 1)
+SELECT "DrawingNr" COLLATE "C", "Machine", "Bucket", SUM("UpMs"), SUM("DownMs"), SUM("UpCovers"),
+SUM("DownCovers") FROM "parts" GROUP BY 1, 2, 3 ORDER BY 1, 2, 3)sql";
+    const std::lock_guard lock(m_mutex);
+    const PgResultPtr result = run(sql.constData(), Parameters()
+                                                        .text(store::historyTime(from))
+                                                        .text(store::historyTime(until))
+                                                        .text(QString())
+                                                        .text(QString::number(buckets))
+                                                        .text(QString::number(spanMs, 'f', 0)));
+    const PGresult* found = result.get();
+    const auto number = [found](int r, int column) {
+        return QByteArray(PQgetvalue(found, r, column)).toDouble();
+    };
+    for (int r = 0; r < PQntuples(found); ++r)
+        rows.add(QString::fromUtf8(PQgetvalue(found, r, 0), PQgetlength(found, r, 0)),
+                 QByteArray(PQgetvalue(found, r, 1)).toLongLong(),
+                 QByteArray(PQgetvalue(found, r, 2)).toInt(), number(r, 3), number(r, 4),
+                 QByteArray(PQgetvalue(found, r, 5)).toLongLong(),
+                 QByteArray(PQgetvalue(found, r, 6)).toLongLong());
+    return rows.take();
 }

@@ -55,6 +55,11 @@ public:
                                            const QDateTime& from) override;
     QStringList SelectHistoryDrawingNrs() override;
 
+    QList<DeviceTimeline> SelectDeviceTimelines(const QString& DrawingNr, const QDateTime& from,
+                                                const QDateTime& until) override;
+    QList<MachineTimeline> SelectMachineTimelines(const QDateTime& from, const QDateTime& until,
+                                                  int buckets) override;
+
 private:
     // A statement's parameters as libpq takes them: UTF-8 texts, or null.
     class Parameters;

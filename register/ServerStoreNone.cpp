@@ -48,6 +48,15 @@ public:
         fail();
     }
     QStringList SelectHistoryDrawingNrs() override { fail(); }
+    QList<DeviceTimeline> SelectDeviceTimelines(const QString&, const QDateTime&,
+                                                const QDateTime&) override
+    {
+        fail();
+    }
+    QList<MachineTimeline> SelectMachineTimelines(const QDateTime&, const QDateTime&, int) override
+    {
+        fail();
+    }
 
 private:
     [[noreturn]] static void fail()

@@ -2,6 +2,7 @@
 
 #include "HistoryQuery.h"
 #include "RegisterSchema.h"
+#include "TimelineQuery.h"
 
 #include <QDir>
 #include <QFile>
@@ -194,6 +195,9 @@ void SqliteMachineStore::FirstStartSql()
         // One machine's history, newest first, a page at a time.
         database.exec("CREATE INDEX IF NOT EXISTS device_history_DrawingNr_Time ON device_history "
                       "(DrawingNr, Time)");
+        // The timelines step from device to device and find each one's state at a time.
+        database.exec("CREATE INDEX IF NOT EXISTS device_history_Address ON device_history "
+                      "(DrawingNr, Device, Address, Time)");
         // Every add and import looks its number up first.
         database.exec("CREATE INDEX IF NOT EXISTS tbMachines_DrawingNr ON tbMachines (DrawingNr)");
         if (!hasColumn(database, "tbMachines", "SlaveNumber")) {
@@ -747,5 +751,113 @@ QStringList SqliteMachineStore::SelectHistoryDrawingNrs()
         while (query.executeStep())
             numbers.append(QString::fromUtf8(query.getColumn(0).getText()));
         return numbers;
+    });
+}
+
+namespace {
+
+// The intervals of the devices of ?3 (every machine's when it is empty) over [?1, ?2): from
+// each change in the span, and each device's last one before it, to the device's next change.
+// A change that repeats the state before it starts an interval of its own. Columns DrawingNr,
+// Device, Address, Machine, State, Start, End.
+std::string timelineIntervalsSql(bool oneMachine)
+{
+    // Every machine: step through the index from device to device rather than read it whole.
+    const std::string devices =
+        oneMachine
+            ? "devices(id) AS (SELECT MIN(id) FROM device_history WHERE DrawingNr = ?3 "
+              "GROUP BY Device, Address)"
+            : "devices(id) AS (SELECT (SELECT id FROM device_history ORDER BY DrawingNr, Device, "
+              "Address LIMIT 1) UNION ALL SELECT (SELECT h.id FROM device_history AS h WHERE "
+              "(h.DrawingNr, h.Device, h.Address) > (p.DrawingNr, p.Device, p.Address) ORDER BY "
+              "h.DrawingNr, h.Device, h.Address LIMIT 1) FROM devices JOIN device_history AS p "
+              "ON p.id = devices.id)";
+    return "WITH RECURSIVE " + devices +
+           ", before(id) AS (SELECT (SELECT b.id FROM device_history AS b WHERE b.DrawingNr = "
+           "p.DrawingNr AND b.Device = p.Device AND b.Address = p.Address AND b.Time < ?1 ORDER "
+           "BY b.Time DESC, b.id DESC LIMIT 1) FROM devices JOIN device_history AS p ON p.id = "
+           "devices.id), "
+           "span AS (SELECT id, DrawingNr, Device, Address, State, Time, MachineId FROM "
+           "device_history WHERE " +
+           std::string(oneMachine ? "DrawingNr = ?3 AND " : "?3 = '' AND ") +
+           "Time >= ?1 AND Time < ?2 UNION ALL SELECT h.id, h.DrawingNr, h.Device, h.Address, "
+           "h.State, h.Time, h.MachineId FROM before JOIN device_history AS h ON h.id = "
+           "before.id), "
+           "intervals AS (SELECT DrawingNr, Device, Address, COALESCE(MachineId, 0) AS Machine, "
+           "State, MAX(Time, ?1) AS Start, COALESCE(LEAD(Time) OVER (PARTITION BY DrawingNr, "
+           "Device, Address ORDER BY Time, id), ?2) AS End FROM span) ";
+}
+
+} // namespace
+
+QList<DeviceTimeline> SqliteMachineStore::SelectDeviceTimelines(const QString& DrawingNr,
+                                                                const QDateTime& from,
+                                                                const QDateTime& until)
+{
+    return withDatabase(m_filePath, [&](SQLite::Database& database) {
+        QList<DeviceTimeline> devices;
+        if (!database.tableExists("device_history"))
+            return devices;
+        SQLite::Statement query(database, timelineIntervalsSql(!DrawingNr.isEmpty()) +
+                                              "SELECT DrawingNr, Device, Address, State, Start, "
+                                              "End FROM intervals WHERE Start < End ORDER BY "
+                                              "DrawingNr, Device, Address, Start");
+        query.bind(1, utf8(store::historyTime(from)));
+        query.bind(2, utf8(store::historyTime(until)));
+        query.bind(3, utf8(DrawingNr));
+        while (query.executeStep()) {
+            const auto textAt = [&query](int column) {
+                return QString::fromUtf8(query.getColumn(column).getText());
+            };
+            appendDeviceInterval(devices, textAt(0), textAt(1), textAt(2),
+                                 StateInterval{store::historyTimeOf(textAt(4)),
+                                               store::historyTimeOf(textAt(5)),
+                                               textAt(3) == store::historyState(true)});
+        }
+        sortDeviceTimelines(devices);
+        return devices;
+    });
+}
+
+QList<MachineTimeline> SqliteMachineStore::SelectMachineTimelines(const QDateTime& from,
+                                                                  const QDateTime& until,
+                                                                  int buckets)
+{
+    return withDatabase(m_filePath, [&](SQLite::Database& database) {
+        const double spanMs = static_cast<double>(from.msecsTo(until));
+        MachineTimelineRows rows(buckets, spanMs / buckets);
+        if (!database.tableExists("device_history") || buckets <= 0 || spanMs <= 0)
+            return rows.take();
+        // ?4 the number of buckets, ?5 the span in milliseconds. An interval adds its first and
+        // last bucket's parts; the whole buckets between, it covers.
+        SQLite::Statement query(
+            database,
+            timelineIntervalsSql(false) +
+                ", placed AS MATERIALIZED (SELECT DrawingNr, Machine, Up, S, E, CAST(S * ?4 / ?5 "
+                "AS INTEGER) AS First, MIN(CAST(E * ?4 / ?5 AS INTEGER), ?4 - 1) AS Last FROM "
+                "(SELECT DrawingNr, Machine, State = 'up' AS Up, (julianday(Start) - "
+                "julianday(?1)) * 86400000.0 AS S, (julianday(End) - julianday(?1)) * 86400000.0 "
+                "AS E FROM intervals WHERE Start < End)), "
+                "parts AS (SELECT DrawingNr, Machine, First AS Bucket, Up * (MIN(E, (First + 1) * "
+                "?5 / ?4) - S) AS UpMs, (1 - Up) * (MIN(E, (First + 1) * ?5 / ?4) - S) AS DownMs, "
+                "0 AS UpCovers, 0 AS DownCovers FROM placed UNION ALL SELECT DrawingNr, Machine, "
+                "Last, Up * (E - Last * ?5 / ?4), (1 - Up) * (E - Last * ?5 / ?4), 0, 0 FROM "
+                "placed WHERE Last > First UNION ALL SELECT DrawingNr, Machine, First + 1, 0, 0, "
+                "Up, 1 - Up FROM placed WHERE Last > First + 1 UNION ALL SELECT DrawingNr, "
+                "Machine, Last, 0, 0, -Up, Up - 1 FROM placed WHERE Last > First + 1) "
+                "SELECT DrawingNr, Machine, Bucket, SUM(UpMs), SUM(DownMs), SUM(UpCovers), "
+                "SUM(DownCovers) FROM parts GROUP BY DrawingNr, Machine, Bucket ORDER BY "
+                "DrawingNr, Machine, Bucket");
+        query.bind(1, utf8(store::historyTime(from)));
+        query.bind(2, utf8(store::historyTime(until)));
+        query.bind(3, std::string());
+        query.bind(4, buckets);
+        query.bind(5, spanMs);
+        while (query.executeStep())
+            rows.add(QString::fromUtf8(query.getColumn(0).getText()), query.getColumn(1).getInt64(),
+                     query.getColumn(2).getInt(), query.getColumn(3).getDouble(),
+                     query.getColumn(4).getDouble(), query.getColumn(5).getInt64(),
+                     query.getColumn(6).getInt64());
+        return rows.take();
     });
 }

@@ -42,6 +42,11 @@ public:
                                            const QDateTime& from) override;
     QStringList SelectHistoryDrawingNrs() override;
 
+    QList<DeviceTimeline> SelectDeviceTimelines(const QString& DrawingNr, const QDateTime& from,
+                                                const QDateTime& until) override;
+    QList<MachineTimeline> SelectMachineTimelines(const QDateTime& from, const QDateTime& until,
+                                                  int buckets) override;
+
 private:
     QString m_filePath;
 };

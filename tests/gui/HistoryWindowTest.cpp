@@ -4,10 +4,14 @@
 #include "JobsInTests.h"
 #include "RecordingDialogs.h"
 #include "ThreadWatchedStore.h"
+#include "history/TimelineView.h"
 
 #include <QAbstractItemModel>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -186,6 +190,61 @@ TEST_F(HistoryWindowTest, AnAnswerToAnEarlierFilterNeverShows)
     ASSERT_EQ(listed()->rowCount(), 200);
     for (int row = 0; row < listed()->rowCount(); ++row)
         ASSERT_EQ(cell(row, 5), QStringLiteral("pc2")) << row;
+}
+
+// The timelines come from the store's aggregates, read off the window's thread: a strip per
+// machine for the plant, a strip per device for one machine; a strip saves and copies as a PNG.
+TEST_F(HistoryWindowTest, TimelinesAreReadInTheBackgroundAndSaveAsPictures)
+{
+    window = new HistoryWindow(&mainWindow, store, WatchSettings{});
+    TimelineView* view = window->timelineView();
+    QSignalSpy in(view, &TimelineView::timelinesIn);
+    window->show();
+    ASSERT_TRUE(in.wait(30000));
+    ASSERT_TRUE(view->timelines().machines);
+    QStringList labels;
+    for (const TimelineRow& row : view->timelines().rows)
+        labels << row.label;
+    EXPECT_EQ(labels, (QStringList{"3000", "3001", "3002"}));
+
+    auto* machine = window->findChild<QComboBox*>(QStringLiteral("historyMachine"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return machine->count() == 4; }, 30000));
+    machine->setCurrentIndex(machine->findText(QStringLiteral("3001")));
+    ASSERT_TRUE(in.wait(30000));
+    ASSERT_FALSE(view->timelines().machines);
+    labels.clear();
+    for (const TimelineRow& row : view->timelines().rows)
+        labels << row.what;
+    EXPECT_EQ(labels, (QStringList{"CPU (172.17.1.1)", "HMI (172.17.1.1)", "IO (172.17.1.1)"}));
+    // The day's strip of the CPU, under the pointer: its state and times.
+    view->resize(700, 200);
+    const QRectF bar = view->timelineLayout().bar(0, 0, 0);
+    const QString tip = view->toolTipAt(QPointF(bar.right() - 2, bar.center().y()).toPoint());
+    EXPECT_TRUE(tip.startsWith(QStringLiteral("CPU (172.17.1.1): "))) << qPrintable(tip);
+    EXPECT_TRUE(tip.contains(QStringLiteral("\nfrom "))) << qPrintable(tip);
+
+    const QString png = dir.filePath(QStringLiteral("cpu.png"));
+    dialogs.files.push_back(png);
+    QSignalSpy saved(view, &TimelineView::stripSaved);
+    view->saveStrip(0, 1);
+    ASSERT_TRUE(saved.wait(30000));
+    EXPECT_TRUE(saved.first().first().toBool());
+    QImageReader reader(png);
+    EXPECT_EQ(reader.format(), QByteArray("png"));
+    EXPECT_EQ(reader.size(), view->stripImage(0, 1, view->devicePixelRatioF()).size());
+    view->copyStrip(0, 0);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(),
+              view->stripImage(0, 0, view->devicePixelRatioF()).size());
+
+    waitForJobs(jobRunner());
+    QStringList read;
+    for (const ThreadWatchedStore::Call& call : watched->calls()) {
+        if (call.name.endsWith(QLatin1String("Timelines")))
+            read << call.name;
+    }
+    EXPECT_TRUE(read.contains(QStringLiteral("SelectMachineTimelines")));
+    EXPECT_TRUE(read.contains(QStringLiteral("SelectDeviceTimelines")));
+    EXPECT_EQ(windowThreadCalls(), (QStringList{"FirstStartSql", "RecordChanges"}));
 }
 
 } // namespace

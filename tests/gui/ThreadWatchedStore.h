@@ -144,6 +144,16 @@ public:
     {
         return note("SelectHistoryDrawingNrs"), m_file.SelectHistoryDrawingNrs();
     }
+    QList<DeviceTimeline> SelectDeviceTimelines(const QString& n, const QDateTime& from,
+                                                const QDateTime& until) override
+    {
+        return note("SelectDeviceTimelines"), m_file.SelectDeviceTimelines(n, from, until);
+    }
+    QList<MachineTimeline> SelectMachineTimelines(const QDateTime& from, const QDateTime& until,
+                                                  int buckets) override
+    {
+        return note("SelectMachineTimelines"), m_file.SelectMachineTimelines(from, until, buckets);
+    }
 
 private:
     void note(const char* name, const QString& words = QString())
