@@ -241,7 +241,7 @@ TEST_P(WindowFitTest, TabFollowsTheLayout)
         {"Copy register to server", {"connectionEntry", "copyButton"}},
         {"History",
          {"historyMachine", "historyFilter", "historyExport", "historyList", "availabilityList",
-          "watchPeriod", "historyDays", "watchNotices"}},
+          "timelineView", "watchPeriod", "historyDays", "watchNotices"}},
     };
     for (const Dialog& dialog : dialogs()) {
         SCOPED_TRACE(dialog.name);
