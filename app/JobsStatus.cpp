@@ -99,12 +99,11 @@ void JobsStatus::rebuild()
         m_layout->addWidget(m_closing);
     for (const JobRunner::Status& job : jobs.mid(0, ShownJobs))
         m_layout->addWidget(jobWidget(m_runner, job, this));
-    if (!jobs.isEmpty()) {
+    // The first few are whole in the bar; the rest are reached through the list.
+    if (jobs.size() > ShownJobs) {
         auto* all = new QToolButton(this);
         all->setObjectName(QStringLiteral("moreJobs"));
-        all->setText(jobs.size() > ShownJobs
-                         ? QStringLiteral("and %1 more...").arg(jobs.size() - ShownJobs)
-                         : QStringLiteral("All jobs..."));
+        all->setText(QStringLiteral("and %1 more...").arg(jobs.size() - ShownJobs));
         all->setToolTip(QStringLiteral("Every job, each with its whole text and a Cancel"));
         connect(all, &QToolButton::clicked, this, &JobsStatus::showJobList);
         m_layout->addWidget(all);
